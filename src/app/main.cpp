@@ -1,0 +1,47 @@
+#include <QApplication>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/CTaskApp.h"
+#include "app/Options.h"
+#include "platform/Clock.h"
+#include "platform/DataRoot.h"
+#include "platform/qt/Prompts.h"
+
+int main(int argc, char* argv[])
+{
+    using namespace mirelan;
+    // Options are read before Qt starts, so --help and --version need no display.
+    const Options options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    switch (options.action) {
+    case Options::Action::Help: std::fputs(UsageText().c_str(), stdout); return 0;
+    case Options::Action::Version: std::printf("mirelan %s\n", MIRELAN_VERSION); return 0;
+    case Options::Action::Error:
+        std::fprintf(stderr, "mirelan: %s\n%s", options.error.c_str(), UsageText().c_str());
+        return 2;
+    case Options::Action::Run: break;
+    }
+
+    const std::string rootDir = ChooseDataRootDir(options.root);
+    std::string error;
+    if (!MakeDirectories(rootDir, &error)) {
+        std::fprintf(stderr, "mirelan: cannot create the data folder %s\n", error.c_str());
+        return 1;
+    }
+
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+
+    DataRoot root(rootDir);
+    SystemClock clock;
+    QtPrompts prompts;
+    CTaskApp taskApp(root, clock, prompts);
+    if (!taskApp.InitInstance(options.screenshot)) {
+        std::fprintf(stderr, "mirelan: cannot write the picture %s\n", options.screenshot.c_str());
+        return 1;
+    }
+    return 0;
+}

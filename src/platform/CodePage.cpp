@@ -1,0 +1,120 @@
+#include "platform/CodePage.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <stdexcept>
+
+namespace mirelan {
+
+namespace {
+
+constexpr char16_t kReplacement = 0xFFFD;
+
+iconv_t OpenOrThrow(const char* to, const char* from)
+{
+    iconv_t cd = ::iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+    return cd;
+}
+
+// Converts as much of `in` as forms whole characters; returns how many bytes of
+// `in` were used. An invalid byte becomes U+FFFD and is skipped. An unfinished
+// character at the end is left unused unless `last`.
+size_t DecodeSome(iconv_t cd, std::string_view in, bool last, std::u16string& out)
+{
+    char* src = const_cast<char*>(in.data());
+    size_t srcLeft = in.size();
+    char buffer[4096];
+    while (srcLeft > 0) {
+        char* dst = buffer;
+        size_t dstLeft = sizeof buffer;
+        size_t rc = ::iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        int err = errno;
+        const size_t produced = sizeof buffer - dstLeft;
+        for (size_t i = 0; i + 1 < produced; i += 2)
+            out.push_back(static_cast<char16_t>(static_cast<unsigned char>(buffer[i]) |
+                                                (static_cast<unsigned char>(buffer[i + 1]) << 8)));
+        if (rc != static_cast<size_t>(-1)) continue;
+        if (err == E2BIG) continue;
+        if (err == EINVAL && !last) break;  // wait for the rest of the character
+        // EILSEQ, or a character cut off by the end of the file.
+        out.push_back(kReplacement);
+        ++src;
+        --srcLeft;
+        ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    return in.size() - srcLeft;
+}
+
+}  // namespace
+
+std::u16string DecodeCp932(std::string_view bytes)
+{
+    Cp932Decoder decoder;
+    std::u16string out;
+    decoder.Feed(bytes, true, out);
+    return out;
+}
+
+std::string EncodeCp932(std::u16string_view text)
+{
+    iconv_t cd = OpenOrThrow("CP932", "UTF-16LE");
+    std::string in;
+    in.reserve(text.size() * 2);
+    for (char16_t c : text) {
+        in.push_back(static_cast<char>(c & 0xFF));
+        in.push_back(static_cast<char>(c >> 8));
+    }
+    std::string out;
+    out.reserve(text.size() * 2);
+    char* src = in.data();
+    size_t srcLeft = in.size();
+    char buffer[4096];
+    while (srcLeft > 0) {
+        char* dst = buffer;
+        size_t dstLeft = sizeof buffer;
+        size_t rc = ::iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        int err = errno;
+        out.append(buffer, sizeof buffer - dstLeft);
+        if (rc != static_cast<size_t>(-1) || err == E2BIG) continue;
+        // A character CP932 lacks, or a lone surrogate: one "?" for the unit
+        // (or the pair) and carry on.
+        out.push_back('?');
+        size_t skip = 2;
+        if (srcLeft >= 4) {
+            char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(src[0]) |
+                                                  (static_cast<unsigned char>(src[1]) << 8));
+            char16_t next = static_cast<char16_t>(static_cast<unsigned char>(src[2]) |
+                                                  (static_cast<unsigned char>(src[3]) << 8));
+            if (unit >= 0xD800 && unit < 0xDC00 && next >= 0xDC00 && next < 0xE000) skip = 4;
+        }
+        skip = std::min(skip, srcLeft);
+        src += skip;
+        srcLeft -= skip;
+        ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    ::iconv_close(cd);
+    return out;
+}
+
+Cp932Decoder::Cp932Decoder() : m_cd(OpenOrThrow("UTF-16LE", "CP932")) {}
+
+Cp932Decoder::~Cp932Decoder() { ::iconv_close(static_cast<iconv_t>(m_cd)); }
+
+void Cp932Decoder::Feed(std::string_view bytes, bool last, std::u16string& out)
+{
+    iconv_t cd = static_cast<iconv_t>(m_cd);
+    if (m_pending.empty()) {
+        size_t used = DecodeSome(cd, bytes, last, out);
+        m_pending.assign(bytes.substr(used));
+        return;
+    }
+    m_pending.append(bytes);
+    size_t used = DecodeSome(cd, m_pending, last, out);
+    m_pending.erase(0, used);
+}
+
+}  // namespace mirelan

@@ -1,0 +1,290 @@
+#include "platform/File.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+namespace mirelan {
+
+namespace {
+
+std::string Unresolvable(std::string_view name)
+{
+    return "\"" + std::string(name) + "\": " + std::strerror(EINVAL);
+}
+
+bool WriteAll(int fd, const char* data, size_t count)
+{
+    while (count > 0) {
+        ssize_t n = ::write(fd, data, count);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        count -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string ParentOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+}  // namespace
+
+std::string DescribeFileError(const std::string& path, int errorNumber)
+{
+    return "\"" + path + "\": " + std::strerror(errorNumber);
+}
+
+File::~File() { Close(); }
+
+bool File::Open(const DataRoot& root, std::string_view name, Mode mode, std::string* error)
+{
+    Close();
+    auto path = root.Resolve(name);
+    if (!path) {
+        if (error) *error = Unresolvable(name);
+        return false;
+    }
+    int flags = O_CLOEXEC;
+    switch (mode) {
+    case Mode::Read: flags |= O_RDONLY; break;
+    case Mode::CreateWrite: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
+    case Mode::ReadWrite: flags |= O_RDWR; break;
+    }
+    int fd = ::open(path->c_str(), flags, 0666);
+    if (fd >= 0 && mode != Mode::CreateWrite) {
+        // Reading a folder "works" on some systems and fails later; refuse it here.
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            errno = EISDIR;
+            fd = -1;
+        }
+    }
+    if (fd < 0) {
+        if (error) *error = DescribeFileError(*path, errno);
+        return false;
+    }
+    m_fd = fd;
+    m_path = *path;
+    return true;
+}
+
+long File::Read(void* buffer, size_t count)
+{
+    if (m_fd < 0) return -1;
+    size_t total = 0;
+    char* out = static_cast<char*>(buffer);
+    while (total < count) {
+        ssize_t n = ::read(m_fd, out + total, count - total);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return total > 0 ? static_cast<long>(total) : -1;
+        }
+        if (n == 0) break;
+        total += static_cast<size_t>(n);
+    }
+    return static_cast<long>(total);
+}
+
+bool File::Write(const void* data, size_t count, std::string* error)
+{
+    if (m_fd < 0 || !WriteAll(m_fd, static_cast<const char*>(data), count)) {
+        if (error) *error = DescribeFileError(m_path, m_fd < 0 ? EBADF : errno);
+        return false;
+    }
+    return true;
+}
+
+bool File::SeekToEnd() { return m_fd >= 0 && ::lseek(m_fd, 0, SEEK_END) >= 0; }
+
+long long File::Length() const
+{
+    struct stat st {};
+    if (m_fd < 0 || ::fstat(m_fd, &st) != 0) return -1;
+    return static_cast<long long>(st.st_size);
+}
+
+void File::Close()
+{
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+}
+
+bool FileExists(const DataRoot& root, std::string_view name)
+{
+    auto path = root.Resolve(name);
+    struct stat st {};
+    return path && ::stat(path->c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(const DataRoot& root, std::string_view name)
+{
+    auto path = root.Resolve(name);
+    struct stat st {};
+    return path && ::stat(path->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool CreateDirectory(const DataRoot& root, std::string_view name, std::string* error)
+{
+    auto path = root.Resolve(name);
+    if (!path) {
+        if (error) *error = Unresolvable(name);
+        return false;
+    }
+    if (::mkdir(path->c_str(), 0777) != 0) {
+        if (error) *error = DescribeFileError(*path, errno);
+        return false;
+    }
+    return true;
+}
+
+bool RemoveFile(const DataRoot& root, std::string_view name, std::string* error)
+{
+    auto path = root.Resolve(name);
+    if (!path) {
+        if (error) *error = Unresolvable(name);
+        return false;
+    }
+    if (::unlink(path->c_str()) != 0) {
+        if (error) *error = DescribeFileError(*path, errno);
+        return false;
+    }
+    return true;
+}
+
+bool RenameFile(const DataRoot& root, std::string_view from, std::string_view to, std::string* error)
+{
+    auto src = root.Resolve(from);
+    auto dst = root.Resolve(to);
+    if (!src || !dst) {
+        if (error) *error = Unresolvable(!src ? from : to);
+        return false;
+    }
+    if (::rename(src->c_str(), dst->c_str()) != 0) {
+        if (error) *error = DescribeFileError(*src, errno);
+        return false;
+    }
+    return true;
+}
+
+bool ReplaceFileContents(const DataRoot& root, std::string_view name, std::string_view bytes,
+                         std::string* error)
+{
+    auto path = root.Resolve(name);
+    if (!path) {
+        if (error) *error = Unresolvable(name);
+        return false;
+    }
+    // A folder in the file's place cannot be replaced; say so plainly instead of
+    // leaving the reason to whatever rename reports.
+    struct stat target {};
+    const bool targetExists = ::stat(path->c_str(), &target) == 0;
+    if (targetExists && S_ISDIR(target.st_mode)) {
+        if (error) *error = DescribeFileError(*path, EISDIR);
+        return false;
+    }
+
+    const std::string folder = ParentOf(*path);
+    std::string temp = *path + ".XXXXXX";
+    // The temporary name sits beside the target, so the rename never crosses a
+    // file system boundary.
+    std::vector<char> templ(temp.begin(), temp.end());
+    templ.push_back('\0');
+    int fd = ::mkostemp(templ.data(), O_CLOEXEC);
+    if (fd < 0) {
+        if (error) *error = DescribeFileError(*path, errno);
+        return false;
+    }
+    temp = templ.data();
+    auto fail = [&](int err) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        if (error) *error = DescribeFileError(*path, err);
+        return false;
+    };
+    // Keep the permissions the user gave the file; a new file gets the usual ones.
+    mode_t mode = targetExists ? (target.st_mode & 07777) : 0666;
+    if (!targetExists) {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode &= ~mask;
+    }
+    if (::fchmod(fd, mode) != 0) return fail(errno);
+    if (!WriteAll(fd, bytes.data(), bytes.size())) return fail(errno);
+    if (::fsync(fd) != 0) return fail(errno);
+    if (::close(fd) != 0) {
+        int err = errno;
+        ::unlink(temp.c_str());
+        if (error) *error = DescribeFileError(*path, err);
+        return false;
+    }
+    if (::rename(temp.c_str(), path->c_str()) != 0) {
+        int err = errno;
+        ::unlink(temp.c_str());
+        if (error) *error = DescribeFileError(*path, err);
+        return false;
+    }
+    // Make the rename itself durable.
+    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+bool MatchesPattern(std::string_view name, std::string_view pattern)
+{
+    // Iterative wildcard match with one backtrack point for "*".
+    size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
+    auto same = [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    };
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || (pattern[p] != '*' && same(pattern[p], name[n])))) {
+            ++n;
+            ++p;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            starP = p++;
+            starN = n;
+        } else if (starP != std::string_view::npos) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+std::vector<std::string> ListNames(const DataRoot& root, std::string_view dir, std::string_view pattern)
+{
+    std::vector<std::string> names;
+    std::optional<std::string> path = dir.empty() ? std::optional<std::string>(root.Dir()) : root.Resolve(dir);
+    if (!path) return names;
+    DIR* d = ::opendir(path->c_str());
+    if (!d) return names;
+    while (dirent* e = ::readdir(d)) {
+        std::string_view n = e->d_name;
+        if (n == "." || n == "..") continue;
+        if (MatchesPattern(n, pattern)) names.emplace_back(n);
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace mirelan

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/DataRoot.h"
+
+namespace mirelan {
+
+// A file named the program's way, resolved against the data root. Every
+// failure comes back as false plus a description that names the file and
+// gives the system's reason; nothing throws.
+class File {
+public:
+    enum class Mode {
+        Read,         // existing file, reading
+        CreateWrite,  // created or truncated, writing
+        ReadWrite,    // existing file, reading and writing
+    };
+
+    File() = default;
+    ~File();
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    bool Open(const DataRoot& root, std::string_view name, Mode mode, std::string* error);
+    bool IsOpen() const { return m_fd >= 0; }
+
+    // Bytes delivered (fewer near the end of the file), or -1 on a read error.
+    long Read(void* buffer, size_t count);
+    bool Write(const void* data, size_t count, std::string* error);
+    bool SeekToEnd();
+    // Length in bytes, or -1.
+    long long Length() const;
+    void Close();
+
+    const std::string& Path() const { return m_path; }
+
+private:
+    int m_fd = -1;
+    std::string m_path;
+};
+
+// "<path>": <reason> — the one shape of every error text of the file layer.
+std::string DescribeFileError(const std::string& path, int errorNumber);
+
+bool FileExists(const DataRoot& root, std::string_view name);
+bool DirectoryExists(const DataRoot& root, std::string_view name);
+bool CreateDirectory(const DataRoot& root, std::string_view name, std::string* error);
+bool RemoveFile(const DataRoot& root, std::string_view name, std::string* error);
+bool RenameFile(const DataRoot& root, std::string_view from, std::string_view to, std::string* error);
+
+// Replaces the whole file: the bytes go to a temporary file in the same folder,
+// are flushed to disk, and the temporary file is renamed over the target. A
+// crash or a full disk leaves the old file or the new one, never a cut one.
+bool ReplaceFileContents(const DataRoot& root, std::string_view name, std::string_view bytes,
+                         std::string* error);
+
+// Names of the entries of folder `dir` (a program name, "" for the root) that
+// match `pattern`, where "?" stands for any one character and "*" for any run;
+// letters match without regard to case. Sorted.
+std::vector<std::string> ListNames(const DataRoot& root, std::string_view dir, std::string_view pattern);
+
+bool MatchesPattern(std::string_view name, std::string_view pattern);
+
+}  // namespace mirelan

@@ -1,0 +1,32 @@
+#include "platform/LockFile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace mirelan {
+
+LockFile::~LockFile() { Release(); }
+
+bool LockFile::Open(const std::string& path)
+{
+    Release();
+    // Not truncated: the file is never written, and opening it must not touch a
+    // file that the running copy holds.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    return true;
+}
+
+void LockFile::Release()
+{
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+}
+
+}  // namespace mirelan

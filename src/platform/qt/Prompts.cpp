@@ -1,0 +1,37 @@
+#include "platform/qt/Prompts.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace mirelan {
+
+PromptAnswer QtPrompts::Message(QWidget* parent, const MessageRequest& request)
+{
+    QMessageBox box(parent);
+    box.setWindowTitle(request.caption.isEmpty() ? ApplicationName() : request.caption);
+    box.setText(request.text);
+    box.setTextFormat(Qt::PlainText);
+    switch (request.icon) {
+    case PromptIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case PromptIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case PromptIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case PromptIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    }
+    QPushButton* ok = box.addButton(QMessageBox::Ok);
+    box.setDefaultButton(ok);
+    if (request.buttons == PromptButtons::OkCancel) {
+        box.setEscapeButton(box.addButton(QMessageBox::Cancel));
+    } else {
+        box.setEscapeButton(ok);
+    }
+    box.exec();
+    return box.clickedButton() == ok ? PromptAnswer::Ok : PromptAnswer::Cancel;
+}
+
+int QtPrompts::RunDialog(QDialog& dialog) { return dialog.exec(); }
+
+QString ApplicationName() { return QCoreApplication::applicationName(); }
+
+}  // namespace mirelan

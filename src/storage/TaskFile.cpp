@@ -1,0 +1,46 @@
+#include "storage/TaskFile.h"
+
+#include <cstdio>
+
+#include "tasks/TaskList.h"
+
+namespace mirelan {
+
+std::string MakeDayFileName(const Date& date)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "TODO\\todov%d%02d%02d.txt", date.year, date.month, date.day);
+    return name;
+}
+
+std::u16string DateFieldFor(std::string_view taskFilePath)
+{
+    constexpr std::string_view kPrefix = "TODO\\todov";
+    if (taskFilePath.substr(0, kPrefix.size()) == kPrefix && taskFilePath.size() >= kPrefix.size() + 8) {
+        std::u16string field;
+        for (char c : taskFilePath.substr(kPrefix.size(), 8)) field.push_back(static_cast<unsigned char>(c));
+        return field;
+    }
+    return std::u16string(kSideBDateField);
+}
+
+void ReadRawRecords(TextFiles& files, std::string_view path, RawRecordList& raw)
+{
+    raw.Clear();
+    if (!files.LoadTextBuffer(path)) return;
+    std::u16string line;
+    while (files.ReadBufferLine(line, TextFiles::kLoadLineChars) >= 0) {
+        if (!raw.Add(line)) break;
+    }
+}
+
+bool WriteTaskFile(TextFiles& files, std::string_view path, const TaskList& list, std::string* error)
+{
+    const std::u16string text = list.FileText(DateFieldFor(path));
+    if (!files.WriteTextFile(path, text, error)) return false;
+    if (!text.empty()) return true;
+    // Nothing left to keep: the file goes, as a day without tasks has none.
+    return RemoveFile(files.Root(), path, error);
+}
+
+}  // namespace mirelan

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "calendar/Date.h"
+#include "storage/TaskRecord.h"
+#include "storage/TextFiles.h"
+
+namespace mirelan {
+
+class TaskList;
+
+inline constexpr std::string_view kSideBFileName = "TODO\\todow.txt";
+inline constexpr std::u16string_view kSideBDateField = u"YYYYMMDD";
+
+// "TODO\todov20011105.txt" for 5 November 2001.
+std::string MakeDayFileName(const Date& date);
+
+// The date field that the save writes in front of every record of the file:
+// the eight characters after "TODO\todov" in a day file's name, else "YYYYMMDD".
+std::u16string DateFieldFor(std::string_view taskFilePath);
+
+// Reads the first lines of the file into the raw record list (emptied first).
+// A missing or unreadable file gives an empty list.
+void ReadRawRecords(TextFiles& files, std::string_view path, RawRecordList& raw);
+
+// Writes the list to the file it was loaded from; a list without tasks deletes
+// the file instead, so a day without tasks has no day file. False with a
+// description naming the file and the reason when that cannot be done; the file
+// on disk is then unchanged.
+bool WriteTaskFile(TextFiles& files, std::string_view path, const TaskList& list, std::string* error);
+
+}  // namespace mirelan

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace mirelan {
+
+// One line of a day file or of the Side B file as loaded: at most 131 units,
+// then zeros. Layout: 8-unit date field, status mark at 8, task text from 9 up
+// to a TAB, remark after the TAB.
+inline constexpr int kRecordUnits = 132;
+inline constexpr int kRecordKeptChars = 131;
+using RawRecord = std::array<char16_t, kRecordUnits>;
+
+// The first lines of the shown file, as the load read them.
+struct RawRecordList {
+    static constexpr int kMaxRecords = 30;
+    std::array<RawRecord, kMaxRecords> records {};
+    int count = 0;
+
+    void Clear();
+    // Keeps the first kRecordKeptChars units of the line; false when full.
+    bool Add(const std::u16string& line);
+};
+
+inline constexpr char16_t kOpenMark = u'未';
+inline constexpr char16_t kDoneMark = u'完';
+
+// The field readers. Positions count from 0; a record ends at its first zero.
+std::u16string GetRecordStatus(const RawRecord& record);
+std::u16string GetRecordText(const RawRecord& record);
+std::u16string GetRecordRemark(const RawRecord& record);
+
+// A line that begins with "daily" is never a task.
+bool IsDailyRecord(const RawRecord& record);
+
+}  // namespace mirelan

@@ -1,0 +1,140 @@
+#include "storage/TextFiles.h"
+
+#include "platform/CodePage.h"
+
+namespace mirelan {
+
+namespace {
+
+constexpr char16_t kLf = u'\n';
+constexpr char16_t kCr = u'\r';
+constexpr size_t kReadChunk = 4096;
+
+// Follows the text the way ReadBufferLine will cut it, so the load can stop
+// reading as soon as the lines it keeps are complete.
+class LineCounter {
+public:
+    LineCounter(int maxLines, int maxChars) : m_maxLines(maxLines), m_maxChars(maxChars) {}
+
+    // Scans text from where the last call stopped; returns true when the last
+    // kept line is complete, with `end` just past it.
+    bool Scan(const std::u16string& text, size_t& end)
+    {
+        for (; m_pos < text.size(); ++m_pos) {
+            char16_t c = text[m_pos];
+            if (c == kCr) continue;
+            if (c == kLf || ++m_stored == m_maxChars) {
+                m_stored = 0;
+                if (++m_lines == m_maxLines) {
+                    end = m_pos + 1;
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    int m_maxLines;
+    int m_maxChars;
+    int m_lines = 0;
+    int m_stored = 0;
+    size_t m_pos = 0;
+};
+
+}  // namespace
+
+bool TextFiles::ReadTextPrefix(std::string_view path, int maxBytes, std::u16string& text)
+{
+    text.clear();
+    File file;
+    if (!file.Open(m_root, path, File::Mode::Read, nullptr)) return false;
+    std::string bytes(static_cast<size_t>(maxBytes > 0 ? maxBytes : 0), '\0');
+    long n = file.Read(bytes.data(), bytes.size());
+    bytes.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    text = DecodeCp932(bytes);
+    return true;
+}
+
+bool TextFiles::LoadTextBuffer(std::string_view path)
+{
+    m_readChars.clear();
+    m_readLength = 0;
+    m_readPos = 0;
+    File file;
+    if (!file.Open(m_root, path, File::Mode::Read, nullptr)) return false;
+
+    Cp932Decoder decoder;
+    LineCounter counter(kLoadLines, kLoadLineChars);
+    char chunk[kReadChunk];
+    size_t end = 0;
+    bool complete = false;
+    while (!complete) {
+        long n = file.Read(chunk, sizeof chunk);
+        const bool last = n < static_cast<long>(sizeof chunk);
+        decoder.Feed(std::string_view(chunk, n > 0 ? static_cast<size_t>(n) : 0), last, m_readChars);
+        complete = counter.Scan(m_readChars, end);
+        if (last) break;
+    }
+    if (complete) m_readChars.resize(end);
+    m_readLength = static_cast<int>(m_readChars.size());
+    return true;
+}
+
+int TextFiles::ReadBufferLine(std::u16string& line, int maxChars)
+{
+    if (m_readPos >= m_readLength) return -1;
+    line.clear();
+    while (static_cast<int>(line.size()) < maxChars && m_readPos < m_readLength) {
+        char16_t c = m_readChars[static_cast<size_t>(m_readPos++)];
+        if (c == kLf) break;
+        if (c == kCr) continue;
+        line.push_back(c);
+    }
+    return static_cast<int>(line.size());
+}
+
+void TextFiles::ReadWholeText(File& file)
+{
+    m_readPos = 0;
+    m_fileText.clear();
+    std::string bytes;
+    char chunk[1024];
+    for (;;) {
+        long n = file.Read(chunk, sizeof chunk);
+        if (n > 0) bytes.append(chunk, static_cast<size_t>(n));
+        if (n < static_cast<long>(sizeof chunk)) break;
+    }
+    m_fileText = DecodeCp932(bytes);
+}
+
+std::u16string TextFiles::NextTextLine()
+{
+    if (m_readPos < 0 || static_cast<size_t>(m_readPos) >= m_fileText.size()) return {};
+    size_t lf = m_fileText.find(kLf, static_cast<size_t>(m_readPos));
+    if (lf == std::u16string::npos) return {};
+    std::u16string line = m_fileText.substr(static_cast<size_t>(m_readPos), lf + 1 - static_cast<size_t>(m_readPos));
+    m_readPos = static_cast<int>(lf + 1);
+    return line;
+}
+
+bool TextFiles::WriteText(File& file, std::u16string_view text, std::string* error)
+{
+    std::string bytes = EncodeCp932(text);
+    return file.Write(bytes.data(), bytes.size(), error);
+}
+
+bool TextFiles::WriteTextFile(std::string_view path, std::u16string_view text, std::string* error)
+{
+    return ReplaceFileContents(m_root, path, EncodeCp932(text), error);
+}
+
+bool TextFiles::AppendText(std::string_view path, std::u16string_view text, std::string* error)
+{
+    File file;
+    if (!file.Open(m_root, path, File::Mode::ReadWrite, error)) return false;
+    if (!file.SeekToEnd()) return false;
+    return WriteText(file, text, error);
+}
+
+}  // namespace mirelan

@@ -1,0 +1,57 @@
+#include "ui/CDoneDlg.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+
+#include "ui/Resources.h"
+#include "ui/WindowColors.h"
+
+namespace mirelan {
+
+CDoneDlg::CDoneDlg(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_icon(ProgramIcon())
+{
+    setObjectName(QStringLiteral("CDoneDlg"));
+    setFixedSize(234, 104);
+    QPalette white;
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        white.setColor(group, QPalette::Window, ToQColor(kWhite));
+        white.setColor(group, QPalette::WindowText, ToQColor(kBlack));
+    }
+    setPalette(white);
+    setAutoFillBackground(true);
+
+    auto* text = new QLabel(QString::fromUtf16(kMessage), this);
+    text->setObjectName(QStringLiteral("message"));
+    text->setAlignment(Qt::AlignCenter);
+    text->setGeometry(50, 22, 178, 40);
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("ok"));
+    ok->setDefault(true);
+    ok->setGeometry(77, 72, 88, 24);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void CDoneDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - rect().center());
+    }
+}
+
+void CDoneDlg::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    // A thin border, as the box has no caption bar.
+    painter.setPen(ToQColor(kBlack));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.drawPixmap(10, 10, m_icon.pixmap(32, 32));
+}
+
+}  // namespace mirelan

@@ -1,0 +1,276 @@
+#include "ui/CTaskDlg.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRadioButton>
+
+#include "platform/Clock.h"
+#include "platform/File.h"
+#include "platform/qt/Prompts.h"
+#include "storage/TaskFile.h"
+#include "ui/CDoneDlg.h"
+#include "ui/ControlIds.h"
+#include "ui/FramePainter.h"
+#include "ui/Resources.h"
+
+namespace mirelan {
+
+std::uint8_t g_closing = 0;
+
+namespace {
+
+constexpr char kDataDir[] = "TODO";
+constexpr char kLockFileName[] = "lockfile.txt";
+constexpr int kWindowWidth = 640;
+constexpr int kWindowHeight = 216;
+
+}  // namespace
+
+CTaskDlg::CTaskDlg(const DataRoot& root, Clock& clock, Prompts& prompts, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      m_root(root),
+      m_clock(clock),
+      m_prompts(prompts),
+      m_hIcon(ProgramIcon()),
+      m_rows(m_colors),
+      m_month(m_colors),
+      m_text(root)
+{
+    setFont(WindowFont());
+    setFixedSize(kWindowWidth, kWindowHeight);
+    setAutoFillBackground(true);
+    setPalette(m_colors.Window());
+    CreateControls();
+    ConnectControls();
+}
+
+CTaskDlg::~CTaskDlg() = default;
+
+QWidget* CTaskDlg::Control(int id) const
+{
+    auto it = m_controls.find(id);
+    return it == m_controls.end() ? nullptr : it->second;
+}
+
+bool CTaskDlg::OnInitDialog()
+{
+    setWindowIcon(m_hIcon);
+    move(0, 0);
+    show();
+    repaint();
+    g_closing = 0;
+    if (!DirectoryExists(m_root, kDataDir)) CreateDirectory(m_root, kDataDir, nullptr);
+    setWindowTitle(QStringLiteral("Mirelan"));
+    m_month.m_cellTextColor.fill(kWhite);
+
+    if (!OpenLockFile()) {
+        // Another copy runs: end as soon as the event loop runs, silently,
+        // having loaded and saved nothing.
+        g_closing = 1;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return true;
+    }
+
+    BindControls();
+    LayoutControls();
+    m_radioSideA->setChecked(true);
+    m_radioSideB->setChecked(false);
+    m_titleLabel->setText(QStringLiteral("今日のタスク"));
+    ClearTaskList();
+    m_displayedDate = m_clock.Today();
+    m_calYear = m_calMonth = m_calDay = 0;
+    BuildMonthGrid(m_displayedDate.year, m_displayedDate.month, m_displayedDate.day);
+    LoadTaskFile();
+    BuildTaskList();
+    m_rows.SetCurrentRow(0);
+    show();
+    return true;
+}
+
+bool CTaskDlg::OpenLockFile()
+{
+    auto path = m_root.Resolve(kLockFileName);
+    return path && m_lockFile.Open(*path);
+}
+
+void CTaskDlg::BuildMonthGrid(int year, int month, int day)
+{
+    m_calYear = year;
+    m_calMonth = month;
+    m_calDay = day;
+}
+
+void CTaskDlg::FocusTitle() { m_titleLabel->setFocus(Qt::OtherFocusReason); }
+
+// ---- the shown list ------------------------------------------------------
+
+void CTaskDlg::LoadTaskFile()
+{
+    m_rawRecords.Clear();
+    // Shown while the file is read: repainted now, without handling input.
+    m_statusLabel->setText(QStringLiteral("読み込み中"));
+    m_statusLabel->repaint();
+    m_taskFilePath = m_radioSideA->isChecked() ? MakeDayFileName(m_displayedDate) : std::string(kSideBFileName);
+    ReadRawRecords(m_text, m_taskFilePath, m_rawRecords);
+    m_statusLabel->setText(QString());
+}
+
+void CTaskDlg::BuildTaskList()
+{
+    m_taskList.Build(m_rawRecords);
+    m_rows.ClearCurrentRows();
+    m_rows.ShowPage(1, m_taskList);
+    const bool sideB = !m_radioSideA->isChecked();
+    m_titleLabel->setText(
+        QString::fromStdU16String(TaskListTitle(sideB, m_clock.Today(), m_calYear, m_calMonth, m_calDay)));
+}
+
+bool CTaskDlg::SaveTaskFile()
+{
+    m_rows.WriteBackAll(m_taskList);
+    std::string error;
+    if (WriteTaskFile(m_text, m_taskFilePath, m_taskList, &error)) return true;
+    m_prompts.Message(this, {QString::fromStdString(error), ApplicationName(), PromptButtons::Ok, PromptIcon::None});
+    return false;
+}
+
+void CTaskDlg::CheckAllDone()
+{
+    if (m_taskList.AnyOpen()) return;
+    CDoneDlg done(this);
+    m_prompts.RunDialog(done);
+}
+
+bool CTaskDlg::TakeOut(int row)
+{
+    m_rows.m_rowText[static_cast<size_t>(row)]->setText(QString());
+    if (!SaveTaskFile()) return false;
+    LoadTaskFile();
+    BuildTaskList();
+    return true;
+}
+
+// ---- commands ------------------------------------------------------------
+
+void CTaskDlg::OnTaskTick(int row)
+{
+    m_rows.ApplyTaskFont(row);
+    m_rows.WriteBackVisibleTasks(m_taskList);
+    CheckAllDone();
+}
+
+void CTaskDlg::OnRowFocus(int row) { m_rows.SetCurrentRow(row); }
+
+void CTaskDlg::OnScrollDown()
+{
+    m_rows.WriteBackAll(m_taskList);
+    const int first = NextPageStart(m_rows.RowSlotNumber(0));
+    m_rows.ClearCurrentRows();
+    m_rows.ShowPage(first, m_taskList);
+    FocusTitle();
+}
+
+void CTaskDlg::OnScrollUp()
+{
+    m_rows.WriteBackAll(m_taskList);
+    // The current row stays where it is, now showing another slot.
+    m_rows.ShowPage(PrevPageStart(m_rows.RowSlotNumber(0)), m_taskList);
+    FocusTitle();
+}
+
+void CTaskDlg::OnOK()
+{
+    if (g_closing == 1) {
+        QDialog::accept();
+        return;
+    }
+    const int row = m_rows.CurrentRow();
+    if (row < 0) return;
+    if (row < TaskRows::kRows - 1) {
+        m_rows.SetCurrentRow(row + 1);
+        m_rows.m_rowText[static_cast<size_t>(row + 1)]->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (m_rows.RowSlotNumber(row) >= TaskList::kSlots) return;
+    OnScrollDown();
+    m_rows.SetCurrentRow(0);
+    m_rows.m_rowText[0]->setFocus(Qt::OtherFocusReason);
+}
+
+void CTaskDlg::OnCancel()
+{
+    if (g_closing == 1) {
+        QDialog::reject();
+        return;
+    }
+    const int row = m_rows.CurrentRow();
+    if (row < 0) return;
+    const QString text = m_rows.m_rowText[static_cast<size_t>(row)]->text();
+    const MessageRequest ask {QStringLiteral("このタスクを削除します。\n") + text, QStringLiteral("Mirelan"),
+                              PromptButtons::OkCancel, PromptIcon::Exclamation};
+    if (m_prompts.Message(this, ask) != PromptAnswer::Ok) return;
+    if (TakeOut(row)) m_rows.SetCurrentRow(row);
+}
+
+void CTaskDlg::OnCloseButton()
+{
+    g_closing = 1;
+    if (!SaveTaskFile()) {
+        // The list is not on disk: keep running as before, so that the next
+        // Enter or Esc does not end the program and lose what is shown.
+        g_closing = 0;
+        return;
+    }
+    close();
+}
+
+// ---- events --------------------------------------------------------------
+
+void CTaskDlg::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: OnOK(); return;
+    case Qt::Key_Escape: OnCancel(); return;
+    default: QDialog::keyPressEvent(event);
+    }
+}
+
+void CTaskDlg::closeEvent(QCloseEvent* event)
+{
+    // A close request from the desktop is the cancel command: it ends the
+    // window only while the window is ending anyway.
+    if (g_closing == 1) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    OnCancel();
+}
+
+void CTaskDlg::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    PaintMainWindow(painter, m_month.m_cellHasDayFile);
+}
+
+bool CTaskDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        for (int r = 0; r < TaskRows::kRows; ++r) {
+            const auto i = static_cast<size_t>(r);
+            if (watched == m_controls.at(ctl::kRowText[i]) || watched == m_controls.at(ctl::kRowRemark[i])) {
+                // Rows are bound during start-up; focus before that means nothing.
+                if (m_rows.m_rowText[i]) OnRowFocus(r);
+                break;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace mirelan

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <QDialog>
+#include <QFont>
+#include <QIcon>
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "calendar/Date.h"
+#include "platform/DataRoot.h"
+#include "platform/LockFile.h"
+#include "storage/TaskRecord.h"
+#include "storage/TextFiles.h"
+#include "tasks/TaskList.h"
+#include "ui/MonthPane.h"
+#include "ui/TaskRows.h"
+#include "ui/WindowColors.h"
+
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace mirelan {
+
+class Clock;
+class Prompts;
+
+// 1 while the main window is ending: Enter and Esc then end it at once instead
+// of acting on the rows. Set by "CLOSE" and by a lock held elsewhere.
+extern std::uint8_t g_closing;
+
+// The main window. It owns every piece of state of the running program: the
+// shown date and calendar position, the shown file and its records, the task
+// list, the rows and the calendar pane, the fonts and colours, and the lock.
+class CTaskDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    // The window keeps references to all three; they must outlive it.
+    CTaskDlg(const DataRoot& root, Clock& clock, Prompts& prompts, QWidget* parent = nullptr);
+    ~CTaskDlg() override;
+
+    // The start-up sequence. Returns true; when another copy holds the lock the
+    // window ends itself as soon as its event loop runs, and nothing is loaded.
+    bool OnInitDialog();
+
+    // A control of the window by its number, or nullptr.
+    QWidget* Control(int id) const;
+
+    // Commands.
+    void OnOK();
+    void OnCancel();
+    void OnCloseButton();
+    void OnTaskTick(int row);
+    void OnRowFocus(int row);
+    void OnScrollDown();
+    void OnScrollUp();
+    // Commands whose work arrives with the calendar, sides, carry forward,
+    // settings, themes, help and version features.
+    void OnToday() {}
+    void OnVersion() {}
+    void OnHelp() {}
+    void OnRedisplay() {}
+    void OnSettings() {}
+    void OnThemes() {}
+    void OnShowSideA() {}
+    void OnShowSideB() {}
+    void OnCarryForward() {}
+    void OnMoveToOtherSide() {}
+    void OnToggleHoliday() {}
+    void OnPrevMonth() {}
+    void OnNextMonth() {}
+    void OnDayCell(int) {}
+
+    // The shown list: load, build, save.
+    void LoadTaskFile();
+    void BuildTaskList();
+    bool SaveTaskFile();
+    void ClearTaskList() { m_taskList.Clear(); }
+    void CheckAllDone();
+    // Empties row r, saves, loads the same file again and rebuilds the list.
+    // False when the save failed; the command then ends.
+    bool TakeOut(int row);
+
+    // Read access for the commands of other features and for tests.
+    const TaskList& Tasks() const { return m_taskList; }
+    const RawRecordList& RawRecords() const { return m_rawRecords; }
+    TaskRows& Rows() { return m_rows; }
+    MonthPane& Month() { return m_month; }
+    const std::string& TaskFilePath() const { return m_taskFilePath; }
+    const Date& DisplayedDate() const { return m_displayedDate; }
+    const QFont& FontNormal() const { return m_fontNormal; }
+    const QFont& FontOpenTask() const { return m_fontOpenTask; }
+    const QFont& FontDoneTask() const { return m_fontDoneTask; }
+    const QFont& FontSelectedDay() const { return m_fontSelectedDay; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Window construction and layout (CTaskDlgLayout.cpp).
+    void CreateControls();
+    void ConnectControls();
+    void BindControls();
+    void PlaceControl(int id, int x, int y, int width, int height);
+    void LayoutControls();
+    void MakeFonts();
+
+    bool OpenLockFile();
+    // Records the calendar position; the month grid itself is drawn by the
+    // calendar feature.
+    void BuildMonthGrid(int year, int month, int day);
+    void FocusTitle();
+
+    const DataRoot& m_root;
+    Clock& m_clock;
+    Prompts& m_prompts;
+
+    std::map<int, QWidget*> m_controls;
+    QIcon m_hIcon;
+    WindowColors m_colors;
+    TaskRows m_rows;
+    MonthPane m_month;
+    QLabel* m_titleLabel = nullptr;
+    QLabel* m_statusLabel = nullptr;
+    QRadioButton* m_radioSideA = nullptr;
+    QRadioButton* m_radioSideB = nullptr;
+    QPushButton* m_holidayButton = nullptr;
+
+    TextFiles m_text;
+    RawRecordList m_rawRecords;
+    std::string m_taskFilePath;
+    TaskList m_taskList;
+
+    QFont m_fontOpenTask;
+    QFont m_fontDoneTask;
+    QFont m_fontSelectedDay;
+    QFont m_fontNormal;
+
+    LockFile m_lockFile;
+    Date m_displayedDate;
+    int m_calYear = 0;
+    int m_calMonth = 0;
+    int m_calDay = 0;
+};
+
+}  // namespace mirelan

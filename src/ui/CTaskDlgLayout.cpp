@@ -1,0 +1,243 @@
+// Building the main window: its controls, where they sit, and its fonts.
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "ui/CTaskDlg.h"
+#include "ui/ControlIds.h"
+#include "ui/Resources.h"
+
+namespace mirelan {
+
+namespace {
+
+enum class Kind { Label, CenteredLabel, Button, Radio, Picture };
+
+struct ControlSpec {
+    int id;
+    Kind kind;
+    const char16_t* text;
+    int x, y, w, h;
+};
+
+// Everything but the rows and the calendar cells, in the order they are
+// placed.
+constexpr ControlSpec kControls[] = {
+    {ctl::kHeadingDone, Kind::Label, u"完", 33, 14, 15, 12},
+    {ctl::kTitle, Kind::Label, u"今日のタスク", 58, 14, 165, 12},
+    {ctl::kStatus, Kind::Label, u"保存中", 240, 14, 105, 12},
+    {ctl::kHeadingRemark, Kind::Label, u"備考", 360, 14, 33, 12},
+    {ctl::kRedisplay, Kind::Button, u"再表示", 474, 151, 44, 18},
+    {ctl::kHoliday, Kind::Button, u"休日に設定", 519, 151, 73, 18},
+    {ctl::kThemes, Kind::Button, u"テーマ", 593, 151, 44, 18},
+    {ctl::kVersion, Kind::Button, u"Ver.", 447, 2, 32, 19},
+    {ctl::kToday, Kind::Button, u"今日", 481, 2, 33, 19},
+    {ctl::kSettings, Kind::Button, u"設定", 516, 2, 35, 19},
+    {ctl::kHelp, Kind::Button, u"Help", 553, 2, 35, 19},
+    {ctl::kClose, Kind::Button, u"CLOSE", 590, 2, 47, 19},
+    {ctl::kMoreAbove, Kind::Picture, u"", 452, 29, 7, 4},
+    {ctl::kScrollUp, Kind::Button, u"↑", 448, 35, 17, 25},
+    {ctl::kScrollDown, Kind::Button, u"↓", 448, 179, 17, 25},
+    {ctl::kMoreBelow, Kind::Picture, u"", 452, 205, 7, 4},
+    {ctl::kSideHeading, Kind::Label, u"表示", 484, 175, 29, 16},
+    {ctl::kMoveHeading, Kind::Label, u"変更", 484, 196, 29, 16},
+    {ctl::kSideA, Kind::Radio, u"Ａ面", 524, 173, 45, 17},
+    {ctl::kSideB, Kind::Radio, u"Ｂ面", 576, 173, 45, 17},
+    {ctl::kCarryForward, Kind::Button, u"明日へ", 524, 195, 49, 17},
+    {ctl::kMoveOtherSide, Kind::Button, u"Ｂ面へ", 576, 194, 50, 17},
+};
+
+// The calendar's caption and month buttons, placed last with the cells.
+constexpr ControlSpec kMonthControls[] = {
+    {ctl::kMonthCaption, Kind::CenteredLabel, u"Static", 504, 23, 97, 14},
+    {ctl::kPrevMonth, Kind::Button, u"←", 484, 23, 18, 15},
+    {ctl::kNextMonth, Kind::Button, u"→", 604, 23, 18, 15},
+};
+
+constexpr const char16_t* kWeekdays[7] = {u"日", u"月", u"火", u"水", u"木", u"金", u"土"};
+
+QString Q(const char16_t* s) { return QString::fromUtf16(s); }
+
+}  // namespace
+
+// The window as its template makes it: every control created with its number
+// and text, and hidden except the two markers, until the layout places it.
+void CTaskDlg::CreateControls()
+{
+    auto keep = [this](int id, QWidget* w) {
+        w->setObjectName(QStringLiteral("ctl%1").arg(id));
+        w->hide();
+        m_controls[id] = w;
+        return w;
+    };
+    auto makeLabel = [&](int id, const QString& text, Qt::Alignment align) {
+        auto* label = new QLabel(text, this);
+        label->setAlignment(align | Qt::AlignVCenter);
+        label->setAutoFillBackground(true);
+        label->setPalette(m_colors.Static());
+        keep(id, label);
+        return label;
+    };
+    auto makeButton = [&](int id, const QString& text) {
+        auto* button = new QPushButton(text, this);
+        // Enter and Esc are row commands here: no button answers them.
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        button->setFocusPolicy(Qt::ClickFocus);
+        button->setPalette(m_colors.Button());
+        keep(id, button);
+        return button;
+    };
+
+    auto create = [&](const ControlSpec& c) {
+        switch (c.kind) {
+        case Kind::Label: makeLabel(c.id, Q(c.text), Qt::AlignLeft); break;
+        case Kind::CenteredLabel: makeLabel(c.id, Q(c.text), Qt::AlignHCenter); break;
+        case Kind::Button: makeButton(c.id, Q(c.text)); break;
+        case Kind::Radio: {
+            auto* radio = new QRadioButton(Q(c.text), this);
+            radio->setFocusPolicy(Qt::ClickFocus);
+            radio->setAutoFillBackground(true);
+            radio->setPalette(m_colors.Static());
+            keep(c.id, radio);
+            break;
+        }
+        case Kind::Picture: {
+            auto* picture = new QLabel(this);
+            picture->setPixmap(c.id == ctl::kMoreAbove ? MarkerBitmap(MarkerDirection::Up)
+                                                       : MarkerBitmap(MarkerDirection::Down));
+            keep(c.id, picture)->show();
+            break;
+        }
+        }
+    };
+    for (const ControlSpec& c : kControls) create(c);
+    for (const ControlSpec& c : kMonthControls) create(c);
+    for (int c = 0; c < 7; ++c) {
+        QLabel* heading = makeLabel(ctl::kFirstWeekday + c, Q(kWeekdays[c]), Qt::AlignHCenter);
+        if (c == 0) heading->setPalette(m_colors.SundayHeading());
+    }
+    for (int i = 0; i < ctl::kCells; ++i) makeLabel(ctl::kCell[static_cast<size_t>(i)], QStringLiteral("00"), Qt::AlignHCenter);
+
+    QWidget* previousEdit = nullptr;
+    for (int r = 0; r < ctl::kRows; ++r) {
+        const auto i = static_cast<size_t>(r);
+        makeLabel(ctl::kRowLabel[i], QString::number(r + 1), Qt::AlignRight);
+        auto* check = new QCheckBox(this);
+        check->setFocusPolicy(Qt::ClickFocus);
+        check->setAutoFillBackground(true);
+        check->setPalette(m_colors.Static());
+        keep(ctl::kRowCheck[i], check);
+        for (int id : {ctl::kRowText[i], ctl::kRowRemark[i]}) {
+            auto* edit = new QLineEdit(this);
+            edit->setFrame(false);
+            edit->setAutoFillBackground(true);
+            edit->setPalette(m_colors.Edit(kWhite));
+            edit->installEventFilter(this);
+            keep(id, edit);
+            // Tab walks the twenty edits only: task, remark, next row.
+            if (previousEdit) QWidget::setTabOrder(previousEdit, edit);
+            previousEdit = edit;
+        }
+    }
+    // Other commands move the focus here so that no row edit keeps it.
+    m_controls[ctl::kTitle]->setFocusPolicy(Qt::ClickFocus);
+}
+
+void CTaskDlg::ConnectControls()
+{
+    auto button = [this](int id) { return static_cast<QPushButton*>(m_controls.at(id)); };
+    connect(button(ctl::kScrollDown), &QPushButton::clicked, this, &CTaskDlg::OnScrollDown);
+    connect(button(ctl::kScrollUp), &QPushButton::clicked, this, &CTaskDlg::OnScrollUp);
+    connect(button(ctl::kToday), &QPushButton::clicked, this, &CTaskDlg::OnToday);
+    connect(button(ctl::kVersion), &QPushButton::clicked, this, &CTaskDlg::OnVersion);
+    connect(button(ctl::kHelp), &QPushButton::clicked, this, &CTaskDlg::OnHelp);
+    connect(button(ctl::kRedisplay), &QPushButton::clicked, this, &CTaskDlg::OnRedisplay);
+    connect(button(ctl::kClose), &QPushButton::clicked, this, &CTaskDlg::OnCloseButton);
+    connect(button(ctl::kSettings), &QPushButton::clicked, this, &CTaskDlg::OnSettings);
+    connect(button(ctl::kThemes), &QPushButton::clicked, this, &CTaskDlg::OnThemes);
+    connect(button(ctl::kCarryForward), &QPushButton::clicked, this, &CTaskDlg::OnCarryForward);
+    connect(button(ctl::kMoveOtherSide), &QPushButton::clicked, this, &CTaskDlg::OnMoveToOtherSide);
+    connect(button(ctl::kHoliday), &QPushButton::clicked, this, &CTaskDlg::OnToggleHoliday);
+    connect(button(ctl::kPrevMonth), &QPushButton::clicked, this, &CTaskDlg::OnPrevMonth);
+    connect(button(ctl::kNextMonth), &QPushButton::clicked, this, &CTaskDlg::OnNextMonth);
+    auto radio = [this](int id) { return static_cast<QRadioButton*>(m_controls.at(id)); };
+    connect(radio(ctl::kSideA), &QRadioButton::clicked, this, &CTaskDlg::OnShowSideA);
+    connect(radio(ctl::kSideB), &QRadioButton::clicked, this, &CTaskDlg::OnShowSideB);
+    for (int r = 0; r < ctl::kRows; ++r) {
+        auto* check = static_cast<QCheckBox*>(m_controls.at(ctl::kRowCheck[static_cast<size_t>(r)]));
+        connect(check, &QCheckBox::clicked, this, [this, r] { OnTaskTick(r); });
+    }
+}
+
+void CTaskDlg::BindControls()
+{
+    for (int r = 0; r < ctl::kRows; ++r) {
+        const auto i = static_cast<size_t>(r);
+        m_rows.m_rowLabel[i] = static_cast<QLabel*>(m_controls.at(ctl::kRowLabel[i]));
+        m_rows.m_rowCheck[i] = static_cast<QCheckBox*>(m_controls.at(ctl::kRowCheck[i]));
+        m_rows.m_rowText[i] = static_cast<QLineEdit*>(m_controls.at(ctl::kRowText[i]));
+        m_rows.m_rowRemark[i] = static_cast<QLineEdit*>(m_controls.at(ctl::kRowRemark[i]));
+    }
+    for (int i = 0; i < ctl::kCells; ++i)
+        m_month.m_cells[static_cast<size_t>(i)] = static_cast<QLabel*>(m_controls.at(ctl::kCell[static_cast<size_t>(i)]));
+    for (int c = 0; c < 7; ++c)
+        m_month.m_headings[static_cast<size_t>(c)] = static_cast<QLabel*>(m_controls.at(ctl::kFirstWeekday + c));
+    m_month.m_caption = static_cast<QLabel*>(m_controls.at(ctl::kMonthCaption));
+    m_month.m_prevMonth = static_cast<QPushButton*>(m_controls.at(ctl::kPrevMonth));
+    m_month.m_nextMonth = static_cast<QPushButton*>(m_controls.at(ctl::kNextMonth));
+    m_rows.m_moreAbove = static_cast<QLabel*>(m_controls.at(ctl::kMoreAbove));
+    m_rows.m_moreBelow = static_cast<QLabel*>(m_controls.at(ctl::kMoreBelow));
+    m_radioSideA = static_cast<QRadioButton*>(m_controls.at(ctl::kSideA));
+    m_radioSideB = static_cast<QRadioButton*>(m_controls.at(ctl::kSideB));
+    m_titleLabel = static_cast<QLabel*>(m_controls.at(ctl::kTitle));
+    m_statusLabel = static_cast<QLabel*>(m_controls.at(ctl::kStatus));
+    m_holidayButton = static_cast<QPushButton*>(m_controls.at(ctl::kHoliday));
+}
+
+void CTaskDlg::PlaceControl(int id, int x, int y, int width, int height)
+{
+    QWidget* w = m_controls.at(id);
+    w->setGeometry(x, y, width, height);
+    w->show();
+}
+
+void CTaskDlg::LayoutControls()
+{
+    for (const ControlSpec& c : kControls) PlaceControl(c.id, c.x, c.y, c.w, c.h);
+    for (int r = 0; r < ctl::kRows; ++r) PlaceControl(ctl::kRowLabel[static_cast<size_t>(r)], 12, 34 + 18 * r, 18, 13);
+    for (int r = 0; r < ctl::kRows; ++r) PlaceControl(ctl::kRowCheck[static_cast<size_t>(r)], 32, 31 + 18 * r, 17, 17);
+    // The fonts come from the task edit's own font before any is given to it,
+    // so all four derive from the window font.
+    MakeFonts();
+    for (int r = 0; r < ctl::kRows; ++r) {
+        PlaceControl(ctl::kRowText[static_cast<size_t>(r)], 50, 33 + 18 * r, 301, 14);
+        m_rows.m_rowText[static_cast<size_t>(r)]->setFont(m_fontOpenTask);
+    }
+    for (int r = 0; r < ctl::kRows; ++r) PlaceControl(ctl::kRowRemark[static_cast<size_t>(r)], 354, 33 + 18 * r, 88, 14);
+    for (const ControlSpec& c : kMonthControls) PlaceControl(c.id, c.x, c.y, c.w, c.h);
+    for (int c = 0; c < 7; ++c) PlaceControl(ctl::kFirstWeekday + c, 484 + 20 * c, 39, 18, 15);
+    for (int i = 0; i < ctl::kCells; ++i)
+        PlaceControl(ctl::kCell[static_cast<size_t>(i)], 484 + 20 * (i % 7), 55 + 16 * (i / 7), 18, 14);
+    m_rows.SetFonts({&m_fontOpenTask, &m_fontDoneTask});
+}
+
+void CTaskDlg::MakeFonts()
+{
+    QFont font = m_controls.at(ctl::kRowText[0])->font();
+    m_fontNormal = font;
+    font.setWeight(QFont::Bold);
+    m_fontOpenTask = font;
+    font.setWeight(QFont::Light);
+    font.setStrikeOut(true);
+    m_fontDoneTask = font;
+    font.setWeight(QFont::ExtraBold);
+    font.setStrikeOut(false);
+    font.setUnderline(true);
+    m_fontSelectedDay = font;
+}
+
+}  // namespace mirelan

@@ -1,0 +1,31 @@
+#include "ui/Resources.h"
+
+#include <QStringList>
+
+namespace mirelan {
+
+QPixmap MarkerBitmap(MarkerDirection direction)
+{
+    return QPixmap(direction == MarkerDirection::Up ? QStringLiteral(":/res/marker-up.xpm")
+                                                    : QStringLiteral(":/res/marker-down.xpm"));
+}
+
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/res/mirelan-32.xpm"), QSize(32, 32));
+    icon.addFile(QStringLiteral(":/res/mirelan-16.xpm"), QSize(16, 16));
+    return icon;
+}
+
+QFont WindowFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"), QStringLiteral("IPAexGothic"),
+                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic"), QStringLiteral("TakaoPGothic"),
+                      QStringLiteral("sans-serif")});
+    font.setPointSize(10);
+    return font;
+}
+
+}  // namespace mirelan

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QFont>
+#include <QIcon>
+#include <QPixmap>
+
+namespace mirelan {
+
+enum class MarkerDirection { Up, Down };
+
+// The 7 x 4 markers that tell of tasks above or below the shown page: a blue
+// triangle on light grey.
+QPixmap MarkerBitmap(MarkerDirection direction);
+
+// The program icon, 32 x 32 and 16 x 16.
+QIcon ProgramIcon();
+
+// The window font: IPA P Gothic at 10 points, or another Japanese sans.
+QFont WindowFont();
+
+}  // namespace mirelan

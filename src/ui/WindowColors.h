@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+
+#include <cstdint>
+#include <map>
+
+namespace mirelan {
+
+// Colours are kept the way the rest of the program stores them: 0x00BBGGRR.
+using ColorRef = std::uint32_t;
+
+inline constexpr ColorRef kPaleBlue = 0x00FFC0C0;
+inline constexpr ColorRef kBlue = 0x00FF0000;
+inline constexpr ColorRef kGreen = 0x00008000;
+inline constexpr ColorRef kBlack = 0x00000000;
+inline constexpr ColorRef kWhite = 0x00FFFFFF;
+inline constexpr ColorRef kYellow = 0x0000FFFF;
+inline constexpr ColorRef kRed = 0x000000FF;
+
+QColor ToQColor(ColorRef c);
+
+// The window's colour rules as palettes, each made once and handed to every
+// control that wants it.
+class WindowColors {
+public:
+    WindowColors();
+
+    const QPalette& Window() const { return m_window; }
+    // Labels, check boxes, radio buttons and calendar cells: white on blue.
+    const QPalette& Static() const { return m_static; }
+    // Push buttons: black on white.
+    const QPalette& Button() const { return m_button; }
+    // The Sunday heading: red on blue.
+    const QPalette& SundayHeading() const { return m_sunday; }
+    // A row edit with the given background, black text.
+    const QPalette& Edit(ColorRef background);
+    // A calendar cell with the given text colour on blue.
+    const QPalette& Cell(ColorRef text);
+
+private:
+    QPalette m_window;
+    QPalette m_static;
+    QPalette m_button;
+    QPalette m_sunday;
+    std::map<ColorRef, QPalette> m_edits;
+    std::map<ColorRef, QPalette> m_cells;
+};
+
+}  // namespace mirelan
