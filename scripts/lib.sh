@@ -1,0 +1,38 @@
+# Shared by ./run and ./test: install what the build needs, then configure and
+# build. Sourced, not run.
+
+MIRELAN_TOP="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# Debian packages that building, testing and showing the window need.
+MIRELAN_PACKAGES=(
+  g++ cmake ninja-build
+  qt6-base-dev qt6-qpa-plugins
+  libgtest-dev libgmock-dev
+  fonts-ipafont-gothic fontconfig
+)
+
+mirelan_as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# Installs the packages that are missing; does nothing when all are there.
+mirelan_ensure_packages() {
+  local missing=() pkg
+  for pkg in "${MIRELAN_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$pkg")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  mirelan_as_root apt-get update
+  mirelan_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# mirelan_build DIR BUILD_TYPE [cmake options...]
+mirelan_build() {
+  local dir="$1" type="$2"
+  shift 2
+  cmake -S "$MIRELAN_TOP" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
+  cmake --build "$dir" --parallel "$(nproc)"
+}
