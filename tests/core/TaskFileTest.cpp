@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "storage/TaskFile.h"
+#include "support/TempRoot.h"
+#include "tasks/TaskList.h"
+
+using namespace mirelan;
+using mirelan::test::TempRoot;
+
+namespace {
+
+constexpr char kDay[] = "TODO\\todov20011105.txt";
+constexpr char kDayPath[] = "TODO/todov20011105.txt";
+
+}  // namespace
+
+TEST(TaskFile, ThirtyLongDoubleByteTasksSurviveASaveAndLoad)
+{
+    TempRoot tmp;
+    TextFiles files(tmp.Root());
+    TaskList list;
+    for (int i = 0; i < TaskList::kSlots; ++i)
+        list.Store(i, i % 3 == 0, std::u16string(98, u'漢') + static_cast<char16_t>(u'A' + i), std::u16string(19, u'備'));
+    std::string error;
+    ASSERT_TRUE(WriteTaskFile(files, kDay, list, &error)) << error;
+    EXPECT_GT(tmp.Read(kDayPath).size(), 7000u);
+
+    RawRecordList raw;
+    ReadRawRecords(files, kDay, raw);
+    ASSERT_EQ(raw.count, 30);
+    TaskList loaded;
+    loaded.Build(raw);
+    EXPECT_EQ(loaded.FileText(u"20011105").size(), list.FileText(u"20011105").size());
+    int done = 0;
+    for (int i = 0; i < TaskList::kSlots; ++i) {
+        EXPECT_EQ(loaded.Slot(i).text.size(), 99u);
+        EXPECT_EQ(loaded.Slot(i).remark, std::u16string(19, u'備'));
+        done += loaded.Slot(i).IsOpen() ? 0 : 1;
+    }
+    EXPECT_EQ(done, 10);
+}
+
+TEST(TaskFile, SaveWritesTheFilesDateFieldAndDeletesAnEmptyFile)
+{
+    TempRoot tmp;
+    TextFiles files(tmp.Root());
+    TaskList list;
+    list.Store(0, false, u"a", u"x");
+    list.Store(2, true, u"c", u"");
+    std::string error;
+    ASSERT_TRUE(WriteTaskFile(files, kDay, list, &error)) << error;
+    EXPECT_EQ(tmp.Read(kDayPath), "20011105\x96\xA2" "a\tx\n20011105\x8A\xAE" "c\t\n");
+    ASSERT_TRUE(WriteTaskFile(files, kSideBFileName, list, &error)) << error;
+    EXPECT_EQ(tmp.Read("TODO/todow.txt").substr(0, 9), "YYYYMMDD\x96");
+
+    ASSERT_TRUE(WriteTaskFile(files, kDay, TaskList(), &error)) << error;
+    EXPECT_FALSE(tmp.Exists(kDayPath));
+    ASSERT_TRUE(WriteTaskFile(files, kDay, TaskList(), &error)) << "no file and nothing to save is fine";
+}
+
+TEST(TaskFile, LoadKeepsThirtyLinesWhateverTheirContent)
+{
+    TempRoot tmp;
+    TextFiles files(tmp.Root());
+    RawRecordList raw;
+
+    std::string lines;
+    for (int i = 1; i <= 35; ++i) lines += "20011105\x96\xA2line" + std::to_string(i) + "\n";
+    tmp.Write(kDayPath, lines);
+    ReadRawRecords(files, kDay, raw);
+    EXPECT_EQ(raw.count, 30);
+    EXPECT_EQ(GetRecordText(raw.records[29]), u"line30");
+
+    tmp.Write(kDayPath, "20011105\x96\xA2one\n20011105\x96\xA2two\n\n20011105\x96\xA2three\n");
+    ReadRawRecords(files, kDay, raw);
+    EXPECT_EQ(raw.count, 4) << "the empty third line takes a place";
+
+    std::string exact256(256, 'z');
+    tmp.Write(kDayPath, exact256 + "\nnext\n");
+    ReadRawRecords(files, kDay, raw);
+    EXPECT_EQ(raw.count, 3) << "a line of exactly 256 characters is followed by an empty record";
+
+    ReadRawRecords(files, "TODO\\todov19990101.txt", raw);
+    EXPECT_EQ(raw.count, 0);
+}
+
+TEST(TaskFile, AnyBytesLoadWithoutCrashAndGiveAtMostThirtyRecords)
+{
+    TempRoot tmp;
+    TextFiles files(tmp.Root());
+    std::mt19937 random(7);
+    std::string noise(20000, '\0');
+    for (char& b : noise) b = static_cast<char>(random() % 256);
+    std::string nuls = std::string("20011105\x96\xA2" "a\0b\tc\0d\n", 17) + std::string(500, '\0');
+    std::string invalid;
+    for (int i = 0; i < 200; ++i) invalid += "20011105\x96\xA2\x81\xFF\x82\n\xFD\xFE";
+    const std::string megaLine = "20011105\x96\xA2" + std::string(1 << 20, '\x82');
+
+    struct Case {
+        const char* name;
+        const std::string& bytes;
+    };
+    for (const Case& c : {Case {"random bytes", noise}, Case {"NUL bytes", nuls}, Case {"invalid CP932", invalid},
+                          Case {"1 MB line", megaLine}}) {
+        SCOPED_TRACE(c.name);
+        tmp.Write(kDayPath, c.bytes);
+        RawRecordList raw;
+        ReadRawRecords(files, kDay, raw);
+        EXPECT_LE(raw.count, 30);
+        TaskList list;
+        list.Build(raw);
+        std::string error;
+        EXPECT_TRUE(WriteTaskFile(files, kDay, list, &error)) << error;
+    }
+}
+
+TEST(TaskFile, SaveIntoAFolderFailsNamingFileAndReason)
+{
+    TempRoot tmp;
+    TextFiles files(tmp.Root());
+    tmp.MakeDir(kDayPath);
+    TaskList list;
+    list.Store(0, false, u"a", u"");
+    for (const TaskList& l : {list, TaskList()}) {
+        std::string error;
+        EXPECT_FALSE(WriteTaskFile(files, kDay, l, &error));
+        EXPECT_NE(error.find(tmp.Path(kDayPath)), std::string::npos) << error;
+        EXPECT_NE(error.find("Is a directory"), std::string::npos) << error;
+    }
+}

@@ -1,0 +1,159 @@
+// The built program, started as a user would, against a temporary root.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/TempRoot.h"
+
+extern char** environ;
+
+using mirelan::test::TempRoot;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Outcome {
+    int status = -1;  // exit status, or -1 when killed / still running
+    std::string out;
+    std::string err;
+};
+
+pid_t Spawn(const std::vector<std::string>& args, const std::string& outFile, const std::string& errFile)
+{
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(MIRELAN_BINARY));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    posix_spawn(&pid, MIRELAN_BINARY, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Waits up to `limit` for the process; kills it when it is still running.
+int WaitFor(pid_t pid, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::this_thread::sleep_for(20ms);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return -1;
+}
+
+Outcome RunProgram(const TempRoot& logs, const std::vector<std::string>& args, std::chrono::milliseconds limit = 30s)
+{
+    const std::string out = logs.Path("stdout.log"), err = logs.Path("stderr.log");
+    Outcome run;
+    run.status = WaitFor(Spawn(args, out, err), limit);
+    run.out = logs.Read("stdout.log");
+    run.err = logs.Read("stderr.log");
+    return run;
+}
+
+// Whether some process holds the lock on the file.
+bool LockHeld(const std::string& path)
+{
+    int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
+
+}  // namespace
+
+TEST(Program, FirstRunCreatesTheDataFolderAndSettingsFile)
+{
+    TempRoot logs, data;
+    const std::string root = data.Path("fresh/root");
+    const Outcome run = RunProgram(logs, {"--root", root, "--screenshot", logs.Path("shot.png")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::FILE* f = std::fopen((root + "/TODO/todoini.txt").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    char bytes[32];
+    const size_t n = std::fread(bytes, 1, sizeof bytes, f);
+    std::fclose(f);
+    EXPECT_EQ(std::string(bytes, n), "\x96\xB3\x8A\xFA\x8C\xC0\x95\xDB\x91\xB6");
+    EXPECT_EQ(logs.Read("shot.png").substr(1, 3), "PNG");
+}
+
+TEST(Program, SecondCopyEndsAtOnceAndTouchesNothing)
+{
+    TempRoot logs, data;
+    data.Write("TODO/todoini.txt", "\x96\xB3\x8A\xFA\x8C\xC0\x95\xDB\x91\xB6");
+    data.Write("TODO/todov20011105.txt", "20011105\x96\xA2old task\t\n");
+    const pid_t first = Spawn({"--root", data.Dir()}, logs.Path("first.out"), logs.Path("first.err"));
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (!LockHeld(data.Path("lockfile.txt")) && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(LockHeld(data.Path("lockfile.txt"))) << logs.Read("first.err");
+    const std::string before = data.Snapshot();
+
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome second = RunProgram(logs, {"--root", data.Dir()}, 10s);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_LT(took, 2s);
+    EXPECT_EQ(data.Snapshot(), before);
+    EXPECT_TRUE(LockHeld(data.Path("lockfile.txt"))) << "the first copy keeps running";
+
+    ::kill(first, SIGKILL);
+    int status = 0;
+    ::waitpid(first, &status, 0);
+}
+
+TEST(Program, LeftoverLockFileDoesNotStopAStart)
+{
+    TempRoot logs, data;
+    data.Write("lockfile.txt", "");
+    const Outcome run = RunProgram(logs, {"--root", data.Dir(), "--screenshot", logs.Path("shot.png")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(logs.Exists("shot.png")) << "the window came up";
+}
+
+TEST(Program, CommandLineOptions)
+{
+    TempRoot logs, data;
+    const std::string untouched = data.Path("never");
+    setenv("MIRELAN_ROOT", untouched.c_str(), 1);
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        const char* inOut;
+        const char* inErr;
+    };
+    const Case cases[] = {
+        {"help", {"--help"}, 0, "Usage: mirelan", ""},
+        {"version", {"--version"}, 0, "mirelan ", ""},
+        {"unknown option", {"--frobnicate"}, 2, "", "mirelan: unknown option: --frobnicate\nUsage: mirelan"},
+        {"root without a folder", {"--root"}, 2, "", "Usage: mirelan"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome run = RunProgram(logs, c.args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_NE(run.out.find(c.inOut), std::string::npos) << run.out;
+        EXPECT_NE(run.err.find(c.inErr), std::string::npos) << run.err;
+        EXPECT_FALSE(data.Exists("never")) << "the root is not touched";
+    }
+    unsetenv("MIRELAN_ROOT");
+}

@@ -1,0 +1,117 @@
+#include <QApplication>
+#include <QFontInfo>
+#include <QRadioButton>
+#include <QTest>
+
+#include "ui/TaskDlgFixture.h"
+
+using namespace mirelan;
+using namespace mirelan::test;
+
+namespace {
+
+struct Place {
+    int id;
+    int x, y, w, h;
+};
+
+}  // namespace
+
+TEST_F(TaskDlgTest, EveryControlIsShownAtItsPlace)
+{
+    Start();
+    std::vector<Place> places = {
+        {1033, 33, 14, 15, 12},  {1034, 58, 14, 165, 12},  {1035, 240, 14, 105, 12}, {1036, 360, 14, 33, 12},
+        {1038, 447, 2, 32, 19},  {1037, 481, 2, 33, 19},   {1039, 516, 2, 35, 19},   {1108, 553, 2, 35, 19},
+        {1040, 590, 2, 47, 19},  {1041, 448, 35, 17, 25},  {1042, 448, 179, 17, 25}, {1000, 484, 23, 18, 15},
+        {1087, 504, 23, 97, 14}, {1098, 604, 23, 18, 15},  {1112, 474, 151, 44, 18}, {1113, 519, 151, 73, 18},
+        {1115, 593, 151, 44, 18}, {1052, 484, 175, 29, 16}, {1046, 524, 173, 45, 17}, {1047, 576, 173, 45, 17},
+        {1053, 484, 196, 29, 16}, {1048, 524, 195, 49, 17}, {1049, 576, 194, 50, 17}, {1121, 452, 29, 7, 4},
+        {1122, 452, 205, 7, 4},
+        // Row 9 and a middle row.
+        {1045, 12, 196, 18, 13}, {1050, 32, 193, 17, 17}, {1082, 50, 195, 301, 14}, {1107, 354, 195, 88, 14},
+        {1029, 12, 106, 18, 13}, {1005, 32, 103, 17, 17}, {1013, 50, 105, 301, 14}, {1021, 354, 105, 88, 14},
+        // Headings and the corner cells of the calendar.
+        {1054, 484, 39, 18, 15}, {1060, 604, 39, 18, 15}, {1061, 484, 55, 18, 14}, {1067, 604, 55, 18, 14},
+        {1099, 484, 135, 18, 14}, {1105, 604, 135, 18, 14}, {1083, 484, 103, 18, 14}, {1090, 604, 103, 18, 14},
+    };
+    for (int r = 0; r < 10; ++r) {
+        places.push_back({ctl::kRowLabel[static_cast<size_t>(r)], 12, 34 + 18 * r, 18, 13});
+        places.push_back({ctl::kRowText[static_cast<size_t>(r)], 50, 33 + 18 * r, 301, 14});
+    }
+    for (int i = 0; i < 42; ++i) places.push_back({ctl::kCell[static_cast<size_t>(i)], 484 + 20 * (i % 7), 55 + 16 * (i / 7), 18, 14});
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.id);
+        QWidget* w = Widget(p.id);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->geometry(), QRect(p.x, p.y, p.w, p.h));
+        if (p.id != ctl::kMoreAbove && p.id != ctl::kMoreBelow) {
+            EXPECT_TRUE(w->isVisible());
+        }
+    }
+    EXPECT_EQ(dlg->pos(), QPoint(0, 0));
+    EXPECT_GE(dlg->width(), 637);
+    EXPECT_GE(dlg->height(), 214);
+    EXPECT_EQ(dlg->windowTitle(), "Mirelan");
+    EXPECT_TRUE(dlg->windowFlags() & Qt::FramelessWindowHint);
+}
+
+TEST_F(TaskDlgTest, StartShowsTodaysEmptyListWithRowZeroCurrent)
+{
+    Start();
+    EXPECT_EQ(qobject_cast<QLabel*>(Widget(ctl::kTitle))->text(), "今日のタスク");
+    EXPECT_EQ(qobject_cast<QLabel*>(Widget(ctl::kStatus))->text(), "");
+    EXPECT_EQ(dlg->TaskFilePath(), "TODO\\todov20261213.txt");
+    EXPECT_EQ(LabelNumbers(), (std::vector<int> {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(dlg->Rows().CurrentRow(), 0);
+    EXPECT_EQ(dlg->Rows().RowColor(0), kYellow);
+    for (int r = 1; r < 10; ++r) EXPECT_EQ(dlg->Rows().RowColor(r), kWhite);
+    EXPECT_FALSE(MarkerAbove());
+    EXPECT_FALSE(MarkerBelow());
+    EXPECT_TRUE(qobject_cast<QRadioButton*>(Widget(ctl::kSideA))->isChecked());
+    EXPECT_FALSE(tmp.Exists(kTodayFile)) << "start-up writes no day file";
+}
+
+TEST_F(TaskDlgTest, FontsDeriveFromTheWindowFontInTheirOrder)
+{
+    Start();
+    const QFont base = dlg->FontNormal();
+    EXPECT_EQ(base, dlg->font());
+    EXPECT_TRUE(QFontInfo(base).family().contains("IPA", Qt::CaseInsensitive) ||
+                QFontInfo(base).family().contains("Gothic", Qt::CaseInsensitive))
+        << QFontInfo(base).family().toStdString();
+    struct Case {
+        const char* name;
+        QFont font;
+        int weight;
+        bool strikeOut, underline;
+    };
+    const Case cases[] = {
+        {"open task", dlg->FontOpenTask(), 700, false, false},
+        {"done task", dlg->FontDoneTask(), 300, true, false},
+        {"selected day", dlg->FontSelectedDay(), 800, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.font.weight(), c.weight);
+        EXPECT_EQ(c.font.strikeOut(), c.strikeOut);
+        EXPECT_EQ(c.font.underline(), c.underline);
+        EXPECT_EQ(c.font.pointSize(), base.pointSize());
+        EXPECT_EQ(c.font.families(), base.families());
+    }
+    for (int r = 0; r < 10; ++r) EXPECT_EQ(Text(r)->font().weight(), 700) << "row " << r;
+}
+
+TEST_F(TaskDlgTest, NoButtonAnswersEnter)
+{
+    StartWith({u"未one", u"未two"});
+    int clicks = 0;
+    for (QPushButton* b : dlg->findChildren<QPushButton*>()) {
+        EXPECT_FALSE(b->autoDefault()) << b->text().toStdString();
+        EXPECT_FALSE(b->isDefault()) << b->text().toStdString();
+        QObject::connect(b, &QPushButton::clicked, [&clicks] { ++clicks; });
+    }
+    Button(ctl::kScrollUp)->setFocus();
+    QTest::keyClick(Button(ctl::kScrollUp), Qt::Key_Return);
+    EXPECT_EQ(clicks, 0);
+}

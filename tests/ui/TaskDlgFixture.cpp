@@ -1,0 +1,70 @@
+#include "ui/TaskDlgFixture.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include "platform/CodePage.h"
+
+namespace mirelan::test {
+
+std::string DayRecord(const std::u16string& record) { return "20261213" + EncodeCp932(record) + "\n"; }
+
+void TaskDlgTest::TearDown()
+{
+    dlg.reset();
+    g_closing = 0;
+}
+
+void TaskDlgTest::StartWith(const std::vector<std::u16string>& records)
+{
+    std::string bytes;
+    for (const auto& r : records) bytes += DayRecord(r);
+    tmp.Write(kTodayFile, bytes);
+    Start();
+}
+
+void TaskDlgTest::Start()
+{
+    dlg = std::make_unique<CTaskDlg>(tmp.Root(), clock, prompts);
+    dlg->OnInitDialog();
+    dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+}
+
+QWidget* TaskDlgTest::Widget(int id) const
+{
+    QWidget* w = dlg->Control(id);
+    EXPECT_NE(w, nullptr) << "no control " << id;
+    return w;
+}
+
+QLabel* TaskDlgTest::Label(int r) const { return qobject_cast<QLabel*>(Widget(ctl::kRowLabel[static_cast<size_t>(r)])); }
+QCheckBox* TaskDlgTest::Check(int r) const { return qobject_cast<QCheckBox*>(Widget(ctl::kRowCheck[static_cast<size_t>(r)])); }
+QLineEdit* TaskDlgTest::Text(int r) const { return qobject_cast<QLineEdit*>(Widget(ctl::kRowText[static_cast<size_t>(r)])); }
+QLineEdit* TaskDlgTest::Remark(int r) const { return qobject_cast<QLineEdit*>(Widget(ctl::kRowRemark[static_cast<size_t>(r)])); }
+QPushButton* TaskDlgTest::Button(int id) const { return qobject_cast<QPushButton*>(Widget(id)); }
+
+std::vector<int> TaskDlgTest::LabelNumbers() const
+{
+    std::vector<int> numbers;
+    for (int r = 0; r < 10; ++r) numbers.push_back(Label(r)->text().toInt());
+    return numbers;
+}
+
+std::vector<QString> TaskDlgTest::RowTexts() const
+{
+    std::vector<QString> texts;
+    for (int r = 0; r < 10; ++r) texts.push_back(Text(r)->text());
+    return texts;
+}
+
+bool TaskDlgTest::MarkerAbove() const { return Widget(ctl::kMoreAbove)->isVisible(); }
+bool TaskDlgTest::MarkerBelow() const { return Widget(ctl::kMoreBelow)->isVisible(); }
+
+void TaskDlgTest::Key(int key)
+{
+    QWidget* target = QApplication::focusWidget();
+    QTest::keyClick(target ? target : dlg.get(), static_cast<Qt::Key>(key));
+}
+
+}  // namespace mirelan::test
