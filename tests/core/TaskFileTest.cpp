@@ -19,6 +19,7 @@ constexpr char kDayPath[] = "TODO/todov20011105.txt";
 TEST(TaskFile, ThirtyLongDoubleByteTasksSurviveASaveAndLoad)
 {
     TempRoot tmp;
+    tmp.MakeDir("TODO");
     TextFiles files(tmp.Root());
     TaskList list;
     for (int i = 0; i < TaskList::kSlots; ++i)
@@ -45,6 +46,7 @@ TEST(TaskFile, ThirtyLongDoubleByteTasksSurviveASaveAndLoad)
 TEST(TaskFile, SaveWritesTheFilesDateFieldAndDeletesAnEmptyFile)
 {
     TempRoot tmp;
+    tmp.MakeDir("TODO");
     TextFiles files(tmp.Root());
     TaskList list;
     list.Store(0, false, u"a", u"x");

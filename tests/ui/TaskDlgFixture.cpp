@@ -1,6 +1,7 @@
 #include "ui/TaskDlgFixture.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 
 #include "platform/CodePage.h"
@@ -60,6 +61,16 @@ std::vector<QString> TaskDlgTest::RowTexts() const
 
 bool TaskDlgTest::MarkerAbove() const { return Widget(ctl::kMoreAbove)->isVisible(); }
 bool TaskDlgTest::MarkerBelow() const { return Widget(ctl::kMoreBelow)->isVisible(); }
+
+void TaskDlgTest::Type(QWidget* target, const QString& text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &release);
+    }
+}
 
 void TaskDlgTest::Key(int key)
 {

@@ -49,6 +49,9 @@ protected:
     bool MarkerAbove() const;
     bool MarkerBelow() const;
     void Key(int key);
+    // Types text into the widget as key presses carrying the characters, the
+    // way an input method hands over Japanese text.
+    static void Type(QWidget* target, const QString& text);
     std::string TodayFile() const { return tmp.Read(kTodayFile); }
 };
 

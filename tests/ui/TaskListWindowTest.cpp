@@ -25,8 +25,9 @@ TEST_F(TaskDlgTest, TypingTickingAndCloseEndUpInTheDayFile)
 {
     StartWith({u"未first\tr1", u"未second\t"});
     QTest::mouseClick(Text(2), Qt::LeftButton);
-    QTest::keyClicks(Text(2), QStringLiteral("新しいタスク"));
-    QTest::keyClicks(Remark(2), QStringLiteral("メモ"));
+    Type(Text(2), QStringLiteral("新しいタスク"));
+    QTest::mouseClick(Remark(2), Qt::LeftButton);
+    Type(Remark(2), QStringLiteral("メモ"));
     QTest::mouseClick(Check(1), Qt::LeftButton);
     EXPECT_TRUE(prompts.dialogs.empty()) << "open tasks remain";
     EXPECT_TRUE(Text(1)->font().strikeOut());
@@ -48,7 +49,7 @@ TEST_F(TaskDlgTest, CloseWithEveryTaskEmptiedLeavesNoDayFile)
 
 TEST_F(TaskDlgTest, CongratulationComesWhenNoOpenTaskIsLeft)
 {
-    StartWith({u"未a", u"未b"});
+    StartWith({u"未a\t", u"未b\t"});
     QTest::mouseClick(Check(0), Qt::LeftButton);
     EXPECT_TRUE(prompts.dialogs.empty());
     QTest::mouseClick(Check(1), Qt::LeftButton);

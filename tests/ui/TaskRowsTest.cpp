@@ -8,13 +8,16 @@ using namespace mirelan::test;
 
 namespace {
 
+std::u16string TaskName(int i)
+{
+    const std::string t = "task" + std::to_string(i);
+    return std::u16string(t.begin(), t.end());
+}
+
 std::vector<std::u16string> Tasks(int count)
 {
     std::vector<std::u16string> records;
-    for (int i = 1; i <= count; ++i) {
-        std::string t = "task" + std::to_string(i);
-        records.push_back(u"未" + std::u16string(t.begin(), t.end()) + u"\t");
-    }
+    for (int i = 1; i <= count; ++i) records.push_back(u"未" + TaskName(i) + u"\t");
     return records;
 }
 
@@ -133,7 +136,7 @@ TEST_F(TaskDlgTest, EscDeletesTheCurrentTaskAfterConfirmation)
     Key(Qt::Key_Escape);  // OK
     std::string expected;
     for (int i = 1; i <= 15; ++i)
-        if (i != 14) expected += DayRecord(u"未task" + std::u16string(std::to_string(i).begin(), std::to_string(i).end()) + u"\t");
+        if (i != 14) expected += DayRecord(u"未" + TaskName(i) + u"\t");
     EXPECT_EQ(TodayFile(), expected);
     EXPECT_EQ(LabelNumbers(), Page(1));
     EXPECT_EQ(dlg->Rows().CurrentRow(), 3);
