@@ -81,10 +81,10 @@ std::string ChooseDataRootDir(const std::string& rootOption)
         return v ? std::string(v) : std::string();
     };
     if (std::string v = env("MIRELAN_ROOT"); !v.empty()) return v;
-    if (std::string v = env("XDG_DATA_HOME"); !v.empty()) return v + "/mirelan";
+    if (std::string v = env("XDG_DATA_HOME"); !v.empty()) return v.append("/mirelan");
     std::string home = env("HOME");
-    if (home.empty()) home = ".";
-    return home + "/.local/share/mirelan";
+    if (home.empty()) home.push_back('.');
+    return home.append("/.local/share/mirelan");
 }
 
 bool MakeDirectories(const std::string& path, std::string* error)
