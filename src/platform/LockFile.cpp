@@ -11,9 +11,8 @@ LockFile::~LockFile() { Release(); }
 bool LockFile::Open(const std::string& path)
 {
     Release();
-    // Not truncated: the file is never written, and opening it must not touch a
-    // file that the running copy holds.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    // The file is never written; it stays empty on disk after the program ends.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);

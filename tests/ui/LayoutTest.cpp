@@ -115,3 +115,23 @@ TEST_F(TaskDlgTest, NoButtonAnswersEnter)
     QTest::keyClick(Button(ctl::kScrollUp), Qt::Key_Return);
     EXPECT_EQ(clicks, 0);
 }
+
+TEST_F(TaskDlgTest, StatusLabelShowsLoadingWhileTheFileIsRead)
+{
+    StartWith({u"未a\t"});
+    struct PaintRecorder : QObject {
+        QStringList seen;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) seen << static_cast<QLabel*>(watched)->text();
+            return false;
+        }
+    } recorder;
+    auto* status = qobject_cast<QLabel*>(Widget(ctl::kStatus));
+    status->installEventFilter(&recorder);
+    dlg->LoadTaskFile();
+    status->removeEventFilter(&recorder);
+    EXPECT_TRUE(recorder.seen.contains("読み込み中")) << recorder.seen.join(",").toStdString();
+    EXPECT_EQ(status->text(), "");
+    EXPECT_EQ(dlg->RawRecords().count, 1);
+}
