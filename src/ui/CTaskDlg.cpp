@@ -31,7 +31,7 @@ constexpr int kWindowHeight = 216;
 }  // namespace
 
 CTaskDlg::CTaskDlg(const DataRoot& root, Clock& clock, Prompts& prompts, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint),
       m_root(root),
       m_clock(clock),
       m_prompts(prompts),
@@ -260,6 +260,14 @@ void CTaskDlg::paintEvent(QPaintEvent*)
 
 bool CTaskDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        for (int i = 0; i < MonthPane::kCells; ++i) {
+            if (watched == m_controls.at(ctl::kCell[static_cast<size_t>(i)])) {
+                OnDayCell(i);
+                return true;
+            }
+        }
+    }
     if (event->type() == QEvent::FocusIn) {
         for (int r = 0; r < TaskRows::kRows; ++r) {
             const auto i = static_cast<size_t>(r);

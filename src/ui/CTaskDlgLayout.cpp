@@ -120,7 +120,8 @@ void CTaskDlg::CreateControls()
         QLabel* heading = makeLabel(ctl::kFirstWeekday + c, Q(kWeekdays[c]), Qt::AlignHCenter);
         if (c == 0) heading->setPalette(m_colors.SundayHeading());
     }
-    for (int i = 0; i < ctl::kCells; ++i) makeLabel(ctl::kCell[static_cast<size_t>(i)], QStringLiteral("00"), Qt::AlignHCenter);
+    for (int i = 0; i < ctl::kCells; ++i)
+        makeLabel(ctl::kCell[static_cast<size_t>(i)], QStringLiteral("00"), Qt::AlignHCenter)->installEventFilter(this);
 
     QWidget* previousEdit = nullptr;
     for (int r = 0; r < ctl::kRows; ++r) {

@@ -53,23 +53,17 @@ int TaskRows::RowSlotNumber(int r) const
     return n;
 }
 
-void TaskRows::WriteBackAll(TaskList& list) const
+void TaskRows::WriteBackAll(TaskList& list) const { WriteBackRows(list, false); }
+
+void TaskRows::WriteBackVisibleTasks(TaskList& list) const { WriteBackRows(list, true); }
+
+void TaskRows::WriteBackRows(TaskList& list, bool skipEmptyText) const
 {
     for (int r = 0; r < kRows; ++r) {
+        const auto i = static_cast<size_t>(r);
         const int n = RowSlotNumber(r);
         if (n < 1 || n > TaskList::kSlots) continue;
-        const auto i = static_cast<size_t>(r);
-        list.Store(n - 1, m_rowCheck[i]->isChecked(), m_rowText[i]->text().toStdU16String(),
-                   m_rowRemark[i]->text().toStdU16String());
-    }
-}
-
-void TaskRows::WriteBackVisibleTasks(TaskList& list) const
-{
-    for (int r = 0; r < kRows; ++r) {
-        const auto i = static_cast<size_t>(r);
-        const int n = RowSlotNumber(r);
-        if (n < 1 || n > TaskList::kSlots || m_rowText[i]->text().isEmpty()) continue;
+        if (skipEmptyText && m_rowText[i]->text().isEmpty()) continue;
         list.Store(n - 1, m_rowCheck[i]->isChecked(), m_rowText[i]->text().toStdU16String(),
                    m_rowRemark[i]->text().toStdU16String());
     }

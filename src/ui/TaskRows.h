@@ -68,6 +68,7 @@ public:
     ColorRef RowColor(int r) const { return m_rowColor[static_cast<size_t>(r)]; }
 
 private:
+    void WriteBackRows(TaskList& list, bool skipEmptyText) const;
     void SetRowColor(int r, ColorRef color);
     void ResetRowText(int r);
 

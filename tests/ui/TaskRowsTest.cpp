@@ -178,3 +178,16 @@ TEST_F(TaskDlgTest, LongTextAndRemarkAreCutWhenAnotherRowBecomesCurrent)
     EXPECT_EQ(Remark(0)->text(), QString(19, QChar(u'い')));
     EXPECT_EQ(dlg->Rows().CurrentRow(), 1);
 }
+
+TEST_F(TaskDlgTest, TabWalksTheTwentyEditsAndMakesTheirRowCurrent)
+{
+    StartWith(Tasks(3));
+    QTest::mouseClick(Text(0), Qt::LeftButton);
+    const QWidget* expected[] = {Remark(0), Text(1), Remark(1), Text(2)};
+    for (const QWidget* w : expected) {
+        Key(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), w);
+    }
+    EXPECT_EQ(dlg->Rows().CurrentRow(), 2);
+    EXPECT_EQ(dlg->Rows().RowColor(1), kWhite);
+}
