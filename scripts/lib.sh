@@ -33,6 +33,11 @@ mirelan_ensure_packages() {
 mirelan_build() {
   local dir="$1" type="$2"
   shift 2
-  cmake -S "$MIRELAN_TOP" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
+  mkdir -p "$dir"
+  # Quiet when it works; the whole configure output when it does not.
+  if ! cmake -S "$MIRELAN_TOP" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >"$dir/configure.log" 2>&1; then
+    cat "$dir/configure.log" >&2
+    return 1
+  fi
   cmake --build "$dir" --parallel "$(nproc)"
 }
