@@ -16,7 +16,6 @@ public:
     LockFile& operator=(const LockFile&) = delete;
 
     bool Open(const std::string& path);
-    bool IsHeld() const { return m_fd >= 0; }
     void Release();
 
 private:

@@ -58,9 +58,8 @@ public:
     // not created.
     bool AppendText(std::string_view path, std::u16string_view text, std::string* error = nullptr);
 
-    // The buffer, for tests and for the code that reads it line by line.
+    // What the bounded reader holds.
     const std::u16string& BufferText() const { return m_readChars; }
-    const std::u16string& WholeText() const { return m_fileText; }
 
 private:
     const DataRoot& m_root;

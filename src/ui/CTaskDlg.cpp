@@ -37,7 +37,6 @@ CTaskDlg::CTaskDlg(const DataRoot& root, Clock& clock, Prompts& prompts, QWidget
       m_prompts(prompts),
       m_hIcon(ProgramIcon()),
       m_rows(m_colors),
-      m_month(m_colors),
       m_text(root)
 {
     setFont(WindowFont());

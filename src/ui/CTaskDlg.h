@@ -90,7 +90,6 @@ public:
     TaskRows& Rows() { return m_rows; }
     MonthPane& Month() { return m_month; }
     const std::string& TaskFilePath() const { return m_taskFilePath; }
-    const Date& DisplayedDate() const { return m_displayedDate; }
     const QFont& FontNormal() const { return m_fontNormal; }
     const QFont& FontOpenTask() const { return m_fontOpenTask; }
     const QFont& FontDoneTask() const { return m_fontDoneTask; }

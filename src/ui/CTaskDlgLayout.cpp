@@ -16,7 +16,7 @@ namespace {
 
 enum class Kind { Label, CenteredLabel, Button, Radio, Picture };
 
-struct ControlSpec {
+struct ControlDef {
     int id;
     Kind kind;
     const char16_t* text;
@@ -25,7 +25,7 @@ struct ControlSpec {
 
 // Everything but the rows and the calendar cells, in the order they are
 // placed.
-constexpr ControlSpec kControls[] = {
+constexpr ControlDef kControls[] = {
     {ctl::kHeadingDone, Kind::Label, u"完", 33, 14, 15, 12},
     {ctl::kTitle, Kind::Label, u"今日のタスク", 58, 14, 165, 12},
     {ctl::kStatus, Kind::Label, u"保存中", 240, 14, 105, 12},
@@ -51,7 +51,7 @@ constexpr ControlSpec kControls[] = {
 };
 
 // The calendar's caption and month buttons, placed last with the cells.
-constexpr ControlSpec kMonthControls[] = {
+constexpr ControlDef kMonthControls[] = {
     {ctl::kMonthCaption, Kind::CenteredLabel, u"Static", 504, 23, 97, 14},
     {ctl::kPrevMonth, Kind::Button, u"←", 484, 23, 18, 15},
     {ctl::kNextMonth, Kind::Button, u"→", 604, 23, 18, 15},
@@ -92,7 +92,7 @@ void CTaskDlg::CreateControls()
         return button;
     };
 
-    auto create = [&](const ControlSpec& c) {
+    auto create = [&](const ControlDef& c) {
         switch (c.kind) {
         case Kind::Label: makeLabel(c.id, Q(c.text), Qt::AlignLeft); break;
         case Kind::CenteredLabel: makeLabel(c.id, Q(c.text), Qt::AlignHCenter); break;
@@ -114,8 +114,8 @@ void CTaskDlg::CreateControls()
         }
         }
     };
-    for (const ControlSpec& c : kControls) create(c);
-    for (const ControlSpec& c : kMonthControls) create(c);
+    for (const ControlDef& c : kControls) create(c);
+    for (const ControlDef& c : kMonthControls) create(c);
     for (int c = 0; c < 7; ++c) {
         QLabel* heading = makeLabel(ctl::kFirstWeekday + c, Q(kWeekdays[c]), Qt::AlignHCenter);
         if (c == 0) heading->setPalette(m_colors.SundayHeading());
@@ -208,7 +208,7 @@ void CTaskDlg::PlaceControl(int id, int x, int y, int width, int height)
 
 void CTaskDlg::LayoutControls()
 {
-    for (const ControlSpec& c : kControls) PlaceControl(c.id, c.x, c.y, c.w, c.h);
+    for (const ControlDef& c : kControls) PlaceControl(c.id, c.x, c.y, c.w, c.h);
     for (int r = 0; r < ctl::kRows; ++r) PlaceControl(ctl::kRowLabel[static_cast<size_t>(r)], 12, 34 + 18 * r, 18, 13);
     for (int r = 0; r < ctl::kRows; ++r) PlaceControl(ctl::kRowCheck[static_cast<size_t>(r)], 32, 31 + 18 * r, 17, 17);
     // The fonts come from the task edit's own font before any is given to it,
@@ -219,7 +219,7 @@ void CTaskDlg::LayoutControls()
         m_rows.m_rowText[static_cast<size_t>(r)]->setFont(m_fontOpenTask);
     }
     for (int r = 0; r < ctl::kRows; ++r) PlaceControl(ctl::kRowRemark[static_cast<size_t>(r)], 354, 33 + 18 * r, 88, 14);
-    for (const ControlSpec& c : kMonthControls) PlaceControl(c.id, c.x, c.y, c.w, c.h);
+    for (const ControlDef& c : kMonthControls) PlaceControl(c.id, c.x, c.y, c.w, c.h);
     for (int c = 0; c < 7; ++c) PlaceControl(ctl::kFirstWeekday + c, 484 + 20 * c, 39, 18, 15);
     for (int i = 0; i < ctl::kCells; ++i)
         PlaceControl(ctl::kCell[static_cast<size_t>(i)], 484 + 20 * (i % 7), 55 + 16 * (i / 7), 18, 14);

@@ -5,7 +5,6 @@
 
 #include "ui/WindowColors.h"
 
-class QFont;
 class QLabel;
 class QPushButton;
 
@@ -13,11 +12,8 @@ namespace mirelan {
 
 // The month calendar at the right of the window: caption, the two month
 // buttons, seven weekday headings and 42 day cells in six weeks.
-class MonthPane {
-public:
+struct MonthPane {
     static constexpr int kCells = 42;
-
-    explicit MonthPane(WindowColors& colors) : m_colors(colors) {}
 
     QLabel* m_caption = nullptr;
     QPushButton* m_prevMonth = nullptr;
@@ -30,12 +26,6 @@ public:
     // window's painting draws the underline from the latter.
     std::array<ColorRef, kCells> m_cellTextColor {};
     std::array<std::uint8_t, kCells> m_cellHasDayFile {};
-
-    void ResetCellColors();
-    void ApplyCellColor(int index);
-
-private:
-    WindowColors& m_colors;
 };
 
 }  // namespace mirelan

@@ -45,11 +45,5 @@ const QPalette& WindowColors::Edit(ColorRef background)
     return it->second;
 }
 
-const QPalette& WindowColors::Cell(ColorRef text)
-{
-    auto it = m_cells.find(text);
-    if (it == m_cells.end()) it = m_cells.emplace(text, Make(kBlue, text)).first;
-    return it->second;
-}
 
 }  // namespace mirelan

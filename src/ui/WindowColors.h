@@ -36,8 +36,6 @@ public:
     const QPalette& SundayHeading() const { return m_sunday; }
     // A row edit with the given background, black text.
     const QPalette& Edit(ColorRef background);
-    // A calendar cell with the given text colour on blue.
-    const QPalette& Cell(ColorRef text);
 
 private:
     QPalette m_window;
@@ -45,7 +43,6 @@ private:
     QPalette m_button;
     QPalette m_sunday;
     std::map<ColorRef, QPalette> m_edits;
-    std::map<ColorRef, QPalette> m_cells;
 };
 
 }  // namespace mirelan

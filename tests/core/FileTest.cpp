@@ -67,6 +67,19 @@ TEST(FileNames, PatternsMatchOneCharacterPerQuestionMarkIgnoringCase)
               (std::vector<std::string> {"todov20011105.txt", "todov20011106.txt"}));
 }
 
+TEST(FileNames, RenameAndRemoveWorkOnProgramNamesAndReportFailures)
+{
+    TempRoot tmp;
+    tmp.Write("TODO/holiday2.txt", "new");
+    tmp.Write("TODO/holiday.txt", "old");
+    std::string error;
+    ASSERT_TRUE(RenameFile(tmp.Root(), "todo\\holiday2.txt", "TODO\\HOLIDAY.TXT", &error)) << error;
+    EXPECT_EQ(tmp.Snapshot(), "TODO = <dir>\nTODO/holiday.txt = new\n");
+    ASSERT_TRUE(RemoveFile(tmp.Root(), "\\todo\\holiday.txt", &error)) << error;
+    EXPECT_FALSE(RemoveFile(tmp.Root(), "TODO\\holiday.txt", &error));
+    EXPECT_NE(error.find("holiday.txt\": No such file or directory"), std::string::npos) << error;
+}
+
 TEST(LockFile, OnlyALiveHolderBlocksAnother)
 {
     TempRoot tmp;
