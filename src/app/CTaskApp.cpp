@@ -4,6 +4,7 @@
 #include <QPixmap>
 
 #include "platform/File.h"
+#include "storage/TaskFile.h"
 #include "storage/TextFiles.h"
 #include "ui/CTaskDlg.h"
 
@@ -12,14 +13,13 @@ namespace mirelan {
 namespace {
 
 constexpr char kSettingsFile[] = "todo\\todoini.txt";
-constexpr char kDataDir[] = "TODO";
 
 }  // namespace
 
 void CTaskApp::FirstRunSetup(const DataRoot& root)
 {
     if (FileExists(root, kSettingsFile)) return;
-    if (!DirectoryExists(root, kDataDir)) CreateDirectory(root, kDataDir, nullptr);
+    EnsureDataDirectory(root);
     // Failures are silent: the settings reader falls back to its default.
     TextFiles(root).WriteTextFile(kSettingsFile, u"無期限保存", nullptr);
 }

@@ -24,6 +24,11 @@ std::u16string DateFieldFor(std::string_view taskFilePath)
     return std::u16string(kSideBDateField);
 }
 
+void EnsureDataDirectory(const DataRoot& root)
+{
+    if (!DirectoryExists(root, kDataDirName)) CreateDirectory(root, kDataDirName, nullptr);
+}
+
 void ReadRawRecords(TextFiles& files, std::string_view path, RawRecordList& raw)
 {
     raw.Clear();

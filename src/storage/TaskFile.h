@@ -11,6 +11,8 @@ namespace mirelan {
 
 class TaskList;
 
+// The folder under the root that holds every data file.
+inline constexpr std::string_view kDataDirName = "TODO";
 inline constexpr std::string_view kSideBFileName = "TODO\\todow.txt";
 inline constexpr std::u16string_view kSideBDateField = u"YYYYMMDD";
 
@@ -20,6 +22,10 @@ std::string MakeDayFileName(const Date& date);
 // The date field that the save writes in front of every record of the file:
 // the eight characters after "TODO\todov" in a day file's name, else "YYYYMMDD".
 std::u16string DateFieldFor(std::string_view taskFilePath);
+
+// Creates the data folder when it is missing; a failure is left to the file
+// operations that follow, which report it in their own way.
+void EnsureDataDirectory(const DataRoot& root);
 
 // Reads the first lines of the file into the raw record list (emptied first).
 // A missing or unreadable file gives an empty list.

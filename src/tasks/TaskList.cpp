@@ -67,12 +67,11 @@ std::u16string TaskListTitle(bool sideB, const Date& today, int calYear, int cal
 {
     if (sideB) return u"実行日未定のタスク";
     if (today == Date {calYear, calMonth, calDay}) return u"今日のタスク";
-    std::u16string title;
-    for (char c : std::to_string(calMonth)) title.push_back(static_cast<char16_t>(c));
-    title += u"月";
-    for (char c : std::to_string(calDay)) title.push_back(static_cast<char16_t>(c));
-    title += u"日のタスク";
-    return title;
+    auto number = [](int n) {
+        const std::string digits = std::to_string(n);
+        return std::u16string(digits.begin(), digits.end());
+    };
+    return number(calMonth) + u"月" + number(calDay) + u"日のタスク";
 }
 
 int NextPageStart(int firstSlot) { return firstSlot < 20 ? firstSlot + 10 : 21; }

@@ -9,7 +9,6 @@
 #include <QRadioButton>
 
 #include "platform/Clock.h"
-#include "platform/File.h"
 #include "platform/qt/Prompts.h"
 #include "storage/TaskFile.h"
 #include "ui/CDoneDlg.h"
@@ -23,7 +22,6 @@ std::uint8_t g_closing = 0;
 
 namespace {
 
-constexpr char kDataDir[] = "TODO";
 constexpr char kLockFileName[] = "lockfile.txt";
 constexpr int kWindowWidth = 640;
 constexpr int kWindowHeight = 216;
@@ -62,7 +60,7 @@ bool CTaskDlg::OnInitDialog()
     show();
     repaint();
     g_closing = 0;
-    if (!DirectoryExists(m_root, kDataDir)) CreateDirectory(m_root, kDataDir, nullptr);
+    EnsureDataDirectory(m_root);
     setWindowTitle(QStringLiteral("Mirelan"));
     m_month.m_cellTextColor.fill(kWhite);
 
