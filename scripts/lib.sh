@@ -34,6 +34,10 @@ mirelan_build() {
   local dir="$1" type="$2"
   shift 2
   mkdir -p "$dir"
+  # ccache, when installed, keeps rebuilds of several checkouts cheap.
+  if command -v ccache >/dev/null 2>&1; then
+    set -- -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@"
+  fi
   # Quiet when it works; the whole configure output when it does not.
   if ! cmake -S "$MIRELAN_TOP" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >"$dir/configure.log" 2>&1; then
     cat "$dir/configure.log" >&2
