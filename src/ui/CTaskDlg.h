@@ -5,8 +5,11 @@
 #include <QIcon>
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "calendar/Date.h"
 #include "platform/DataRoot.h"
@@ -14,6 +17,7 @@
 #include "storage/TaskRecord.h"
 #include "storage/TextFiles.h"
 #include "tasks/TaskList.h"
+#include "tasks/TaskMoves.h"
 #include "ui/MonthPane.h"
 #include "ui/TaskRows.h"
 #include "ui/WindowColors.h"
@@ -65,10 +69,11 @@ public:
     void OnRedisplay() {}
     void OnSettings() {}
     void OnThemes() {}
-    void OnShowSideA() {}
-    void OnShowSideB() {}
-    void OnCarryForward() {}
-    void OnMoveToOtherSide() {}
+    // Sides and moves (CTaskDlgMoves.cpp).
+    void OnShowSideA();
+    void OnShowSideB();
+    void OnCarryForward();
+    void OnMoveToOtherSide();
     void OnToggleHoliday() {}
     void OnPrevMonth() {}
     void OnNextMonth() {}
@@ -83,6 +88,17 @@ public:
     // Empties row r, saves, loads the same file again and rebuilds the list.
     // False when the save failed; the command then ends.
     bool TakeOut(int row);
+
+    // Task records of the file (a mark in the ninth place), up to 30.
+    int CountTaskLines(std::string_view path);
+    // Adds the record line to the end of the file, creating it when missing;
+    // on failure a box names the file and the reason and nothing changed.
+    bool AppendTaskLine(std::u16string_view line, std::string_view path, TargetBackup* before = nullptr);
+
+    // Where the Alt key of a carry forward is read: the keyboard's modifiers
+    // at this moment. Tests hold keys through it.
+    using ModifierSource = std::function<Qt::KeyboardModifiers()>;
+    void SetModifierSource(ModifierSource source) { m_modifiers = std::move(source); }
 
     // Read access for the commands of other features and for tests.
     const TaskList& Tasks() const { return m_taskList; }
@@ -109,6 +125,27 @@ private:
     void PlaceControl(int id, int x, int y, int width, int height);
     void LayoutControls();
     void MakeFonts();
+
+    // The side controls as the side shows: radios, button 1049's text and
+    // whether "明日へ" can be pressed.
+    void ShowSideControls(bool sideB);
+    void SwitchSide(bool sideB);
+    // The task of the current row as a move takes it; none when no row is
+    // current or its text is empty.
+    struct MovingTask {
+        int row = -1;
+        bool done = false;
+        std::u16string text;
+        std::u16string remark;
+        QString shownText;
+    };
+    std::optional<MovingTask> CurrentTask() const;
+    // Appends the task's record line to the target, then takes it out of the
+    // shown list. False, with everything as before and a box shown, when either
+    // step fails.
+    bool MoveTaskTo(const MovingTask& task, std::string_view target, std::u16string_view dateField);
+    bool Confirm(const QString& text);
+    void Refuse(const QString& text);
 
     bool OpenLockFile();
     // Records the calendar position; the month grid itself is drawn by the
@@ -141,6 +178,7 @@ private:
     QFont m_fontSelectedDay;
     QFont m_fontNormal;
 
+    ModifierSource m_modifiers;
     LockFile m_lockFile;
     Date m_displayedDate;
     int m_calYear = 0;

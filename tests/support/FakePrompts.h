@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,12 +12,14 @@
 namespace mirelan::test {
 
 // Answers boxes from a script (OK when the script runs out) and records what
-// was asked; modal dialogs are recorded by object name and not run.
+// was asked; modal dialogs are recorded by object name and not run, unless
+// onDialog is set: it then plays the user's part and gives the result.
 class FakePrompts final : public Prompts {
 public:
     std::deque<PromptAnswer> answers;
     std::vector<MessageRequest> asked;
     std::vector<QString> dialogs;
+    std::function<int(QDialog&)> onDialog;
 
     PromptAnswer Message(QWidget*, const MessageRequest& request) override
     {
@@ -30,6 +33,7 @@ public:
     int RunDialog(QDialog& dialog) override
     {
         dialogs.push_back(dialog.objectName());
+        if (onDialog) return onDialog(dialog);
         return QDialog::Accepted;
     }
 };
