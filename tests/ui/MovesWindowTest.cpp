@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/CodePage.h"
@@ -97,6 +98,7 @@ TEST_F(MovesTest, TaskSentToSideBLeavesTheDayAndShowsThereByItsMark)
     EXPECT_EQ(dlg->Control(ctl::kTitle)->property("text").toString(), "実行日未定のタスク");
     EXPECT_EQ(RowTexts(), (std::vector<QString> {"undated open", "undated done", "second", "", "", "", "", "", "", ""}));
     EXPECT_TRUE(Check(2)->isChecked());
+    if (const char* dir = std::getenv("MIRELAN_PICTURES")) dlg->grab().save(QString::fromLocal8Bit(dir) + "/side-b.png");
 
     // "明日へ" is out of reach on Side B, also with Alt held.
     HoldAlt();
