@@ -245,6 +245,18 @@ TEST_F(MovesTest, CarryForwardGoesToTheDayAfterTheCalendarPosition)
     }
 }
 
+TEST_F(MovesTest, CarryForwardAfterPagingGoesToTheSecondOfTheShownMonth)
+{
+    StartOn({2026, 12, 13}, {u"未go	", u"未stay	"});
+    Click(ctl::kNextMonth);
+    MakeCurrent(0);
+    Click(ctl::kCarryForward);
+    EXPECT_EQ(LastBox(), "この項目を\n2027年1月2日に送ります。");
+    EXPECT_EQ(tmp.Read("TODO/todov20270102.txt"), Line("20270102", u"未go\t"));
+    EXPECT_EQ(TodayFile(), DayRecord(u"未stay\t")) << "the list of the displayed date gave the task";
+    EXPECT_EQ(RowTexts()[0], "stay");
+}
+
 TEST_F(MovesTest, CarriedDoneTaskStaysDoneAfterTheTargetsRecords)
 {
     const Date tomorrow {2026, 12, 14};
