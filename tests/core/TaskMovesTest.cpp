@@ -76,6 +76,8 @@ TEST(TaskMoves, AppendWritesTheWholeRecordAndCanBeUndone)
         {"missing file is created", nullptr, "20270101\x96\xA2new\t\n"},
         {"empty file", "", "20270101\x96\xA2new\t\n"},
         {"added after the last record", "20270101\x8A\xAEold\t\n", "20270101\x8A\xAEold\t\n20270101\x96\xA2new\t\n"},
+        {"bytes that are no CP932 are kept as they stand", "\x81\xFFjunk\r\n",
+         "\x81\xFFjunk\r\n20270101\x96\xA2new\t\n"},
         {"last line without LF keeps its own line", "20270101\x8A\xAEold\t",
          "20270101\x8A\xAEold\t\n20270101\x96\xA2new\t\n"},
     };
