@@ -31,23 +31,28 @@ int CTaskApp::InitInstance(const std::string& screenshotFile)
 {
     FirstRunSetup(m_root);
     CTaskDlg dlg(m_root, m_clock, m_prompts);
-    dlg.OnInitDialog();
     if (!screenshotFile.empty()) {
+        dlg.OnInitDialog();
         if (g_closing == 1) return 0;  // another copy runs
         QApplication::processEvents();
         if (dlg.grab().save(QString::fromStdString(screenshotFile), "PNG")) return 0;
         std::fprintf(stderr, "mirelan: cannot write the picture %s\n", screenshotFile.c_str());
         return 1;
     }
-    if (g_closing == 1) {  // another copy runs: end as the window says
+
+    // Watched from before the lock is taken, so that a program that holds the
+    // lock always saves when the session ends; a signal that comes earlier
+    // waits in the pipe until the window runs.
+    SessionEnd sessionEnd;
+    std::string error;
+    if (!sessionEnd.Install(&error)) std::fprintf(stderr, "mirelan: %s\n", error.c_str());
+    dlg.OnInitDialog();
+    if (g_closing == 1) {  // another copy runs: it has nothing to save and ends at once
         dlg.exec();
         return 0;
     }
 
     int status = 0;
-    SessionEnd sessionEnd;
-    std::string error;
-    if (!sessionEnd.Install(&error)) std::fprintf(stderr, "mirelan: %s\n", error.c_str());
     QObject::connect(&sessionEnd, &SessionEnd::EndRequested, &dlg, [&dlg, &status] {
         std::string reason;
         if (!dlg.SaveForSessionEnd(reason)) {

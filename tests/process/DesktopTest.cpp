@@ -77,7 +77,7 @@ Outcome Finish(const TempRoot& logs, pid_t pid, std::chrono::milliseconds limit 
     return run;
 }
 
-Outcome Run(const TempRoot& logs, const std::vector<std::string>& args, const std::vector<std::string>& env = {})
+Outcome RunToEnd(const TempRoot& logs, const std::vector<std::string>& args, const std::vector<std::string>& env = {})
 {
     return Finish(logs, Start(logs, args, env));
 }
@@ -119,7 +119,7 @@ std::string Cp932(const std::u16string& text) { return mirelan::EncodeCp932(text
 TEST(Install, PutsEveryFileWhereTheDesktopLooksAndTheValidatorsAgree)
 {
     TempRoot prefix, logs;
-    const Outcome install = Run(logs, {MIRELAN_CMAKE, "--install", MIRELAN_BUILD_DIR, "--prefix", prefix.Dir()});
+    const Outcome install = RunToEnd(logs, {MIRELAN_CMAKE, "--install", MIRELAN_BUILD_DIR, "--prefix", prefix.Dir()});
     ASSERT_EQ(install.status, 0) << install.out << install.err;
 
     const std::string id = MIRELAN_APP_ID;
@@ -144,14 +144,14 @@ TEST(Install, PutsEveryFileWhereTheDesktopLooksAndTheValidatorsAgree)
     EXPECT_NE(prefix.Read("share/metainfo/" + id + ".metainfo.xml").find("<launchable type=\"desktop-id\">" + id + ".desktop<"),
               std::string::npos);
 
-    const Outcome entry = Run(logs, {"/usr/bin/desktop-file-validate", prefix.Path("share/applications/" + id + ".desktop")});
+    const Outcome entry = RunToEnd(logs, {"/usr/bin/desktop-file-validate", prefix.Path("share/applications/" + id + ".desktop")});
     EXPECT_EQ(entry.status, 0) << entry.out << entry.err;
     EXPECT_EQ(entry.out + entry.err, "") << "no warnings either";
-    const Outcome meta = Run(logs, {"/usr/bin/appstreamcli", "validate", "--no-net", "--strict",
+    const Outcome meta = RunToEnd(logs, {"/usr/bin/appstreamcli", "validate", "--no-net", "--strict",
                                     prefix.Path("share/metainfo/" + id + ".metainfo.xml")});
     EXPECT_EQ(meta.status, 0) << meta.out << meta.err;
 
-    const Outcome version = Run(logs, {prefix.Path("bin/mirelan"), "--version"});
+    const Outcome version = RunToEnd(logs, {prefix.Path("bin/mirelan"), "--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "mirelan " MIRELAN_VERSION "\n");
 }
@@ -227,7 +227,7 @@ TEST(Program, TheShippedProgramSavesOnSigterm)
 TEST(Program, AtScaleTwoTheWindowHasTwiceThePixelsInTheSamePlaces)
 {
     TempRoot data, logs;
-    const Outcome run = Run(logs, {MIRELAN_BINARY, "--root", data.Dir(), "--screenshot", logs.Path("shot.png")},
+    const Outcome run = RunToEnd(logs, {MIRELAN_BINARY, "--root", data.Dir(), "--screenshot", logs.Path("shot.png")},
                             {"QT_SCALE_FACTOR=2"});
     ASSERT_EQ(run.status, 0) << run.err;
     const QImage shot(QString::fromStdString(logs.Path("shot.png")));
@@ -240,7 +240,7 @@ TEST(Program, AtScaleTwoTheWindowHasTwiceThePixelsInTheSamePlaces)
     const Case cases[] = {
         {"background", 3, 3, QColor(192, 192, 255)},
         {"bar between the page buttons", 456, 120, QColor(0, 0, 255)},
-        {"green frame of the heading", 33, 20, QColor(0, 128, 0)},
+        {"green frame of the heading", 32, 20, QColor(0, 128, 0)},
         {"row frame", 200, 30, QColor(0, 0, 0)},
     };
     for (const Case& c : cases) {

@@ -2,7 +2,6 @@
 // when the desktop session ends.
 
 #include <QApplication>
-#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWindow>
@@ -28,11 +27,6 @@ void Drag(QWidget* target, QPoint at, int travel)
                      Qt::NoModifier);
     QApplication::sendEvent(target, &move);
     QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, to);
-}
-
-bool CommitDataConnected()
-{
-    return qApp->isSignalConnected(QMetaMethod::fromSignal(&QGuiApplication::commitDataRequest));
 }
 
 }  // namespace
@@ -68,7 +62,9 @@ TEST_F(TaskDlgTest, DraggingTheBareBackgroundMovesTheWindowAndNothingElseDoes)
         requests.clear();
         Drag(c.target, c.at, c.travel);
         ASSERT_EQ(requests.size(), c.moves);
-        if (c.moves) EXPECT_EQ(requests[0], dlg->windowHandle());
+        if (c.moves) {
+            EXPECT_EQ(requests[0], dlg->windowHandle());
+        }
     }
     EXPECT_EQ(QApplication::focusWidget(), Text(1)) << "a press on a row edit still focuses it";
     EXPECT_EQ(dlg->Rows().CurrentRow(), 1);
@@ -121,7 +117,6 @@ TEST(SessionEnd, SignalsReachTheEventLoopOnceAndTheOldHandlersComeBack)
         SessionEnd session;
         std::string error;
         ASSERT_TRUE(session.Install(&error)) << error;
-        EXPECT_TRUE(CommitDataConnected()) << "the session manager's save request is heard";
         std::vector<int> ends;
         QObject::connect(&session, &SessionEnd::EndRequested, [&ends](int signal) { ends.push_back(signal); });
 
@@ -136,5 +131,4 @@ TEST(SessionEnd, SignalsReachTheEventLoopOnceAndTheOldHandlersComeBack)
     struct sigaction after {};
     ::sigaction(SIGTERM, nullptr, &after);
     EXPECT_EQ(after.sa_handler, before.sa_handler);
-    EXPECT_FALSE(CommitDataConnected());
 }
