@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QRadioButton>
 
+#include "calendar/HolidayFile.h"
 #include "platform/Clock.h"
 #include "platform/qt/Prompts.h"
 #include "storage/TaskFile.h"
@@ -62,6 +63,7 @@ bool CTaskDlg::OnInitDialog()
     repaint();
     g_closing = 0;
     EnsureDataDirectory(m_root);
+    if (!FileExists(m_root, kHolidayFileName)) GenerateHolidayFile();
     setWindowTitle(QStringLiteral("Mirelan"));
     m_month.m_cellTextColor.fill(kWhite);
 
@@ -81,6 +83,7 @@ bool CTaskDlg::OnInitDialog()
     ClearTaskList();
     m_displayedDate = m_clock.Today();
     m_calYear = m_calMonth = m_calDay = 0;
+    LoadHolidayYear(m_displayedDate.year);
     BuildMonthGrid(m_displayedDate.year, m_displayedDate.month, m_displayedDate.day);
     LoadTaskFile();
     BuildTaskList();
@@ -93,13 +96,6 @@ bool CTaskDlg::OpenLockFile()
 {
     auto path = m_root.Resolve(kLockFileName);
     return path && m_lockFile.Open(*path);
-}
-
-void CTaskDlg::BuildMonthGrid(int year, int month, int day)
-{
-    m_calYear = year;
-    m_calMonth = month;
-    m_calDay = day;
 }
 
 void CTaskDlg::FocusTitle() { m_titleLabel->setFocus(Qt::OtherFocusReason); }
@@ -222,6 +218,11 @@ void CTaskDlg::OnCancel()
 void CTaskDlg::OnCloseButton()
 {
     g_closing = 1;
+    if (!SaveHolidayYear(m_calYear)) {
+        // The box said why; keep running so nothing else is lost on the way.
+        g_closing = 0;
+        return;
+    }
     if (!SaveTaskFile()) {
         // The list is not on disk: keep running as before, so that the next
         // Enter or Esc does not end the program and lose what is shown.
@@ -235,7 +236,16 @@ bool CTaskDlg::SaveForSessionEnd(std::string& error)
 {
     // From here on Enter and Esc end the window without touching a list.
     g_closing = 1;
-    return WriteShownList(error);
+    // Unlike "CLOSE", a failed holiday write does not stop the list from
+    // being saved: the program ends either way, and should lose no more
+    // than it must.
+    std::string holidayError, listError;
+    bool renameFailed = false;
+    const bool holidaysSaved = WriteHolidayYear(m_calYear, holidayError, renameFailed);
+    const bool listSaved = WriteShownList(listError);
+    error = holidayError;
+    if (!listSaved) error += (error.empty() ? "" : "\n") + listError;
+    return holidaysSaved && listSaved;
 }
 
 // ---- events --------------------------------------------------------------

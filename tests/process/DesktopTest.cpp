@@ -13,6 +13,8 @@
 #include <QImage>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <ctime>
 #include <string>
 #include <thread>
@@ -157,7 +159,7 @@ TEST(Install, PutsEveryFileWhereTheDesktopLooksAndTheValidatorsAgree)
 }
 
 // The probe types "<task>" and "<remark>" into row 0 of the 13 December 2026
-// list; the session then ends by a signal.
+// list and makes that Sunday a working day; the session then ends by a signal.
 class SessionEndTest : public ::testing::Test {
 protected:
     static constexpr char kDayFile[] = "TODO/todov20261213.txt";
@@ -170,9 +172,18 @@ protected:
         EXPECT_TRUE(WaitForOutput(logs, "ready")) << logs.Read("stderr.log");
         return pid;
     }
+
+    // The 2026 line of the holiday file.
+    std::string HolidayLine2026() const
+    {
+        const std::string text = data.Read("TODO/holiday.txt");
+        const size_t at = text.find("\n2026");
+        return at == std::string::npos ? "<none>" : text.substr(at + 1, text.find('\n', at + 1) - at);
+    }
+    static bool Sunday13IsHoliday(const std::string& line) { return line.find(",12/13,") != std::string::npos; }
 };
 
-TEST_F(SessionEndTest, EachEndingSignalSavesTheEditsAndEndsCleanly)
+TEST_F(SessionEndTest, EachEndingSignalSavesTheEditsAndTheHolidaysAndEndsCleanly)
 {
     struct Case {
         const char* name;
@@ -183,27 +194,47 @@ TEST_F(SessionEndTest, EachEndingSignalSavesTheEditsAndEndsCleanly)
         SCOPED_TRACE(c.name);
         // A done task on disk that the edit of row 0 replaces.
         data.Write(kDayFile, "20261213" + Cp932(u"完古い\t\n"));
+        ::remove(data.Path("TODO/holiday.txt").c_str());
         const pid_t pid = StartProbe("牛乳を買う", "駅前");
+        ASSERT_TRUE(Sunday13IsHoliday(HolidayLine2026())) << "freshly generated: " << HolidayLine2026();
         ::kill(pid, c.signal);
         const Outcome run = Finish(logs, pid);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(data.Read(kDayFile), "20261213" + Cp932(u"完牛乳を買う\t駅前\n"));
+        const std::string line = HolidayLine2026();
+        EXPECT_FALSE(Sunday13IsHoliday(line)) << line;
+        EXPECT_NE(line.find(",12/6,"), std::string::npos) << "the other Sundays stay: " << line;
         EXPECT_FALSE(LockHeld(data.Path("lockfile.txt")));
     }
 }
 
-TEST_F(SessionEndTest, AFailedSaveEndsWithStatusOneAndSaysWhy)
+TEST_F(SessionEndTest, AFailedSaveEndsWithStatusOneAndSaysWhyAndSavesTheRest)
 {
-    // The day file's name is taken by a folder: the list loads empty, and no
-    // file can be put in its place.
-    data.MakeDir("TODO/todov20261213.txt/keep");
-    const pid_t pid = StartProbe("消えては困る", "");
-    ::kill(pid, SIGTERM);
-    const Outcome run = Finish(logs, pid);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("mirelan: "), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("todov20261213.txt"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("directory"), std::string::npos) << "the system's reason: " << run.err;
+    struct Case {
+        const char* name;
+        const char* folder;  // a folder that takes a file's name
+        const char* named;   // the file the message names
+        bool listSaved, holidaysSaved;
+    };
+    const Case cases[] = {
+        {"day file", "TODO/todov20261213.txt/keep", "todov20261213.txt", false, true},
+        {"holiday side file", "TODO/holiday2.txt/keep", "holiday2.txt", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(data.Dir());
+        std::filesystem::create_directories(data.Dir());
+        data.MakeDir(c.folder);
+        const pid_t pid = StartProbe("消えては困る", "");
+        ::kill(pid, SIGTERM);
+        const Outcome run = Finish(logs, pid);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("mirelan: \""), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("directory"), std::string::npos) << "the system's reason: " << run.err;
+        EXPECT_EQ(data.Read(kDayFile) == "20261213" + Cp932(u"未消えては困る\t\n"), c.listSaved);
+        EXPECT_EQ(!Sunday13IsHoliday(HolidayLine2026()), c.holidaysSaved) << HolidayLine2026();
+    }
 }
 
 TEST(Program, TheShippedProgramSavesOnSigterm)

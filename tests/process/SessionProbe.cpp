@@ -1,6 +1,7 @@
 // The program's own start-up (CTaskApp) in a process of its own, with a fixed
-// date and with text typed into the rows once the window runs, so that a test
-// can end it the way a desktop session does and look at what was saved.
+// date, with text typed into the rows and the shown day's holiday flag
+// toggled once the window runs, so that a test can end it the way a desktop
+// session does and look at what was saved.
 //
 //   mirelan_session_probe ROOT YYYYMMDD TASK REMARK
 //
@@ -40,6 +41,7 @@ int main(int argc, char* argv[])
     taskApp.SetStartedHook([&](CTaskDlg& dlg) {
         dlg.Rows().m_rowText[0]->setText(task);
         dlg.Rows().m_rowRemark[0]->setText(remark);
+        dlg.OnToggleHoliday();
         std::puts("ready");
         std::fflush(stdout);
     });

@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
 
 #include "app/SessionEnd.h"
 #include "ui/TaskDlgFixture.h"
@@ -27,6 +28,13 @@ void Drag(QWidget* target, QPoint at, int travel)
                      Qt::NoModifier);
     QApplication::sendEvent(target, &move);
     QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+// The line of the holiday file text that starts with the year.
+std::string YearLine(const std::string& text, const std::string& year)
+{
+    const size_t at = text.find("\n" + year);
+    return at == std::string::npos ? "<none>" : text.substr(at + 1, text.find('\n', at + 1) - at);
 }
 
 }  // namespace
@@ -75,37 +83,48 @@ TEST_F(TaskDlgTest, SessionEndSaveWritesWhatCloseWritesWithoutABox)
 {
     struct Case {
         const char* name;
-        bool folderInTheWay;  // a folder holds the day file's name
+        const char* folder;  // a folder that takes a file's name, or none
         bool saved;
-        std::string file;
+        std::optional<std::string> list;  // the day file afterwards, when there is one
+        bool holidays;       // 13 December written back as a working day
     };
     const Case cases[] = {
-        {"edits are written", false, true, DayRecord(u"未新しい\t駅前") + DayRecord(u"未second\t")},
-        {"a save that cannot be done", true, false, "<missing>"},
+        {"edits and holidays are written", nullptr, true, DayRecord(u"未新しい\t駅前") + DayRecord(u"未second\t"), true},
+        {"the list cannot be saved", "TODO/todov20261213.txt/keep", false, std::nullopt, true},
+        {"the holidays cannot be saved", "TODO/holiday2.txt/keep", false,
+         DayRecord(u"未新しい\t駅前") + DayRecord(u"未second\t"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
-        tmp.Write(kTodayFile, DayRecord(u"未first\t") + DayRecord(u"未second\t"));
-        if (c.folderInTheWay) {
-            std::filesystem::remove(tmp.Path(kTodayFile));
-            tmp.MakeDir(std::string(kTodayFile) + "/keep");
+        std::filesystem::remove_all(tmp.Path("TODO"));
+        if (c.folder) {
+            tmp.MakeDir(c.folder);
+        }
+        if (!c.folder || std::string(c.folder).find("todov") == std::string::npos) {
+            tmp.Write(kTodayFile, DayRecord(u"未first\t") + DayRecord(u"未second\t"));
         }
         Start();
         prompts.asked.clear();
         Text(0)->setText(QStringLiteral("新しい"));
         Remark(0)->setText(QStringLiteral("駅前"));
+        dlg->OnToggleHoliday();
         std::string error;
         EXPECT_EQ(dlg->SaveForSessionEnd(error), c.saved);
         EXPECT_TRUE(prompts.asked.empty()) << "the desktop is going away: no box";
         EXPECT_EQ(g_closing, 1) << "Enter and Esc now end the window";
-        if (c.saved) {
-            EXPECT_EQ(TodayFile(), c.file);
+        if (!c.folder) {
+            EXPECT_EQ(error, "");
         } else {
-            EXPECT_NE(error.find("todov20261213.txt"), std::string::npos) << error;
-            EXPECT_TRUE(tmp.Exists(std::string(kTodayFile) + "/keep"));
+            const std::string named = std::filesystem::path(c.folder).parent_path().filename().string();
+            EXPECT_NE(error.find(named), std::string::npos) << error;
         }
-        std::filesystem::remove_all(tmp.Path(kTodayFile));
+        if (c.list) {
+            EXPECT_EQ(TodayFile(), *c.list);
+        }
+        const std::string line = YearLine(tmp.Read("TODO/holiday.txt"), "2026");
+        ASSERT_NE(line.find(",12/6,"), std::string::npos) << "another Sunday: " << line;
+        EXPECT_EQ(line.find(",12/13,") == std::string::npos, c.holidays) << line;
     }
 }
 
