@@ -165,11 +165,13 @@ protected:
     static constexpr char kDayFile[] = "TODO/todov20261213.txt";
     TempRoot data, logs;
 
-    pid_t StartProbe(const std::string& task, const std::string& remark)
+    pid_t StartProbe(const std::string& task, const std::string& remark, bool ask = false)
     {
-        const pid_t pid = Start(logs, {MIRELAN_SESSION_PROBE, data.Dir(), "20261213", task, remark});
+        std::vector<std::string> args = {MIRELAN_SESSION_PROBE, data.Dir(), "20261213", task, remark};
+        if (ask) args.push_back("ask");
+        const pid_t pid = Start(logs, args);
         EXPECT_GT(pid, 0);
-        EXPECT_TRUE(WaitForOutput(logs, "ready")) << logs.Read("stderr.log");
+        EXPECT_TRUE(WaitForOutput(logs, ask ? "asking" : "ready")) << logs.Read("stderr.log");
         return pid;
     }
 
@@ -188,14 +190,18 @@ TEST_F(SessionEndTest, EachEndingSignalSavesTheEditsAndTheHolidaysAndEndsCleanly
     struct Case {
         const char* name;
         int signal;
+        bool boxOpen;  // the delete confirmation is up when the signal comes
     };
-    const Case cases[] = {{"logout or kill", SIGTERM}, {"terminal closed", SIGHUP}, {"Ctrl+C", SIGINT}};
+    const Case cases[] = {{"logout or kill", SIGTERM, false},
+                          {"terminal closed", SIGHUP, false},
+                          {"Ctrl+C", SIGINT, false},
+                          {"while a box asks", SIGTERM, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // A done task on disk that the edit of row 0 replaces.
         data.Write(kDayFile, "20261213" + Cp932(u"完古い\t\n"));
         ::remove(data.Path("TODO/holiday.txt").c_str());
-        const pid_t pid = StartProbe("牛乳を買う", "駅前");
+        const pid_t pid = StartProbe("牛乳を買う", "駅前", c.boxOpen);
         ASSERT_TRUE(Sunday13IsHoliday(HolidayLine2026())) << "freshly generated: " << HolidayLine2026();
         ::kill(pid, c.signal);
         const Outcome run = Finish(logs, pid);

@@ -3,9 +3,11 @@
 // toggled once the window runs, so that a test can end it the way a desktop
 // session does and look at what was saved.
 //
-//   mirelan_session_probe ROOT YYYYMMDD TASK REMARK
+//   mirelan_session_probe ROOT YYYYMMDD TASK REMARK [ask]
 //
-// Prints "ready" on standard output when the edits are in the rows.
+// Prints "ready" on standard output when the edits are in the rows. With
+// "ask", the window then asks whether to delete row 0 and prints "asking"
+// while that box is open.
 
 #include <QApplication>
 
@@ -19,12 +21,13 @@
 #include "ui/CTaskDlg.h"
 
 #include <QLineEdit>
+#include <QTimer>
 
 int main(int argc, char* argv[])
 {
     using namespace mirelan;
-    if (argc != 5) {
-        std::fputs("usage: mirelan_session_probe ROOT YYYYMMDD TASK REMARK\n", stderr);
+    if (argc != 5 && argc != 6) {
+        std::fputs("usage: mirelan_session_probe ROOT YYYYMMDD TASK REMARK [ask]\n", stderr);
         return 2;
     }
     const std::string date = argv[2];
@@ -38,12 +41,22 @@ int main(int argc, char* argv[])
     CTaskApp taskApp(root, clock, prompts);
     const QString task = QString::fromUtf8(argv[3]);
     const QString remark = QString::fromUtf8(argv[4]);
+    const bool ask = argc == 6 && std::string(argv[5]) == "ask";
     taskApp.SetStartedHook([&](CTaskDlg& dlg) {
         dlg.Rows().m_rowText[0]->setText(task);
         dlg.Rows().m_rowRemark[0]->setText(remark);
         dlg.OnToggleHoliday();
         std::puts("ready");
         std::fflush(stdout);
+        if (!ask) return;
+        QTimer::singleShot(0, &dlg, [&dlg] {
+            // Runs inside the box's own event loop.
+            QTimer::singleShot(0, [] {
+                std::puts("asking");
+                std::fflush(stdout);
+            });
+            dlg.OnCancel();
+        });
     });
     return taskApp.InitInstance();
 }
