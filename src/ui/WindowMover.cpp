@@ -14,7 +14,7 @@ WindowMover::WindowMover(QWidget& window)
 
 bool WindowMover::Press(QMouseEvent* event)
 {
-    m_armed = false;
+    m_armed = m_following = false;
     if (event->button() != Qt::LeftButton) return false;
     const QPoint pos = event->position().toPoint();
     // Labels pass their presses on to the window; only the bare background
@@ -22,18 +22,27 @@ bool WindowMover::Press(QMouseEvent* event)
     if (m_window.childAt(pos) != nullptr) return false;
     m_armed = true;
     m_pressPos = pos;
+    m_grabOffset = event->globalPosition().toPoint() - m_window.frameGeometry().topLeft();
     return true;
 }
 
 bool WindowMover::Move(QMouseEvent* event)
 {
-    if (!m_armed || !(event->buttons() & Qt::LeftButton)) return false;
+    if (!(event->buttons() & Qt::LeftButton)) return false;
+    if (m_following) {
+        m_window.move(event->globalPosition().toPoint() - m_grabOffset);
+        return true;
+    }
+    if (!m_armed) return false;
     if ((event->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance()) return true;
     m_armed = false;
-    m_startMove(m_window.windowHandle());
+    if (!m_startMove(m_window.windowHandle())) {
+        m_following = true;
+        m_window.move(event->globalPosition().toPoint() - m_grabOffset);
+    }
     return true;
 }
 
-void WindowMover::Release() { m_armed = false; }
+void WindowMover::Release() { m_armed = m_following = false; }
 
 }  // namespace mirelan

@@ -138,6 +138,9 @@ TEST(Install, PutsEveryFileWhereTheDesktopLooksAndTheValidatorsAgree)
         const QImage icon(QString::fromStdString(prefix.Path(expected.back())));
         EXPECT_EQ(icon.size(), QSize(size, size));
     }
+    // The help page goes with the program once the tree has one.
+    if (std::filesystem::exists(MIRELAN_SOURCE_DIR "/dist/help/mirelan.html"))
+        expected.push_back("share/mirelan/help/mirelan.html");
     for (const auto& file : expected) EXPECT_TRUE(prefix.Exists(file)) << file;
 
     const std::string desktop = prefix.Read("share/applications/" + id + ".desktop");

@@ -79,6 +79,25 @@ TEST_F(TaskDlgTest, DraggingTheBareBackgroundMovesTheWindowAndNothingElseDoes)
     EXPECT_EQ(dlg->pos(), QPoint(0, 0)) << "start-up placement is untouched";
 }
 
+TEST_F(TaskDlgTest, WhereTheWindowSystemCannotMoveItTheWindowFollowsThePointer)
+{
+    Start();
+    dlg->Mover().SetStartMove([](QWindow*) { return false; });
+    const QPoint at(3, 100);
+    const int far = QApplication::startDragDistance() + 5;
+    QTest::mousePress(dlg.get(), Qt::LeftButton, Qt::NoModifier, at);
+    for (QPoint step : {QPoint(far, 0), QPoint(far + 40, 25)}) {
+        // The window starts at 0,0, so the pointer's screen position is the
+        // press point plus the step; inside the window it is where it now is.
+        const QPoint global = at + step;
+        QMouseEvent move(QEvent::MouseMove, QPointF(global - dlg->pos()), QPointF(global), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(dlg.get(), &move);
+    }
+    QTest::mouseRelease(dlg.get(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(dlg->pos(), QPoint(far + 40, 25));
+}
+
 TEST_F(TaskDlgTest, SessionEndSaveWritesWhatCloseWritesWithoutABox)
 {
     struct Case {
