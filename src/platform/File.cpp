@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -13,6 +14,8 @@
 namespace mirelan {
 
 namespace {
+
+std::atomic<std::uint64_t> g_bytesRead {0};
 
 std::string Unresolvable(std::string_view name)
 {
@@ -48,11 +51,15 @@ std::string DescribeFileError(const std::string& path, int errorNumber)
 
 File::~File() { Close(); }
 
+std::uint64_t FileBytesRead() { return g_bytesRead.load(); }
+
 bool File::Open(const DataRoot& root, std::string_view name, Mode mode, std::string* error)
 {
     Close();
+    m_error = 0;
     auto path = root.Resolve(name);
     if (!path) {
+        m_error = EINVAL;
         if (error) *error = Unresolvable(name);
         return false;
     }
@@ -73,7 +80,8 @@ bool File::Open(const DataRoot& root, std::string_view name, Mode mode, std::str
         }
     }
     if (fd < 0) {
-        if (error) *error = DescribeFileError(*path, errno);
+        m_error = errno;
+        if (error) *error = DescribeFileError(*path, m_error);
         return false;
     }
     m_fd = fd;
@@ -83,18 +91,24 @@ bool File::Open(const DataRoot& root, std::string_view name, Mode mode, std::str
 
 long File::Read(void* buffer, size_t count)
 {
-    if (m_fd < 0) return -1;
+    if (m_fd < 0) {
+        m_error = EBADF;
+        return -1;
+    }
     size_t total = 0;
     char* out = static_cast<char*>(buffer);
     while (total < count) {
         ssize_t n = ::read(m_fd, out + total, count - total);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return total > 0 ? static_cast<long>(total) : -1;
+            m_error = errno;
+            if (total == 0) return -1;
+            break;
         }
         if (n == 0) break;
         total += static_cast<size_t>(n);
     }
+    g_bytesRead += total;
     return static_cast<long>(total);
 }
 

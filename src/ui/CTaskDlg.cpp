@@ -13,6 +13,7 @@
 #include "storage/TaskFile.h"
 #include "ui/CDoneDlg.h"
 #include "ui/ControlIds.h"
+#include "ui/FileBoxes.h"
 #include "ui/FramePainter.h"
 #include "ui/Resources.h"
 
@@ -112,8 +113,9 @@ void CTaskDlg::LoadTaskFile()
     m_statusLabel->setText(QStringLiteral("読み込み中"));
     m_statusLabel->repaint();
     m_taskFilePath = m_radioSideA->isChecked() ? MakeDayFileName(m_displayedDate) : std::string(kSideBFileName);
-    ReadRawRecords(m_text, m_taskFilePath, m_rawRecords);
+    ReadRawRecords(m_text, m_taskFilePath, m_rawRecords, &m_taskFileUnreadable);
     m_statusLabel->setText(QString());
+    if (!m_taskFileUnreadable.empty()) m_prompts.Message(this, UnreadableOnLoadBox(m_taskFileUnreadable));
 }
 
 void CTaskDlg::BuildTaskList()
@@ -130,8 +132,11 @@ bool CTaskDlg::SaveTaskFile()
 {
     m_rows.WriteBackAll(m_taskList);
     std::string error;
-    if (WriteTaskFile(m_text, m_taskFilePath, m_taskList, &error)) return true;
-    m_prompts.Message(this, {QString::fromStdString(error), ApplicationName(), PromptButtons::Ok, PromptIcon::None});
+    if (!m_taskFileUnreadable.empty())
+        error = UnreadableOnSaveDescription(m_taskFileUnreadable);
+    else if (WriteTaskFile(m_text, m_taskFilePath, m_taskList, &error))
+        return true;
+    m_prompts.Message(this, SaveFailedBox(error));
     return false;
 }
 
@@ -215,13 +220,12 @@ void CTaskDlg::OnCancel()
 
 void CTaskDlg::OnCloseButton()
 {
+    // The window ends only once the list is on disk, or when the user, told
+    // that it cannot be saved, chooses to end without saving anything.
+    // Otherwise everything stays as typed and CLOSE can be tried again once
+    // the cause is mended.
+    if (!SaveTaskFile() && m_prompts.Message(this, EndWithoutSavingQuestion()) != PromptAnswer::Ok) return;
     g_closing = 1;
-    if (!SaveTaskFile()) {
-        // The list is not on disk: keep running as before, so that the next
-        // Enter or Esc does not end the program and lose what is shown.
-        g_closing = 0;
-        return;
-    }
     close();
 }
 
