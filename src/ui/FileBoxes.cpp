@@ -9,8 +9,8 @@ MessageRequest SaveFailedBox(const std::string& description)
 
 MessageRequest UnreadableOnLoadBox(const std::string& description)
 {
-    return {QString::fromStdString(description) +
-                QStringLiteral("\nこのファイルを読み込めません。中身を守るため、このファイルには保存しません。"),
+    return {QStringLiteral("このファイルを読み込めませんでした。\n") + QString::fromStdString(description) +
+                QStringLiteral("\n中身を守るため、このファイルには保存しません。"),
             ApplicationName(), PromptButtons::Ok, PromptIcon::None};
 }
 
