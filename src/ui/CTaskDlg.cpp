@@ -221,9 +221,10 @@ void CTaskDlg::OnCancel()
 void CTaskDlg::OnCloseButton()
 {
     // The window ends only once the list is on disk, or when the user, told
-    // that it cannot be saved, chooses to end without saving anything.
-    // Otherwise everything stays as typed and CLOSE can be tried again once
-    // the cause is mended.
+    // that it cannot be saved, chooses to end without saving. Otherwise
+    // everything stays as typed and CLOSE can be tried again once the cause is
+    // mended. Whatever else CLOSE writes belongs after a successful save: an
+    // end without saving leaves every file as it was.
     if (!SaveTaskFile() && m_prompts.Message(this, EndWithoutSavingQuestion()) != PromptAnswer::Ok) return;
     g_closing = 1;
     close();
