@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRadioButton>
 
+#include "calendar/HolidayFile.h"
 #include "platform/Clock.h"
 #include "platform/qt/Prompts.h"
 #include "storage/TaskFile.h"
@@ -62,6 +63,7 @@ bool CTaskDlg::OnInitDialog()
     repaint();
     g_closing = 0;
     EnsureDataDirectory(m_root);
+    if (!FileExists(m_root, kHolidayFileName)) GenerateHolidayFile();
     setWindowTitle(QStringLiteral("Mirelan"));
     m_month.m_cellTextColor.fill(kWhite);
 
@@ -81,6 +83,7 @@ bool CTaskDlg::OnInitDialog()
     ClearTaskList();
     m_displayedDate = m_clock.Today();
     m_calYear = m_calMonth = m_calDay = 0;
+    LoadHolidayYear(m_displayedDate.year);
     BuildMonthGrid(m_displayedDate.year, m_displayedDate.month, m_displayedDate.day);
     LoadTaskFile();
     BuildTaskList();
@@ -93,13 +96,6 @@ bool CTaskDlg::OpenLockFile()
 {
     auto path = m_root.Resolve(kLockFileName);
     return path && m_lockFile.Open(*path);
-}
-
-void CTaskDlg::BuildMonthGrid(int year, int month, int day)
-{
-    m_calYear = year;
-    m_calMonth = month;
-    m_calDay = day;
 }
 
 void CTaskDlg::FocusTitle() { m_titleLabel->setFocus(Qt::OtherFocusReason); }
@@ -220,12 +216,14 @@ void CTaskDlg::OnCancel()
 
 void CTaskDlg::OnCloseButton()
 {
-    // The window ends only once the list is on disk, or when the user, told
-    // that it cannot be saved, chooses to end without saving. Otherwise
-    // everything stays as typed and CLOSE can be tried again once the cause is
-    // mended. Whatever else CLOSE writes belongs after a successful save: an
-    // end without saving leaves every file as it was.
-    if (!SaveTaskFile() && m_prompts.Message(this, EndWithoutSavingQuestion()) != PromptAnswer::Ok) return;
+    // The list is saved before the holiday flags, so that an end without
+    // saving, chosen after the list's save failed, leaves every file as it
+    // was. A failed write of either asks whether to end without saving: OK
+    // ends at once, Cancel keeps everything as typed so that CLOSE can be
+    // tried again once the cause is mended. No file that cannot be written
+    // can keep the program from ending, and nothing else ends it unsaved.
+    const bool saved = SaveTaskFile() && SaveHolidayYear(m_calYear);
+    if (!saved && m_prompts.Message(this, EndWithoutSavingQuestion()) != PromptAnswer::Ok) return;
     g_closing = 1;
     close();
 }

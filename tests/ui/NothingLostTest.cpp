@@ -104,6 +104,7 @@ TEST_F(TaskDlgTest, EndingWithoutSavingTouchesNoFile)
     const std::string before = tmp.Snapshot();
     Text(0)->setText(QStringLiteral("edited"));
     Text(1)->setText(QStringLiteral("new"));
+    QTest::mouseClick(Button(ctl::kHoliday), Qt::LeftButton);  // a holiday flag to write back, too
 
     QTest::mouseClick(Button(ctl::kClose), Qt::LeftButton);  // OK to the error, OK to the question
     ASSERT_EQ(prompts.asked.size(), 2u);
