@@ -121,13 +121,15 @@ TEST_F(TaskDlgTest, UnreadableListFilesAreToldAndNeverReplacedOrDeleted)
         const char* file;
         mode_t mode;
         bool sideB;
-        QString typed;  // what the user types before CLOSE, if anything
+        QString typed;  // what the user types before the end, if anything
+        bool sessionEnd = false;  // ended by the session instead of CLOSE
     };
     const Case cases[] = {
         {"day file of mode 000, nothing typed", kTodayFile, 0000, false, ""},
         {"day file of mode 200, a task typed", kTodayFile, 0200, false, "typed"},
         {"Side B file of mode 000, a task typed", "TODO/todow.txt", 0000, true, "typed"},
         {"Side B file of mode 200, nothing typed", "TODO/todow.txt", 0200, true, ""},
+        {"day file of mode 200, a task typed, session end", kTodayFile, 0200, false, "typed", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,12 +155,19 @@ TEST_F(TaskDlgTest, UnreadableListFilesAreToldAndNeverReplacedOrDeleted)
         EXPECT_EQ(Text(0)->text(), "");
         Text(0)->setText(c.typed);
 
-        QTest::mouseClick(Button(ctl::kClose), Qt::LeftButton);  // OK to everything
-        ASSERT_EQ(prompts.asked.size(), 3u) << "the save fails, then the question";
-        EXPECT_TRUE(prompts.asked[1].text.contains(QString::fromStdString(path)));
-        EXPECT_EQ(prompts.asked[2].text, QStringLiteral("保存できませんでした。\n保存せずに終了しますか？"));
-        EXPECT_FALSE(dlg->isVisible());
+        if (c.sessionEnd) {
+            std::string reason;
+            EXPECT_FALSE(dlg->SaveForSessionEnd(reason));
+            EXPECT_NE(reason.find(path), std::string::npos) << reason;
+        } else {
+            QTest::mouseClick(Button(ctl::kClose), Qt::LeftButton);  // OK to everything
+            ASSERT_EQ(prompts.asked.size(), 3u) << "the save fails, then the question";
+            EXPECT_TRUE(prompts.asked[1].text.contains(QString::fromStdString(path)));
+            EXPECT_EQ(prompts.asked[2].text, QStringLiteral("保存できませんでした。\n保存せずに終了しますか？"));
+            EXPECT_FALSE(dlg->isVisible());
+        }
         dlg.reset();
+        g_closing = 0;
 
         struct stat now {};
         ASSERT_EQ(::stat(path.c_str(), &now), 0) << "the file is still there";
