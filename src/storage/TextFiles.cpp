@@ -68,10 +68,11 @@ bool TextFiles::LoadTextBuffer(std::string_view path, std::string* unreadable)
     File file;
     std::string error;
     if (!file.Open(m_root, path, File::Mode::Read, &error)) {
-        // A missing file is an empty list; anything else means the file may
-        // hold tasks that we cannot see.
+        // A missing file is an empty list, and a folder in the file's place
+        // holds no tasks (a save says plainly that it cannot replace it);
+        // anything else means the file may hold tasks that we cannot see.
         const int err = file.LastError();
-        if (unreadable && err != ENOENT && err != ENOTDIR) *unreadable = error;
+        if (unreadable && err != ENOENT && err != ENOTDIR && err != EISDIR) *unreadable = error;
         return false;
     }
 

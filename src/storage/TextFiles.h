@@ -39,9 +39,9 @@ public:
     // kLoadLines lines (a line longer than kLoadLineChars counting as several)
     // reach, and never more than kLoadMaxBytes, however large the file. False
     // when the file cannot be opened or read; the buffer is then empty. When
-    // the file is there but cannot be read (anything but "no such file"),
+    // the file is there but cannot be read (say, for want of permission),
     // `unreadable` receives a description naming the file and the reason; for
-    // a missing file it is left empty.
+    // a missing file, or a folder in its place, it is left empty.
     bool LoadTextBuffer(std::string_view path, std::string* unreadable = nullptr);
 
     // The next line of the buffer into `line`, at most maxChars units, CR

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <vector>
@@ -7,9 +8,11 @@
 #include "storage/TaskFile.h"
 #include "storage/TextFiles.h"
 #include "tasks/TaskList.h"
+#include "support/AsNobody.h"
 #include "support/TempRoot.h"
 
 using namespace mirelan;
+using mirelan::test::HandedToNobody;
 using mirelan::test::TempRoot;
 
 namespace {
@@ -152,10 +155,13 @@ TEST(TextFiles, BufferTakesNoMoreThanItsByteBound)
 
 TEST(TextFiles, UnreadableFileIsToldApartFromAMissingOne)
 {
+    if (HandedToNobody()) return;  // root reads any file
     TempRoot tmp;
     TextFiles files(tmp.Root());
     tmp.Write("TODO/plain", "");
     tmp.MakeDir("TODO/todov20011105.txt");
+    tmp.Write("TODO/todov20011106.txt", "20011106\x96\xA2hidden\t\n");
+    ASSERT_EQ(::chmod(tmp.Path("TODO/todov20011106.txt").c_str(), 0), 0);
     struct Case {
         const char* name;
         const char* path;
@@ -164,8 +170,9 @@ TEST(TextFiles, UnreadableFileIsToldApartFromAMissingOne)
     const Case cases[] = {
         {"missing file", "TODO\\none.txt", ""},
         {"inside something that is no folder", "TODO\\plain\\x.txt", ""},
-        {"a folder in the file's place", "TODO\\todov20011105.txt",
-         "\"" + tmp.Path("TODO/todov20011105.txt") + "\": Is a directory"},
+        {"a folder in the file's place holds no tasks", "TODO\\todov20011105.txt", ""},
+        {"a file without read permission", "TODO\\todov20011106.txt",
+         "\"" + tmp.Path("TODO/todov20011106.txt") + "\": Permission denied"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
