@@ -206,6 +206,9 @@ private:
     TextFiles m_text;
     RawRecordList m_rawRecords;
     std::string m_taskFilePath;
+    // Set when the shown file is there but could not be read: its tasks are
+    // unknown, so the save must neither replace nor delete it.
+    std::string m_taskFileUnreadable;
     TaskList m_taskList;
 
     QFont m_fontOpenTask;

@@ -22,7 +22,9 @@ PromptAnswer QtPrompts::Message(QWidget* parent, const MessageRequest& request)
     QPushButton* ok = box.addButton(QMessageBox::Ok);
     box.setDefaultButton(ok);
     if (request.buttons == PromptButtons::OkCancel) {
-        box.setEscapeButton(box.addButton(QMessageBox::Cancel));
+        // Qt's own label is English unless its translations are installed;
+        // the program speaks Japanese in every box.
+        box.setEscapeButton(box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole));
     } else {
         box.setEscapeButton(ok);
     }
