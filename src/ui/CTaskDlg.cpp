@@ -72,6 +72,7 @@ bool CTaskDlg::OnInitDialog()
         return true;
     }
 
+    ApplyRetention();
     BindControls();
     LayoutControls();
     m_radioSideA->setChecked(true);

@@ -57,14 +57,15 @@ public:
     void OnRowFocus(int row);
     void OnScrollDown();
     void OnScrollUp();
-    // Commands whose work arrives with the calendar, sides, carry forward,
-    // settings, themes, help and version features.
-    void OnToday() {}
-    void OnVersion() {}
-    void OnHelp() {}
-    void OnRedisplay() {}
-    void OnSettings() {}
-    void OnThemes() {}
+    // The command buttons and the secondary dialogs (CTaskDlgCommands.cpp).
+    void OnToday();
+    void OnVersion();
+    void OnHelp();
+    void OnRedisplay();
+    void OnSettings();
+    void OnThemes();
+    // Commands whose work arrives with the calendar, sides and carry forward
+    // features.
     void OnShowSideA() {}
     void OnShowSideB() {}
     void OnCarryForward() {}
@@ -111,6 +112,10 @@ private:
     void MakeFonts();
 
     bool OpenLockFile();
+    // Deletes the day files the retention setting no longer keeps.
+    void ApplyRetention();
+    // The focus to row 0's task edit, as after a reload.
+    void FocusFirstRow();
     // Records the calendar position; the month grid itself is drawn by the
     // calendar feature.
     void BuildMonthGrid(int year, int month, int day);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QUrl>
 
 #include <deque>
 #include <string>
@@ -11,12 +12,15 @@
 namespace mirelan::test {
 
 // Answers boxes from a script (OK when the script runs out) and records what
-// was asked; modal dialogs are recorded by object name and not run.
+// was asked; modal dialogs are recorded by object name and not run; documents
+// handed to the desktop are recorded and opened or not as documentOpens says.
 class FakePrompts final : public Prompts {
 public:
     std::deque<PromptAnswer> answers;
     std::vector<MessageRequest> asked;
     std::vector<QString> dialogs;
+    std::vector<QUrl> documents;
+    bool documentOpens = true;
 
     PromptAnswer Message(QWidget*, const MessageRequest& request) override
     {
@@ -31,6 +35,12 @@ public:
     {
         dialogs.push_back(dialog.objectName());
         return QDialog::Accepted;
+    }
+
+    bool OpenDocument(const QUrl& url) override
+    {
+        documents.push_back(url);
+        return documentOpens;
     }
 };
 
