@@ -50,7 +50,7 @@ TEST(Themes, FiveLongThemesSurviveTwoRoundsWhole)
     TextFiles files(tmp.Root());
     ThemeList themes;
     for (int i = 0; i < kThemeCount; ++i)
-        themes[static_cast<size_t>(i)] = std::u16string(199, static_cast<char16_t>(u'亜' + i)) + u"終";
+        themes[static_cast<size_t>(i)] = std::u16string(199, static_cast<char16_t>(u'あ' + i)) + u"終";
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         std::string error;

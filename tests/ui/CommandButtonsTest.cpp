@@ -78,6 +78,29 @@ TEST_F(TaskDlgTest, TodaySavesTheShownDayAndReturnsToTodaysList)
     }
 }
 
+TEST_F(TaskDlgTest, TodayFromSideBSavesSideBAndRestoresTheSideAButtons)
+{
+    tmp.Write("TODO/todow.txt", "YYYYMMDD" + EncodeCp932(u"未いつか\t") + "\n");
+    StartWith({u"未today\t"});
+    // Side B as its radio button shows it.
+    qobject_cast<QRadioButton*>(Widget(ctl::kSideB))->setChecked(true);
+    Button(ctl::kMoveOtherSide)->setText("Ａ面へ");
+    Widget(ctl::kCarryForward)->setEnabled(false);
+    dlg->LoadTaskFile();
+    dlg->BuildTaskList();
+    ASSERT_EQ(Text(0)->text(), "いつか");
+    Text(1)->setText("そのうち");
+
+    QTest::mouseClick(Button(ctl::kToday), Qt::LeftButton);
+    EXPECT_EQ(tmp.Read("TODO/todow.txt"), "YYYYMMDD" + EncodeCp932(u"未いつか\t") + "\nYYYYMMDD" + EncodeCp932(u"未そのうち\t") + "\n");
+    EXPECT_EQ(Text(0)->text(), "today");
+    EXPECT_TRUE(qobject_cast<QRadioButton*>(Widget(ctl::kSideA))->isChecked());
+    EXPECT_FALSE(qobject_cast<QRadioButton*>(Widget(ctl::kSideB))->isChecked());
+    EXPECT_EQ(Button(ctl::kMoveOtherSide)->text(), "Ｂ面へ");
+    EXPECT_TRUE(Widget(ctl::kCarryForward)->isEnabled());
+    EXPECT_EQ(dlg->TaskFilePath(), "TODO\\todov20261213.txt");
+}
+
 TEST_F(TaskDlgTest, TodayWhoseSaveFailsChangesNothing)
 {
     StartWith({u"未keep\t"});

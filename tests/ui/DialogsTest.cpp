@@ -29,6 +29,9 @@ protected:
     FakeClock clock {Date {2026, 12, 13}};
     FakePrompts prompts;
 
+    // The window has made the data folder before any dialog opens.
+    void SetUp() override { tmp.MakeDir("TODO"); }
+
     void Setting(std::u16string_view text) const { tmp.Write("TODO/todoini.txt", EncodeCp932(text)); }
     std::string Themes() const { return tmp.Read("TODO/theme.txt"); }
 
@@ -167,7 +170,7 @@ TEST_F(DialogsTest, ThemesAllEmptyLeaveAnEmptyFileAndCancelWritesNothing)
 TEST_F(DialogsTest, ThemesOfTwoHundredDoubleByteCharactersStayWholeOverTwoOks)
 {
     QStringList typed;
-    for (int i = 0; i < kThemeCount; ++i) typed << QString(199, QChar(u'亜' + i)) + "終";
+    for (int i = 0; i < kThemeCount; ++i) typed << QString(199, QChar(u'あ' + i)) + "終";
     {
         CThemeDlg dlg(tmp.Root(), prompts);
         for (int i = 0; i < kThemeCount; ++i) dlg.ThemeEdit(i)->setText(typed[i]);
