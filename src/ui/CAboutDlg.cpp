@@ -15,14 +15,10 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     setObjectName(QStringLiteral("CAboutDlg"));
     setFont(DialogFont());
     const DialogUnits du(font());
-    setFixedSize(du.ToPixels(187, 117));
 
     auto* text = new QLabel(VersionText(), this);
     text->setObjectName(QStringLiteral("version"));
-    QRect textRect = du.ToPixels(40, 15, 124, 7);
-    // Seven units are a little less than a line of this font; never cut the text.
-    textRect.setHeight(std::max(textRect.height(), text->sizeHint().height()));
-    text->setGeometry(textRect);
+    PlaceText(text, du.ToPixels(40, 15, 124, 7));
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("ok"));
@@ -30,6 +26,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     ok->setGeometry(du.ToPixels(40, 95, 50, 15));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     ok->setFocus(Qt::OtherFocusReason);
+    FitDialog(this, du, 187, 117);
 }
 
 QString CAboutDlg::VersionText() { return QStringLiteral("Mirelan " MIRELAN_VERSION); }

@@ -18,7 +18,6 @@ CDoneDlg::CDoneDlg(QWidget* parent)
     setObjectName(QStringLiteral("CDoneDlg"));
     setFont(DialogFont());
     const DialogUnits du(font());
-    setFixedSize(du.ToPixels(134, 64));
     QPalette white;
     for (auto group : {QPalette::Active, QPalette::Inactive}) {
         white.setColor(group, QPalette::Window, ToQColor(kWhite));
@@ -30,13 +29,14 @@ CDoneDlg::CDoneDlg(QWidget* parent)
     auto* text = new QLabel(QString::fromUtf16(kMessage), this);
     text->setObjectName(QStringLiteral("message"));
     text->setAlignment(Qt::AlignCenter);
-    text->setGeometry(du.ToPixels(29, 15, 105, 23));
+    PlaceText(text, du.ToPixels(29, 15, 105, 23));
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("ok"));
     ok->setDefault(true);
     ok->setGeometry(du.ToPixels(44, 44, 50, 14));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    FitDialog(this, du, 134, 64);
 }
 
 void CDoneDlg::showEvent(QShowEvent* event)

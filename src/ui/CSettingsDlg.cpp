@@ -29,7 +29,6 @@ CSettingsDlg::CSettingsDlg(const DataRoot& root, const Clock& clock, Prompts& pr
     setWindowTitle(QStringLiteral("設定"));
     setFont(DialogFont());
     const DialogUnits du(font());
-    setFixedSize(du.ToPixels(kWidthUnits, kHeightUnits));
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("ok"));
@@ -44,7 +43,7 @@ CSettingsDlg::CSettingsDlg(const DataRoot& root, const Clock& clock, Prompts& pr
     connect(cancel, &QPushButton::clicked, this, &CSettingsDlg::OnCancel);
 
     auto* label = new QLabel(QStringLiteral("保存日数"), this);
-    label->setGeometry(du.ToPixels(20, 57, 30, 10));
+    PlaceText(label, du.ToPixels(20, 57, 30, 10));
 
     m_periodList = new QComboBox(this);
     m_periodList->setObjectName(QStringLiteral("periods"));
@@ -57,14 +56,13 @@ CSettingsDlg::CSettingsDlg(const DataRoot& root, const Clock& clock, Prompts& pr
     auto* explanation = new QLabel(QStringLiteral("過去のタスクデータの保存期間を指定してください。\n"
                                                   "標準では \\TODO\\ ディレクトリの下に無期限で保存します。"),
                                    this);
-    explanation->setGeometry(du.ToPixels(1, 5, 158, 25));
-    explanation->setWordWrap(true);
+    PlaceText(explanation, du.ToPixels(1, 5, 158, 25));
 
     m_infoText = new QLabel(QStringLiteral("Static"), this);
     m_infoText->setObjectName(QStringLiteral("info"));
-    m_infoText->setGeometry(du.ToPixels(2, 31, 159, 19));
-
     OnInitDialog();
+    PlaceText(m_infoText, du.ToPixels(2, 31, 159, 19));
+    FitDialog(this, du, kWidthUnits, kHeightUnits);
 }
 
 void CSettingsDlg::OnInitDialog()

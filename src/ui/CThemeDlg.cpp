@@ -30,12 +30,11 @@ CThemeDlg::CThemeDlg(const DataRoot& root, Prompts& prompts, QWidget* parent)
     setWindowTitle(QStringLiteral("テーマの一覧"));
     setFont(DialogFont());
     const DialogUnits du(font());
-    setFixedSize(du.ToPixels(kWidthUnits, kHeightUnits));
 
     // The controls keep the usual colours on the blue ground, the heading too.
     auto* heading = new QLabel(QStringLiteral("重要なテーマを、忘れずに覚えておくことができます。"), this);
     heading->setAutoFillBackground(true);
-    heading->setGeometry(du.ToPixels(5, 0, 250, 10));
+    PlaceText(heading, du.ToPixels(5, 0, 250, 10));
 
     for (int i = 0; i < kThemeCount; ++i) {
         auto* edit = new QLineEdit(this);
@@ -57,6 +56,7 @@ CThemeDlg::CThemeDlg(const DataRoot& root, Prompts& prompts, QWidget* parent)
     cancel->setAutoDefault(false);
     cancel->setGeometry(du.ToPixels(121, 88, 40, 15));
     connect(cancel, &QPushButton::clicked, this, &CThemeDlg::OnThemeCancel);
+    FitDialog(this, du, kWidthUnits, kHeightUnits);
 
     OnInitDialog();
 }

@@ -39,6 +39,24 @@ QRect DialogUnits::ToPixels(int x, int y, int width, int height) const
                  Scale(height, m_baseHeight, 8));
 }
 
+void PlaceText(QWidget* text, const QRect& rect)
+{
+    text->setGeometry(QRect(rect.topLeft(), rect.size().expandedTo(text->sizeHint())));
+}
+
+void FitDialog(QWidget* dialog, const DialogUnits& du, int widthUnits, int heightUnits)
+{
+    QSize size = du.ToPixels(widthUnits, heightUnits);
+    const QSize margin = du.ToPixels(3, 3);
+    for (const QObject* child : dialog->children()) {
+        if (const auto* w = qobject_cast<const QWidget*>(child); w && !w->isWindow()) {
+            size = size.expandedTo(QSize(w->geometry().right() + 1 + margin.width(),
+                                         w->geometry().bottom() + 1 + margin.height()));
+        }
+    }
+    dialog->setFixedSize(size);
+}
+
 void CentreOverOwner(QWidget* dialog)
 {
     QRect area;

@@ -30,6 +30,13 @@ private:
     int m_baseHeight;
 };
 
+// Texts are placed at their template rectangle, grown where this font needs
+// more room than the template gave, so that no text is ever cut off.
+void PlaceText(QWidget* text, const QRect& rect);
+// The dialog's fixed size: the template's, grown to hold every control with
+// the template's margin beside and below it.
+void FitDialog(QWidget* dialog, const DialogUnits& du, int widthUnits, int heightUnits);
+
 // Centres the dialog over the window that owns it, or the screen when it has
 // none.
 void CentreOverOwner(QWidget* dialog);
