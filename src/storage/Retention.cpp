@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "calendar/DateMath.h"
 #include "platform/File.h"
 #include "storage/TaskFile.h"
 
@@ -12,15 +13,6 @@ namespace {
 constexpr std::string_view kDayFilePattern = "todov????????.txt";
 constexpr size_t kDateStart = 5;
 constexpr size_t kDateLength = 8;
-
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonthOf(int year, int month)
-{
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month == 2 && IsLeapYear(year)) return 29;
-    return month >= 1 && month <= 12 ? kDays[month - 1] : 31;
-}
 
 // m months back from (y, m), the day kept as it is.
 Date MonthsBack(const Date& today, int months)
@@ -48,7 +40,7 @@ std::optional<Date> RetentionCutOff(RetentionPeriod period, const Date& today)
     case RetentionPeriod::Forever: return std::nullopt;
     case RetentionPeriod::TwoYears:
         // Two years back from 29 February lands on a common year's 28th.
-        if (t.month == 2 && t.day == 29 && !IsLeapYear(t.year - 2)) return Date {t.year - 2, 2, 28};
+        if (t.month == 2 && t.day == 29 && DaysInYear(t.year - 2) == 365) return Date {t.year - 2, 2, 28};
         return Date {t.year - 2, t.month, t.day};
     case RetentionPeriod::OneYear: return Date {t.year - 1, t.month, t.day};
     case RetentionPeriod::SixMonths: return MonthsBack(t, 6);
@@ -57,7 +49,7 @@ std::optional<Date> RetentionCutOff(RetentionPeriod period, const Date& today)
     case RetentionPeriod::OneMonth: return MonthsBack(t, 1);
     case RetentionPeriod::OneDay:
         if (t.day > 1) return Date {t.year, t.month, t.day - 1};
-        if (t.month > 1) return Date {t.year, t.month - 1, DaysInMonthOf(t.year, t.month - 1)};
+        if (t.month > 1) return Date {t.year, t.month - 1, DaysInMonth(t.year, t.month - 1)};
         return Date {t.year - 1, 12, 31};
     }
     return std::nullopt;

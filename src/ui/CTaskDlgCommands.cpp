@@ -30,18 +30,22 @@ void CTaskDlg::FocusFirstRow()
 
 void CTaskDlg::OnToday()
 {
-    // Save first: when the shown list cannot be written, the command ends with
-    // everything as it was, instead of a window that claims today while it
-    // still shows and saves the other list.
+    const Date today = m_clock.Today();
+    const bool otherYear = m_calYear != today.year;
+    // Both writes come before anything changes: when either file cannot be
+    // written, the command ends with the window as it was, instead of one that
+    // claims today while it still shows and saves the other list or year.
+    if (otherYear && !SaveHolidayYear(m_calYear)) return;
     if (!SaveTaskFile()) return;
     m_radioSideA->setChecked(true);
     m_radioSideB->setChecked(false);
     ClearTaskList();
-    m_displayedDate = m_clock.Today();
+    m_displayedDate = today;
     LoadTaskFile();
-    const Date today = m_displayedDate;
-    if (m_calYear != today.year || m_calMonth != today.month || m_calDay != today.day)
+    if (m_calYear != today.year || m_calMonth != today.month || m_calDay != today.day) {
+        if (otherYear) LoadHolidayYear(today.year);
         BuildMonthGrid(today.year, today.month, today.day);
+    }
     BuildTaskList();
     // The move buttons as Side A has them.
     if (auto* move = qobject_cast<QPushButton*>(Control(ctl::kMoveOtherSide))) move->setText(QStringLiteral("Ｂ面へ"));

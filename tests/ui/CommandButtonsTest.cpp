@@ -41,10 +41,11 @@ TEST_F(TaskDlgTest, TodaySavesTheShownDayAndReturnsToTodaysList)
         const char* name;
         Date shown;  // the day the window started on; the clock then moves on
         Date today;
+        bool otherYear;
     };
     const Case cases[] = {
-        {"another day of the same month", {2026, 12, 10}, {2026, 12, 13}},
-        {"a day of another year", {2025, 12, 31}, {2026, 1, 1}},
+        {"another day of the same month", {2026, 12, 10}, {2026, 12, 13}, false},
+        {"a day of another year", {2025, 12, 31}, {2026, 1, 1}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -53,12 +54,17 @@ TEST_F(TaskDlgTest, TodaySavesTheShownDayAndReturnsToTodaysList)
         FakePrompts fakePrompts;
         root.Write(DayPath(c.shown), Record(c.shown, u"未old\t"));
         root.Write(DayPath(c.today), Record(c.today, u"未today's\tmemo"));
+        const std::string holidays = "2025,12/6,\n2026,1/3,12/6,\n";
+        root.Write("TODO/holiday.txt", holidays);
         CTaskDlg window(root.Root(), fakeClock, fakePrompts);
         window.OnInitDialog();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         auto* text1 = qobject_cast<QLineEdit*>(window.Control(ctl::kRowText[1]));
         text1->setText("added");
+        // A holiday set by hand on the shown day, still only in memory.
+        qobject_cast<QPushButton*>(window.Control(ctl::kHoliday))->click();
+        ASSERT_TRUE(window.IsHoliday(c.shown.day));
 
         fakeClock.today = c.today;
         qobject_cast<QPushButton*>(window.Control(ctl::kToday))->click();
@@ -73,6 +79,17 @@ TEST_F(TaskDlgTest, TodaySavesTheShownDayAndReturnsToTodaysList)
         EXPECT_EQ(window.Rows().CurrentRow(), 0);
         EXPECT_EQ(QApplication::focusWidget(), window.Control(ctl::kRowText[0]));
         EXPECT_TRUE(fakePrompts.asked.empty());
+        // The shown year's flags go back to the file only when the year changes;
+        // today's year is then read from it.
+        const std::string written = root.Read("TODO/holiday.txt");
+        if (c.otherYear) {
+            EXPECT_NE(written.find("12/31"), std::string::npos) << written;
+            EXPECT_TRUE(window.IsHoliday(3));
+            EXPECT_FALSE(window.IsHoliday(6));
+        } else {
+            EXPECT_EQ(written, holidays);
+            EXPECT_TRUE(window.IsHoliday(10)) << "the toggle stays in memory";
+        }
         window.OnCloseButton();
         g_closing = 0;
     }
