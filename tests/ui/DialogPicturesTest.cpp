@@ -83,7 +83,7 @@ TEST(DialogPictures, HelpPageRendersWithJapaneseText)
     QFile file(page);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QTextBrowser browser;
-    browser.resize(760, 2700);
+    browser.resize(760, 2350);
     browser.setHtml(QString::fromUtf8(file.readAll()));
     EXPECT_EQ(browser.documentTitle(), "Mirelan ヘルプ");
     const QImage image = Picture(browser, "help-page.png");
