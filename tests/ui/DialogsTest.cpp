@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -202,6 +205,26 @@ TEST_F(DialogsTest, ThemesIgnoreEnterEscAndTheCloseRequest)
     Button(&dlg, "ok")->click();
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(Themes(), "abc\n");
+}
+
+TEST_F(DialogsTest, ThemesWithPastedLineBreaksStayOneThemeEach)
+{
+    {
+        CThemeDlg dlg(tmp.Root(), prompts);
+        ShowActive(dlg);
+        QApplication::clipboard()->setText("第一\n第二\r\n第三");
+        dlg.ThemeEdit(0)->setFocus();
+        dlg.ThemeEdit(0)->paste();
+        dlg.ThemeEdit(1)->setText("次\nの行");
+        dlg.ThemeEdit(2)->setText("三つ目");
+        dlg.OnThemeOK();
+    }
+    const std::string file = Themes();
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 3) << file;
+    CThemeDlg again(tmp.Root(), prompts);
+    EXPECT_TRUE(again.ThemeEdit(0)->text().startsWith("第一"));
+    EXPECT_TRUE(again.ThemeEdit(1)->text().startsWith("次"));
+    EXPECT_EQ(again.ThemeEdit(2)->text(), "三つ目");
 }
 
 TEST_F(DialogsTest, ThemesThatCannotBeWrittenAreReportedAndKeptOnScreen)
