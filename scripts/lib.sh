@@ -9,6 +9,7 @@ MIRELAN_PACKAGES=(
   qt6-base-dev qt6-qpa-plugins
   libgtest-dev libgmock-dev
   fonts-ipafont-gothic fontconfig
+  desktop-file-utils appstream
 )
 
 mirelan_as_root() {
