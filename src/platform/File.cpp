@@ -169,6 +169,13 @@ bool DirectoryExists(const DataRoot& root, std::string_view name)
     return path && ::stat(path->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool IsRegularFile(const DataRoot& root, std::string_view name)
+{
+    auto path = root.Resolve(name);
+    struct stat st {};
+    return path && ::lstat(path->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool CreateDirectory(const DataRoot& root, std::string_view name, std::string* error)
 {
     ++g_others;

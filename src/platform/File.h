@@ -56,6 +56,8 @@ std::string DescribeFileError(const std::string& path, int errorNumber);
 
 bool FileExists(const DataRoot& root, std::string_view name);
 bool DirectoryExists(const DataRoot& root, std::string_view name);
+// A plain file itself: not a folder, not a link, not a device or pipe.
+bool IsRegularFile(const DataRoot& root, std::string_view name);
 bool CreateDirectory(const DataRoot& root, std::string_view name, std::string* error);
 bool RemoveFile(const DataRoot& root, std::string_view name, std::string* error);
 bool RenameFile(const DataRoot& root, std::string_view from, std::string_view to, std::string* error);

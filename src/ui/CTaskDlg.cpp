@@ -76,6 +76,7 @@ bool CTaskDlg::OnInitDialog()
         return true;
     }
 
+    ApplyRetention();
     BindControls();
     LayoutControls();
     m_radioSideA->setChecked(true);

@@ -63,14 +63,13 @@ public:
     void OnRowFocus(int row);
     void OnScrollDown();
     void OnScrollUp();
-    // Commands whose work arrives with the calendar, sides, carry forward,
-    // settings, themes, help and version features.
-    void OnToday() {}
-    void OnVersion() {}
-    void OnHelp() {}
-    void OnRedisplay() {}
-    void OnSettings() {}
-    void OnThemes() {}
+    // The command buttons and the secondary dialogs (CTaskDlgCommands.cpp).
+    void OnToday();
+    void OnVersion();
+    void OnHelp();
+    void OnRedisplay();
+    void OnSettings();
+    void OnThemes();
     // Sides and moves (CTaskDlgMoves.cpp).
     void OnShowSideA();
     void OnShowSideB();
@@ -178,6 +177,10 @@ private:
     void Refuse(const QString& text);
 
     bool OpenLockFile();
+    // Deletes the day files the retention setting no longer keeps.
+    void ApplyRetention();
+    // The focus to row 0's task edit, as after a reload.
+    void FocusFirstRow();
     // Copies the rows back and writes the shown list; no box.
     bool WriteShownList(std::string& error);
     void FocusTitle();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QUrl>
 
 #include <deque>
 #include <functional>
@@ -14,12 +15,16 @@ namespace mirelan::test {
 // Answers boxes from a script (OK when the script runs out) and records what
 // was asked; modal dialogs are recorded by object name and not run, unless
 // onDialog is set: it then plays the user's part and gives the result.
+// Documents handed to the desktop are recorded and opened or not as
+// documentOpens says.
 class FakePrompts final : public Prompts {
 public:
     std::deque<PromptAnswer> answers;
     std::vector<MessageRequest> asked;
     std::vector<QString> dialogs;
     std::function<int(QDialog&)> onDialog;
+    std::vector<QUrl> documents;
+    bool documentOpens = true;
 
     PromptAnswer Message(QWidget*, const MessageRequest& request) override
     {
@@ -35,6 +40,12 @@ public:
         dialogs.push_back(dialog.objectName());
         if (onDialog) return onDialog(dialog);
         return QDialog::Accepted;
+    }
+
+    bool OpenDocument(const QUrl& url) override
+    {
+        documents.push_back(url);
+        return documentOpens;
     }
 };
 

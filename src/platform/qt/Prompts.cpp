@@ -1,9 +1,11 @@
 #include "platform/qt/Prompts.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QUrl>
 
 namespace mirelan {
 
@@ -33,6 +35,8 @@ PromptAnswer QtPrompts::Message(QWidget* parent, const MessageRequest& request)
 }
 
 int QtPrompts::RunDialog(QDialog& dialog) { return dialog.exec(); }
+
+bool QtPrompts::OpenDocument(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
 QString ApplicationName() { return QCoreApplication::applicationName(); }
 
