@@ -9,6 +9,7 @@ MIRELAN_PACKAGES=(
   qt6-base-dev qt6-qpa-plugins
   libgtest-dev libgmock-dev
   fonts-ipafont-gothic fontconfig
+  pkg-config libical-dev python3-icalendar
 )
 
 mirelan_as_root() {
