@@ -45,6 +45,10 @@ const std::vector<CommandSpec>& Specs()
           {"from", "DATE", "the first day", "--from needs a date"},
           {"to", "DATE", "the last day", "--to needs a date"},
           kSideB}},
+        {"holidays", "holidays YEAR", "print the holidays of a year",
+         "Prints the holidays the calendar marks in YEAR, one date per line: the\n"
+         "holiday file's line for the year, or the generated days when it has none.\n",
+         {}},
     };
     return specs;
 }

@@ -1,8 +1,8 @@
 #include "cli/DateArg.h"
 
-#include <QDate>
-
 #include <cstdio>
+
+#include "calendar/DateMath.h"
 
 namespace mirelan::cli {
 
@@ -23,32 +23,38 @@ bool AllDigits(std::string_view s)
     return true;
 }
 
-std::optional<Date> FromQDate(const QDate& d)
+std::optional<Date> Checked(const Date& d)
 {
-    if (!d.isValid() || d.year() < kFirstYear || d.year() > kLastYear) return std::nullopt;
-    return Date {d.year(), d.month(), d.day()};
+    if (!IsValidDate(d) || d.year < kFirstYear || d.year > kLastYear) return std::nullopt;
+    return d;
+}
+
+std::optional<Date> DaysAfter(const Date& today, long days)
+{
+    if (!Checked(today)) return std::nullopt;
+    Date d = today;
+    for (long i = 0; i < days && d.year <= kLastYear; ++i) d = NextDay(d);
+    return Checked(d);
 }
 
 }  // namespace
 
 std::optional<Date> ParseDateArg(std::string_view text, const Date& today)
 {
-    const QDate base(today.year, today.month, today.day);
-    if (text == "today") return FromQDate(base);
-    if (text == "tomorrow") return FromQDate(base.addDays(1));
+    if (text == "today") return DaysAfter(today, 0);
+    if (text == "tomorrow") return DaysAfter(today, 1);
     if (text.size() > 1 && text[0] == '+' && AllDigits(text.substr(1))) {
         if (text.size() > 7) return std::nullopt;
         const long days = std::stol(std::string(text.substr(1)));
         if (days > kMaxDaysAhead) return std::nullopt;
-        return FromQDate(base.addDays(days));
+        return DaysAfter(today, days);
     }
     if (text.size() == 10 && text[4] == '-' && text[7] == '-' && AllDigits(text.substr(0, 4)) &&
         AllDigits(text.substr(5, 2)) && AllDigits(text.substr(8, 2))) {
         const int y = std::stoi(std::string(text.substr(0, 4)));
         const int m = std::stoi(std::string(text.substr(5, 2)));
         const int d = std::stoi(std::string(text.substr(8, 2)));
-        if (!QDate::isValid(y, m, d)) return std::nullopt;
-        return FromQDate(QDate(y, m, d));
+        return Checked(Date {y, m, d});
     }
     return std::nullopt;
 }

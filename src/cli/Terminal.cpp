@@ -7,6 +7,7 @@
 
 #include "cli/EditCommands.h"
 #include "cli/ExportCommand.h"
+#include "cli/HolidaysCommand.h"
 #include "cli/ListCommand.h"
 #include "platform/DataRoot.h"
 
@@ -21,6 +22,7 @@ const std::map<std::string, Runner>& Runners()
     static const std::map<std::string, Runner> runners {
         {"list", RunList},     {"add", RunAdd},       {"done", RunDone},
         {"undone", RunUndone}, {"remove", RunRemove}, {"export", RunExport},
+        {"holidays", RunHolidays},
     };
     return runners;
 }

@@ -1,0 +1,294 @@
+// The terminal commands of the built program, run as a shell would run them
+// against a temporary root.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "support/TempRoot.h"
+
+extern char** environ;
+
+using mirelan::test::TempRoot;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs a program to its end with standard output and error caught in files.
+Outcome Execute(const TempRoot& logs, const std::string& program, const std::vector<std::string>& args)
+{
+    std::vector<char*> argv {const_cast<char*>(program.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const std::string out = logs.Path("out.log"), err = logs.Path("err.log");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    Outcome outcome;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    outcome.out = logs.Read("out.log");
+    outcome.err = logs.Read("err.log");
+    return outcome;
+}
+
+// A fresh data root (no display needed) and the program run against it.
+class CliTest : public ::testing::Test {
+protected:
+    TempRoot logs, data;
+
+    void SetUp() override { unsetenv("DISPLAY"); unsetenv("WAYLAND_DISPLAY"); }
+
+    Outcome Mirelan(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), {"--root", data.Dir()});
+        return Execute(logs, MIRELAN_BINARY, args);
+    }
+    // A day file from lines like "未text\tremark" (UTF-8 here, CP932 on disk).
+    void WriteDay(const std::string& date, const std::vector<std::string>& lines)
+    {
+        std::string bytes;
+        for (const auto& l : lines) bytes += date + Cp932(l) + "\n";
+        data.Write("TODO/todov" + date + ".txt", bytes);
+    }
+    static std::string Cp932(const std::string& utf8);
+};
+
+// The few characters the tests put on disk, encoded by hand so that the test
+// does not lean on the program's own converter.
+std::string CliTest::Cp932(const std::string& utf8)
+{
+    static const std::pair<const char*, const char*> kTable[] = {
+        {"未", "\x96\xA2"}, {"完", "\x8A\xAE"}, {"牛乳", "\x8B\x8D\x93\xFB"}, {"買う", "\x94\x83\x82\xA4"},
+    };
+    std::string out = utf8;
+    for (const auto& [from, to] : kTable) {
+        for (size_t at = out.find(from); at != std::string::npos; at = out.find(from, at + std::strlen(to)))
+            out.replace(at, std::strlen(from), to);
+    }
+    return out;
+}
+
+std::string Today()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local {};
+    ::localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y%m%d", &local);
+    return text;
+}
+
+}  // namespace
+
+TEST_F(CliTest, AddThenListShowsTheTask)
+{
+    const std::string today = Today();
+    struct Case {
+        const char* name;
+        std::vector<std::string> add;
+        std::vector<std::string> list;
+        const char* listed;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"today", {"add", "買う", "--remark", "牛乳"}, {"list"}, "1 [ ] 買う  (牛乳)\n", ""},
+        {"a date, done", {"add", "2030-01-02", "x y", "--done"}, {"list", "2030-01-02"}, "1 [x] x y\n", ""},
+        {"side B as table", {"add", "--side-b", "b", "--remark", "r"}, {"list", "--side-b", "--format", "tsv"},
+         "1\topen\tb\tr\n", ""},
+        {"cut text", {"add", "+1", std::string(120, 't')}, {"list", "tomorrow"}, "", "cut to 99 characters"},
+        {"cut remark", {"add", "+2", "t", "--remark", std::string(25, 'r')}, {"list", "+2"},
+         "1 [ ] t  (rrrrrrrrrrrrrrrrrrr)\n", "remark was cut to 19"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome add = Mirelan(c.add);
+        EXPECT_EQ(add.status, 0) << add.err;
+        EXPECT_NE(add.err.find(c.warning), std::string::npos) << add.err;
+        const Outcome list = Mirelan(c.list);
+        EXPECT_EQ(list.status, 0) << list.err;
+        if (*c.listed) {
+            EXPECT_EQ(list.out, c.listed);
+        }
+    }
+    EXPECT_EQ(data.Read("TODO/todov" + today + ".txt"), today + Cp932("未買う\t牛乳\n"));
+    EXPECT_EQ(data.Read("TODO/todov20300102.txt"), "20300102" + Cp932("完x y\t\n"));
+    EXPECT_EQ(data.Read("TODO/todow.txt"), "YYYYMMDD" + Cp932("未b\tr\n"));
+    EXPECT_EQ(Mirelan({"list", "tomorrow"}).out, "1 [ ] " + std::string(99, 't') + "\n");
+}
+
+TEST_F(CliTest, AddToAFullListIsRefusedAndChangesNothing)
+{
+    std::vector<std::string> thirty;
+    for (int i = 1; i <= 30; ++i) thirty.push_back("未task " + std::to_string(i) + "\t");
+    WriteDay("20300101", thirty);
+    std::string sideB;
+    for (int i = 1; i <= 30; ++i) sideB += "YYYYMMDD" + Cp932("完b\t\n");
+    data.Write("TODO/todow.txt", sideB);
+    data.Write("lockfile.txt", "");  // left behind by every writer, the window too
+    const std::string before = data.Snapshot();
+
+    const Outcome day = Mirelan({"add", "2030-01-01", "one more"});
+    EXPECT_EQ(day.status, 1);
+    EXPECT_NE(day.err.find("の予定件数が３０あります。追加できません。"), std::string::npos) << day.err;
+    const Outcome b = Mirelan({"add", "--side-b", "one more"});
+    EXPECT_EQ(b.status, 1);
+    EXPECT_NE(b.err.find("Ｂの予定件数が３０あります。追加できません。"), std::string::npos) << b.err;
+    EXPECT_EQ(data.Snapshot(), before);
+}
+
+TEST_F(CliTest, ListShowsOpenTasksFirstAsTheWindowBuildsThem)
+{
+    WriteDay("20300105", {"完done first\tr", "未open\t", "daily 123", "x not a task", "未second open\t牛乳\tmore"});
+    WriteDay("20300103", {"未older\t", "完all done here\t"});
+    WriteDay("20300104", {"完nothing open\t"});
+    data.Write("TODO/todov2030xx04.txt", "not a day file name\n");
+
+    EXPECT_EQ(Mirelan({"list", "2030-01-05"}).out,
+              "1 [ ] open\n2 [ ] second open  (牛乳\tmore)\n3 [x] done first  (r)\n");
+    EXPECT_EQ(Mirelan({"list", "2030-01-05", "--format", "tsv"}).out,
+              "1\topen\topen\t\n2\topen\tsecond open\t牛乳 more\n3\tdone\tdone first\tr\n");
+    EXPECT_EQ(Mirelan({"list", "--all-open"}).out,
+              "2030-01-03\n  1 [ ] older\n2030-01-05\n  1 [ ] open\n  2 [ ] second open  (牛乳\tmore)\n");
+    const Outcome empty = Mirelan({"list", "2030-01-06"});
+    EXPECT_EQ(empty.status, 0);
+    EXPECT_EQ(empty.out, "");
+}
+
+TEST_F(CliTest, SlotCommandsChangeTheListFile)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::vector<std::string> after;  // the day file's records afterwards; empty: no file
+    };
+    // Slots as listed: 1 open, 2 open2, 3 done.
+    const std::vector<std::string> start {"完done\t", "未open\tr", "未open2\t"};
+    const Case cases[] = {
+        {"done", {"done", "2030-01-05", "2"}, 0, {"未open\tr", "完open2\t", "完done\t"}},
+        {"undone", {"undone", "2030-01-05", "3"}, 0, {"未open\tr", "未open2\t", "未done\t"}},
+        {"remove", {"remove", "2030-01-05", "1"}, 0, {"未open2\t", "完done\t"}},
+        {"empty slot", {"done", "2030-01-05", "4"}, 1, {"完done\t", "未open\tr", "未open2\t"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteDay("20300105", start);
+        const Outcome run = Mirelan(c.args);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        std::string expected;
+        for (const auto& r : c.after) expected += "20300105" + Cp932(r) + "\n";
+        EXPECT_EQ(data.Read("TODO/todov20300105.txt"), expected);
+    }
+    WriteDay("20300105", {"未only\t"});
+    EXPECT_EQ(Mirelan({"remove", "2030-01-05", "1"}).status, 0);
+    EXPECT_FALSE(data.Exists("TODO/todov20300105.txt")) << "an emptied list leaves no file";
+}
+
+TEST_F(CliTest, LockedRootRefusesEveryWriteButStillReads)
+{
+    WriteDay("20300105", {"未a\t", "完b\t"});
+    data.Write("TODO/todow.txt", "YYYYMMDD" + Cp932("未side\t\n"));
+    // Held the way a running window holds it.
+    data.Write("lockfile.txt", "");
+    const int fd = ::open(data.Path("lockfile.txt").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    const std::string before = data.Snapshot();
+
+    const std::vector<std::vector<std::string>> writes {
+        {"add", "2030-01-05", "new"}, {"add", "--side-b", "new"}, {"done", "2030-01-05", "1"},
+        {"undone", "2030-01-05", "2"}, {"remove", "2030-01-05", "1"}, {"remove", "--side-b", "1"},
+    };
+    for (const auto& args : writes) {
+        SCOPED_TRACE(args[0]);
+        const Outcome run = Mirelan(args);
+        EXPECT_EQ(run.status, 3);
+        EXPECT_NE(run.err.find("window is open"), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+    EXPECT_EQ(data.Snapshot(), before);
+    EXPECT_EQ(Mirelan({"list", "2030-01-05"}).out, "1 [ ] a\n2 [x] b\n");
+    const Outcome exported = Mirelan({"export", "--ics", "-"});
+    EXPECT_EQ(exported.status, 0);
+    EXPECT_NE(exported.out.find("SUMMARY:a\r\n"), std::string::npos);
+    EXPECT_EQ(data.Snapshot(), before);
+    ::close(fd);
+}
+
+TEST_F(CliTest, BadInputIsStatusTwoWithOneLineAndChangesNothing)
+{
+    WriteDay("20300105", {"未a\t"});
+    const std::string before = data.Snapshot();
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"unknown command", {"frobnicate"}, "unknown command: frobnicate"},
+        {"bad date", {"add", "2030-02-30", "x"}, "bad date: 2030-02-30"},
+        {"bad date word", {"done", "someday", "1"}, "bad date: someday"},
+        {"slot 0", {"done", "2030-01-05", "0"}, "bad task number: 0"},
+        {"slot 31", {"remove", "2030-01-05", "31"}, "bad task number: 31"},
+        {"date and side B", {"done", "--side-b", "2030-01-05", "1"}, "not both"},
+        {"unknown option", {"list", "--frob"}, "unknown option: --frob"},
+        {"missing value", {"add", "x", "--remark"}, "--remark needs a text"},
+        {"bad format", {"list", "--format", "xml"}, "bad format: xml"},
+        {"no text", {"add"}, "missing task text"},
+        {"export without file", {"export"}, "missing --ics"},
+        {"export range", {"export", "--ics", "-", "--from", "2030-02-01", "--to", "2030-01-01"}, "after --to"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome run = Mirelan(c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(data.Snapshot(), before);
+
+    const std::string missing = data.Path("no/such/root");
+    for (const std::vector<std::string>& args : {std::vector<std::string> {"list"}, {"add", "x"}, {"export", "--ics", "-"}}) {
+        SCOPED_TRACE(args[0]);
+        std::vector<std::string> line {"--root", missing};
+        line.insert(line.end(), args.begin(), args.end());
+        const Outcome run = Execute(logs, MIRELAN_BINARY, line);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("no data folder at " + missing), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(data.Exists("no")) << "a named root is never created by a command";
+}
+
+TEST_F(CliTest, HelpDescribesTheCommands)
+{
+    const Outcome help = Mirelan({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* command : {"list", "add", "done", "undone", "remove", "export"})
+        EXPECT_NE(help.out.find(std::string("  ") + command + " "), std::string::npos) << command;
+    const Outcome add = Mirelan({"help", "add"});
+    EXPECT_EQ(add.status, 0);
+    EXPECT_NE(add.out.find("Usage: mirelan [--root DIR] add [DATE | --side-b] TEXT"), std::string::npos) << add.out;
+    EXPECT_EQ(Mirelan({"add", "--help"}).out, add.out);
+}
