@@ -15,7 +15,6 @@ namespace {
 // Weekdays are counted from 1950, so earlier years would come out wrong.
 constexpr int kFirstYear = 1950;
 constexpr int kLastYear = 9999;
-constexpr char kHolidayFile[] = "TODO\\holiday.txt";
 
 bool ReadWholeFile(const DataRoot& root, std::string_view name, std::string& bytes)
 {
@@ -45,7 +44,7 @@ CommandResult RunHolidays(const CommandRequest& request, const Environment& env)
     CommandResult result;
     std::string bytes;
     YearScan scan;
-    if (!rootMissing && ReadWholeFile(env.root, kHolidayFile, bytes)) scan = ScanHolidayText(DecodeCp932(bytes), year);
+    if (!rootMissing && ReadWholeFile(env.root, kHolidayFileName, bytes)) scan = ScanHolidayText(DecodeCp932(bytes), year);
     if (scan.reports > 0)
         result.err = "mirelan: warning: 休日データが不正です。 " + Utf8(scan.reportLine.substr(0, scan.reportLine.find(u'\n'))) + "\n";
     const HolidayFlags flags = scan.lineFound ? scan.flags : LawHolidays(year);
