@@ -285,10 +285,37 @@ TEST_F(CliTest, HelpDescribesTheCommands)
 {
     const Outcome help = Mirelan({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* command : {"list", "add", "done", "undone", "remove", "export"})
+    for (const char* command : {"list", "add", "done", "undone", "remove", "export", "holidays"})
         EXPECT_NE(help.out.find(std::string("  ") + command + " "), std::string::npos) << command;
     const Outcome add = Mirelan({"help", "add"});
     EXPECT_EQ(add.status, 0);
     EXPECT_NE(add.out.find("Usage: mirelan [--root DIR] add [DATE | --side-b] TEXT"), std::string::npos) << add.out;
     EXPECT_EQ(Mirelan({"add", "--help"}).out, add.out);
+}
+
+TEST_F(CliTest, HolidaysComeFromTheFileElseFromTheGenerator)
+{
+    // 30 February can be set by hand in the file; it is no date to print.
+    data.Write("TODO/holiday.txt", "2030,1/1,2/30,5/5,\n2031,1/1,2/123,3/3,\n");
+    const Outcome fromFile = Mirelan({"holidays", "2030"});
+    EXPECT_EQ(fromFile.status, 0) << fromFile.err;
+    EXPECT_EQ(fromFile.out, "2030-01-01\n2030-05-05\n");
+
+    const Outcome bad = Mirelan({"holidays", "2031"});
+    EXPECT_EQ(bad.status, 0);
+    EXPECT_NE(bad.err.find("休日データが不正です。"), std::string::npos) << bad.err;
+
+    const Outcome generated = Mirelan({"holidays", "2027"});
+    EXPECT_EQ(generated.status, 0) << generated.err;
+    // New Year, the first Sunday, Coming of Age Day (second Monday), and Christmas is none.
+    for (const char* day : {"2027-01-01\n", "2027-01-03\n", "2027-01-11\n", "2027-11-23\n"})
+        EXPECT_NE(generated.out.find(day), std::string::npos) << day;
+    EXPECT_EQ(generated.out.find("2027-12-25"), std::string::npos);
+
+    for (const char* year : {"1949", "27", "year"}) {
+        SCOPED_TRACE(year);
+        const Outcome run = Mirelan({"holidays", year});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(std::string("bad year: ") + year), std::string::npos) << run.err;
+    }
 }
