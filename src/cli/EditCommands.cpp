@@ -39,7 +39,9 @@ CommandResult ChangeSlot(const CommandRequest& request, const Environment& env, 
     WriteSession session;
     if (auto stop = session.Begin(env)) return *stop;
     TextFiles files(env.root);
-    TaskList list = LoadList(files, *target);
+    std::optional<TaskList> loaded = LoadList(files, *target, &error);
+    if (!loaded) return CommandResult::Refused(error);
+    TaskList& list = *loaded;
     TaskEntry& entry = list.Slot(*slot - 1);
     if (!entry.IsTask())
         return CommandResult::Refused(target->Describe() + " has no task " + std::to_string(*slot));
@@ -76,7 +78,9 @@ CommandResult RunAdd(const CommandRequest& request, const Environment& env)
     WriteSession session;
     if (auto stop = session.Begin(env)) return *stop;
     TextFiles files(env.root);
-    TaskList list = LoadList(files, *target);
+    std::optional<TaskList> loaded = LoadList(files, *target, &error);
+    if (!loaded) return CommandResult::Refused(error);
+    TaskList& list = *loaded;
     int free = 0;
     while (free < TaskList::kSlots && list.Slot(free).IsTask()) ++free;
     if (free == TaskList::kSlots) return CommandResult::Refused(FullListMessage(*target));

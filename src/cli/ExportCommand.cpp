@@ -32,13 +32,14 @@ std::string Digest(std::string_view bytes)
 // (with its place among tasks of the same text), so it stays the same from
 // export to export while the task stays, and also when ticking or a save
 // moves it to another place in the file.
-void AddList(TextFiles& files, const ListTarget& target, std::vector<ics::TodoItem>& items)
+bool AddList(TextFiles& files, const ListTarget& target, std::vector<ics::TodoItem>& items, std::string* error)
 {
-    const TaskList list = LoadList(files, target);
+    const std::optional<TaskList> list = LoadList(files, target, error);
+    if (!list) return false;
     const std::string listKey = target.sideB ? "sideb" : FormatIsoDate(target.date);
     std::map<std::u16string, int> seen;
     for (int i = 0; i < TaskList::kSlots; ++i) {
-        const TaskEntry& entry = list.Slot(i);
+        const TaskEntry& entry = list->Slot(i);
         if (!entry.IsTask()) continue;
         const std::string summary = Utf8(entry.text);
         const int nth = seen[entry.text]++;
@@ -50,6 +51,7 @@ void AddList(TextFiles& files, const ListTarget& target, std::vector<ics::TodoIt
         item.completed = !entry.IsOpen();
         items.push_back(std::move(item));
     }
+    return true;
 }
 
 }  // namespace
@@ -70,14 +72,17 @@ CommandResult RunExport(const CommandRequest& request, const Environment& env)
     bool rootMissing = false;
     if (auto stop = CheckRootForReading(env, &rootMissing)) return *stop;
 
+    std::string error;
     std::vector<ics::TodoItem> items;
     if (!rootMissing) {
         TextFiles files(env.root);
         for (const Date& date : DayFileDates(env.root)) {
             if ((from && DateKey(date) < DateKey(*from)) || (to && DateKey(date) > DateKey(*to))) continue;
-            AddList(files, ListTarget {false, date}, items);
+            // A calendar with a day silently missing would look complete.
+            if (!AddList(files, ListTarget {false, date}, items, &error)) return CommandResult::Refused(error);
         }
-        if (request.sideB) AddList(files, ListTarget {true, today}, items);
+        if (request.sideB && !AddList(files, ListTarget {true, today}, items, &error))
+            return CommandResult::Refused(error);
     }
     const std::string calendar = ics::WriteCalendar(items, std::time(nullptr));
     if (*request.ics == "-") return {kExitOk, calendar, {}};

@@ -45,9 +45,10 @@ CommandResult RunList(const CommandRequest& request, const Environment& env)
     TextFiles files(env.root);
     CommandResult result;
     if (!request.allOpen) {
-        const TaskList list = LoadList(files, *target);
+        const std::optional<TaskList> list = LoadList(files, *target, &error);
+        if (!list) return CommandResult::Refused(error);
         for (int i = 0; i < TaskList::kSlots; ++i) {
-            const TaskEntry& entry = list.Slot(i);
+            const TaskEntry& entry = list->Slot(i);
             if (!entry.IsTask()) continue;
             result.out += tsv ? TsvLine(i + 1, entry) : SlotLine(i + 1, entry) + "\n";
         }
@@ -57,10 +58,11 @@ CommandResult RunList(const CommandRequest& request, const Environment& env)
     // Every open task of every day, oldest day first: what is still to do
     // anywhere, which no single view of the window shows.
     for (const Date& date : DayFileDates(env.root)) {
-        const TaskList list = LoadList(files, ListTarget {false, date});
+        const std::optional<TaskList> list = LoadList(files, ListTarget {false, date}, &error);
+        if (!list) return CommandResult::Refused(error);
         std::string day;
         for (int i = 0; i < TaskList::kSlots; ++i) {
-            const TaskEntry& entry = list.Slot(i);
+            const TaskEntry& entry = list->Slot(i);
             if (!entry.IsOpen()) continue;
             day += tsv ? FormatIsoDate(date) + "\t" + TsvLine(i + 1, entry) : "  " + SlotLine(i + 1, entry) + "\n";
         }

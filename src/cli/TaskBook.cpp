@@ -77,10 +77,12 @@ std::optional<int> ParseSlot(std::string_view text, std::string* error)
     return slot;
 }
 
-TaskList LoadList(TextFiles& files, const ListTarget& target)
+std::optional<TaskList> LoadList(TextFiles& files, const ListTarget& target, std::string* unreadable)
 {
     RawRecordList raw;
+    unreadable->clear();
     ReadRawRecords(files, target.FileName(), raw);
+    if (!unreadable->empty()) return std::nullopt;
     TaskList list;
     list.Build(raw);
     return list;

@@ -47,8 +47,10 @@ std::optional<ListTarget> TakeTarget(std::vector<std::string>& operands, bool si
 // A slot number as the list prints it, 1 to 30.
 std::optional<int> ParseSlot(std::string_view text, std::string* error);
 
-// The list as the window builds it from the file: open tasks first.
-TaskList LoadList(TextFiles& files, const ListTarget& target);
+// The list as the window builds it from the file: open tasks first. A file
+// that is there but cannot be read gives no list but a description naming the
+// file and the reason: its tasks are unknown, so nothing may be written over it.
+std::optional<TaskList> LoadList(TextFiles& files, const ListTarget& target, std::string* unreadable);
 
 // The dates that have a day file, oldest first.
 std::vector<Date> DayFileDates(const DataRoot& root);
