@@ -1,5 +1,6 @@
 #include "cli/EditCommands.h"
 
+#include "platform/CodePage.h"
 #include "storage/TaskFile.h"
 #include "storage/TextFiles.h"
 
@@ -93,6 +94,9 @@ CommandResult RunAdd(const CommandRequest& request, const Environment& env)
         result.err += "mirelan: warning: the task text was cut to " + std::to_string(kMaxTaskChars) + " characters\n";
     if (remark.size() > static_cast<size_t>(kMaxRemarkChars))
         result.err += "mirelan: warning: the remark was cut to " + std::to_string(kMaxRemarkChars) + " characters\n";
+    const TaskEntry& added = list.Slot(free);
+    if (DecodeCp932(EncodeCp932(added.text + added.remark)) != added.text + added.remark)
+        result.err += "mirelan: warning: characters the task files cannot hold were written as \"?\"\n";
     return result;
 }
 

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -19,6 +21,8 @@ namespace mirelan::cli {
 namespace {
 
 constexpr char kLockFileName[] = "lockfile.txt";
+constexpr int kLockTries = 40;
+constexpr std::chrono::milliseconds kLockPause {50};
 
 bool FolderExists(const std::string& dir)
 {
@@ -118,8 +122,15 @@ std::optional<CommandResult> WriteSession::Begin(const Environment& env)
     }
     const std::optional<std::string> lockPath = env.root.Resolve(kLockFileName);
     bool heldElsewhere = false;
-    if (!lockPath || !m_lock.Open(*lockPath, &heldElsewhere)) {
-        const int reason = errno;
+    bool locked = lockPath && m_lock.Open(*lockPath, &heldElsewhere);
+    // Another command holds the lock for a moment only; the window holds it
+    // until it closes. Waiting a little lets commands run side by side.
+    for (int tries = 0; !locked && heldElsewhere && tries < kLockTries; ++tries) {
+        std::this_thread::sleep_for(kLockPause);
+        locked = m_lock.Open(*lockPath, &heldElsewhere);
+    }
+    if (!locked) {
+        const int reason = lockPath ? errno : EINVAL;
         if (heldElsewhere)
             return CommandResult {kExitLocked, {},
                                   "mirelan: the Mirelan window is open on " + env.root.Dir() +

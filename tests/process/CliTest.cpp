@@ -28,26 +28,36 @@ struct Outcome {
     std::string err;
 };
 
-// Runs a program to its end with standard output and error caught in files.
-Outcome Execute(const TempRoot& logs, const std::string& program, const std::vector<std::string>& args)
+// Starts a program with standard output and error going to files.
+pid_t Spawn(const std::string& program, const std::vector<std::string>& args, const std::string& out,
+            const std::string& err)
 {
     std::vector<char*> argv {const_cast<char*>(program.c_str())};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    const std::string out = logs.Path("out.log"), err = logs.Path("err.log");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
-    Outcome outcome;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+int Finish(pid_t pid)
+{
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs a program to its end with standard output and error caught.
+Outcome Execute(const TempRoot& logs, const std::string& program, const std::vector<std::string>& args)
+{
+    Outcome outcome;
+    outcome.status = Finish(Spawn(program, args, logs.Path("out.log"), logs.Path("err.log")));
     outcome.out = logs.Read("out.log");
     outcome.err = logs.Read("err.log");
     return outcome;
@@ -120,6 +130,7 @@ TEST_F(CliTest, AddThenListShowsTheTask)
         {"cut text", {"add", "+1", std::string(120, 't')}, {"list", "tomorrow"}, "", "cut to 99 characters"},
         {"cut remark", {"add", "+2", "t", "--remark", std::string(25, 'r')}, {"list", "+2"},
          "1 [ ] t  (rrrrrrrrrrrrrrrrrrr)\n", "remark was cut to 19"},
+        {"outside the code page", {"add", "+3", "café"}, {"list", "+3"}, "1 [ ] caf?\n", "written as \"?\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,12 +231,19 @@ TEST_F(CliTest, LockedRootRefusesEveryWriteButStillReads)
         {"add", "2030-01-05", "new"}, {"add", "--side-b", "new"}, {"done", "2030-01-05", "1"},
         {"undone", "2030-01-05", "2"}, {"remove", "2030-01-05", "1"}, {"remove", "--side-b", "1"},
     };
-    for (const auto& args : writes) {
-        SCOPED_TRACE(args[0]);
-        const Outcome run = Mirelan(args);
-        EXPECT_EQ(run.status, 3);
-        EXPECT_NE(run.err.find("window is open"), std::string::npos) << run.err;
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    // All at once: each waits a moment for the lock before it gives up.
+    std::vector<pid_t> pids;
+    for (size_t i = 0; i < writes.size(); ++i) {
+        std::vector<std::string> args {"--root", data.Dir()};
+        args.insert(args.end(), writes[i].begin(), writes[i].end());
+        pids.push_back(Spawn(MIRELAN_BINARY, args, logs.Path("out" + std::to_string(i)), logs.Path("err" + std::to_string(i))));
+    }
+    for (size_t i = 0; i < writes.size(); ++i) {
+        SCOPED_TRACE(writes[i][0]);
+        EXPECT_EQ(Finish(pids[i]), 3);
+        const std::string err = logs.Read("err" + std::to_string(i));
+        EXPECT_NE(err.find("window is open"), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     }
     EXPECT_EQ(data.Snapshot(), before);
     EXPECT_EQ(Mirelan({"list", "2030-01-05"}).out, "1 [ ] a\n2 [x] b\n");
@@ -318,4 +336,20 @@ TEST_F(CliTest, HolidaysComeFromTheFileElseFromTheGenerator)
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find(std::string("bad year: ") + year), std::string::npos) << run.err;
     }
+}
+
+TEST_F(CliTest, CommandsRunAtTheSameTimeLoseNoTask)
+{
+    // Each add reads the list and writes it whole: without the lock, adds that
+    // overlap would write over each other's task.
+    constexpr int kAdds = 6;
+    std::vector<pid_t> pids;
+    for (int i = 0; i < kAdds; ++i) {
+        const std::string n = std::to_string(i);
+        pids.push_back(Spawn(MIRELAN_BINARY, {"--root", data.Dir(), "add", "2030-01-05", "task " + n},
+                             logs.Path("out" + n), logs.Path("err" + n)));
+    }
+    for (int i = 0; i < kAdds; ++i) EXPECT_EQ(Finish(pids[static_cast<size_t>(i)]), 0) << logs.Read("err" + std::to_string(i));
+    const std::string listed = Mirelan({"list", "2030-01-05"}).out;
+    for (int i = 0; i < kAdds; ++i) EXPECT_NE(listed.find("task " + std::to_string(i) + "\n"), std::string::npos) << listed;
 }
