@@ -9,7 +9,11 @@ MIRELAN_PACKAGES=(
   qt6-base-dev qt6-qpa-plugins
   libgtest-dev libgmock-dev
   fonts-ipafont-gothic fontconfig
+<<<<<<< HEAD
   pkg-config libical-dev python3-icalendar
+=======
+  desktop-file-utils appstream
+>>>>>>> main
 )
 
 mirelan_as_root() {
