@@ -9,11 +9,8 @@ MIRELAN_PACKAGES=(
   qt6-base-dev qt6-qpa-plugins
   libgtest-dev libgmock-dev
   fonts-ipafont-gothic fontconfig
-<<<<<<< HEAD
-  pkg-config libical-dev python3-icalendar
-=======
   desktop-file-utils appstream
->>>>>>> main
+  pkg-config libical-dev python3-icalendar
 )
 
 mirelan_as_root() {
