@@ -35,6 +35,16 @@ const std::vector<CommandSpec>& Specs()
         {"undone", "undone [DATE | --side-b] N", "untick task N", "Marks task N open again.\n", {kSideB}},
         {"remove", "remove [DATE | --side-b] N", "remove task N",
          "Removes task N; a list left empty leaves no file.\n", {kSideB}},
+        {"carry", "carry [DATE] N [--to DATE]", "carry task N on to the next day",
+         "Moves task N to the end of the next day's list (or of the day --to names),\n"
+         "open or done as it is, as the window's \"明日へ\" does. A day that already\n"
+         "holds 30 records refuses with status 1.\n",
+         {{"to", "DATE", "the day to carry it to", "--to needs a date"}}},
+        {"move", "move [DATE | --side-b] N [--to DATE]", "move task N between a day and Side B",
+         "Moves task N of a day to the undated list (Side B), or with --side-b task N\n"
+         "of Side B to today (or the day --to names). A full list (30) refuses with\n"
+         "status 1.\n",
+         {kSideB, {"to", "DATE", "with --side-b: the day to move it to", "--to needs a date"}}},
         {"export", "export --ics FILE|- [--from DATE] [--to DATE] [--side-b]",
          "write the tasks as an iCalendar file",
          "Writes an iCalendar 2.0 calendar with one to-do per task of the days from\n"

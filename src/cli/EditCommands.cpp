@@ -90,9 +90,10 @@ CommandResult RunAdd(const CommandRequest& request, const Environment& env)
     list.Store(free, request.done, text, remark);
     CommandResult result = Save(files, *target, list, {});
     if (result.status != kExitOk) return result;
-    if (text.size() > static_cast<size_t>(kMaxTaskChars))
+    // Measured as stored: line breaks and TABs become single spaces first.
+    if (OneLineField(text).size() > static_cast<size_t>(kMaxTaskChars))
         result.err += "mirelan: warning: the task text was cut to " + std::to_string(kMaxTaskChars) + " characters\n";
-    if (remark.size() > static_cast<size_t>(kMaxRemarkChars))
+    if (OneLineField(remark).size() > static_cast<size_t>(kMaxRemarkChars))
         result.err += "mirelan: warning: the remark was cut to " + std::to_string(kMaxRemarkChars) + " characters\n";
     const TaskEntry& added = list.Slot(free);
     if (DecodeCp932(EncodeCp932(added.text + added.remark)) != added.text + added.remark)

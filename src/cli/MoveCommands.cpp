@@ -21,8 +21,7 @@ struct Destination {
 bool DestinationFull(TextFiles& files, const Destination& to)
 {
     const std::string path = to.list.FileName();
-    const int records = to.countByDate ? CountDatedRecords(files, path, to.dateField) : CountTaskLines(files, path);
-    return records >= kMaxTargetRecords || CountLoadedLines(files, path) >= kMaxTargetRecords;
+    return to.countByDate ? CarryTargetFull(files, path, to.dateField) : SideTargetFull(files, path);
 }
 
 // Takes task `slot` out of `from` and puts it at the end of the destination,

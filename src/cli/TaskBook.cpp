@@ -85,7 +85,7 @@ std::optional<TaskList> LoadList(TextFiles& files, const ListTarget& target, std
 {
     RawRecordList raw;
     unreadable->clear();
-    ReadRawRecords(files, target.FileName(), raw);
+    ReadRawRecords(files, target.FileName(), raw, unreadable);
     if (!unreadable->empty()) return std::nullopt;
     TaskList list;
     list.Build(raw);

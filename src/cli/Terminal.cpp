@@ -9,6 +9,7 @@
 #include "cli/ExportCommand.h"
 #include "cli/HolidaysCommand.h"
 #include "cli/ListCommand.h"
+#include "cli/MoveCommands.h"
 #include "platform/DataRoot.h"
 
 namespace mirelan::cli {
@@ -22,7 +23,7 @@ const std::map<std::string, Runner>& Runners()
     static const std::map<std::string, Runner> runners {
         {"list", RunList},     {"add", RunAdd},       {"done", RunDone},
         {"undone", RunUndone}, {"remove", RunRemove}, {"export", RunExport},
-        {"holidays", RunHolidays},
+        {"carry", RunCarry},   {"move", RunMove},     {"holidays", RunHolidays},
     };
     return runners;
 }

@@ -130,6 +130,7 @@ TEST_F(CliTest, AddThenListShowsTheTask)
         {"cut text", {"add", "+1", std::string(120, 't')}, {"list", "tomorrow"}, "", "cut to 99 characters"},
         {"cut remark", {"add", "+2", "t", "--remark", std::string(25, 'r')}, {"list", "+2"},
          "1 [ ] t  (rrrrrrrrrrrrrrrrrrr)\n", "remark was cut to 19"},
+        {"pasted line breaks", {"add", "+4", "a\nb\tc", "--remark", "x\r\ny"}, {"list", "+4"}, "1 [ ] a b c  (x y)\n", ""},
         {"outside the code page", {"add", "+3", "café"}, {"list", "+3"}, "1 [ ] caf?\n", "written as \"?\""},
     };
     for (const Case& c : cases) {
@@ -230,6 +231,7 @@ TEST_F(CliTest, LockedRootRefusesEveryWriteButStillReads)
     const std::vector<std::vector<std::string>> writes {
         {"add", "2030-01-05", "new"}, {"add", "--side-b", "new"}, {"done", "2030-01-05", "1"},
         {"undone", "2030-01-05", "2"}, {"remove", "2030-01-05", "1"}, {"remove", "--side-b", "1"},
+        {"carry", "2030-01-05", "1"}, {"move", "2030-01-05", "1"}, {"move", "--side-b", "1"},
     };
     // All at once: each waits a moment for the lock before it gives up.
     std::vector<pid_t> pids;
@@ -275,6 +277,8 @@ TEST_F(CliTest, BadInputIsStatusTwoWithOneLineAndChangesNothing)
         {"bad format", {"list", "--format", "xml"}, "bad format: xml"},
         {"no text", {"add"}, "missing task text"},
         {"export without file", {"export"}, "missing --ics"},
+        {"carry from Side B", {"carry", "--side-b", "1"}, "unknown option: --side-b"},
+        {"move to a day from a day", {"move", "2030-01-05", "1", "--to", "2030-01-06"}, "--to is for moving from --side-b"},
         {"export range", {"export", "--ics", "-", "--from", "2030-02-01", "--to", "2030-01-01"}, "after --to"},
     };
     for (const Case& c : cases) {
@@ -303,7 +307,7 @@ TEST_F(CliTest, HelpDescribesTheCommands)
 {
     const Outcome help = Mirelan({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* command : {"list", "add", "done", "undone", "remove", "export", "holidays"})
+    for (const char* command : {"list", "add", "done", "undone", "remove", "carry", "move", "export", "holidays"})
         EXPECT_NE(help.out.find(std::string("  ") + command + " "), std::string::npos) << command;
     const Outcome add = Mirelan({"help", "add"});
     EXPECT_EQ(add.status, 0);
@@ -352,4 +356,57 @@ TEST_F(CliTest, CommandsRunAtTheSameTimeLoseNoTask)
     for (int i = 0; i < kAdds; ++i) EXPECT_EQ(Finish(pids[static_cast<size_t>(i)]), 0) << logs.Read("err" + std::to_string(i));
     const std::string listed = Mirelan({"list", "2030-01-05"}).out;
     for (int i = 0; i < kAdds; ++i) EXPECT_NE(listed.find("task " + std::to_string(i) + "\n"), std::string::npos) << listed;
+}
+
+TEST_F(CliTest, CarryAndMoveTakeATaskToItsNewList)
+{
+    WriteDay("20300105", {"完done\t", "未open\tr", "未open2\t"});
+    struct Step {
+        std::vector<std::string> args;
+        int status;
+        const char* says;
+    };
+    const Step steps[] = {
+        {{"carry", "2030-01-05", "1"}, 0, "moved to 2030-01-06: open"},
+        {{"carry", "2030-01-05", "2", "--to", "2030-02-01"}, 0, "moved to 2030-02-01: done"},
+        {{"carry", "2030-01-05", "1", "--to", "2030-01-05"}, 1, "この項目はすでにこの日の予定です。"},
+        {{"move", "2030-01-05", "1"}, 0, "moved to Side B: open2"},
+        {{"move", "--side-b", "1", "--to", "2030-01-07"}, 0, "moved to 2030-01-07: open2"},
+        {{"move", "--side-b", "1"}, 1, "Side B has no task 1"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.args[0] + " " + step.args[1] + " " + step.args[2]);
+        const Outcome run = Mirelan(step.args);
+        EXPECT_EQ(run.status, step.status);
+        EXPECT_NE((run.out + run.err).find(step.says), std::string::npos) << run.out << run.err;
+    }
+    EXPECT_EQ(data.Read("TODO/todov20300106.txt"), "20300106" + Cp932("未open\tr\n"));
+    EXPECT_EQ(data.Read("TODO/todov20300201.txt"), "20300201" + Cp932("完done\t\n"));
+    EXPECT_EQ(data.Read("TODO/todov20300107.txt"), "20300107" + Cp932("未open2\t\n"));
+    EXPECT_FALSE(data.Exists("TODO/todov20300105.txt")) << "every task left the day";
+    EXPECT_FALSE(data.Exists("TODO/todow.txt")) << "the task came back from Side B";
+}
+
+TEST_F(CliTest, CarryAndMoveToAFullListAreRefusedAndChangeNothing)
+{
+    std::vector<std::string> thirty;
+    for (int i = 1; i <= 30; ++i) thirty.push_back("未t" + std::to_string(i) + "\t");
+    WriteDay("20300106", thirty);
+    WriteDay("20300105", {"未carry me\t"});
+    std::string sideB;
+    for (int i = 1; i <= 30; ++i) sideB += "YYYYMMDD" + Cp932("未b\t\n");
+    data.Write("TODO/todow.txt", sideB);
+    data.Write("lockfile.txt", "");
+    const std::string before = data.Snapshot();
+
+    const Outcome carry = Mirelan({"carry", "2030-01-05", "1"});
+    EXPECT_EQ(carry.status, 1);
+    EXPECT_NE(carry.err.find("明日の予定件数が３０あります。追加できません。"), std::string::npos) << carry.err;
+    const Outcome move = Mirelan({"move", "2030-01-05", "1"});
+    EXPECT_EQ(move.status, 1);
+    EXPECT_NE(move.err.find("Ｂの予定件数が３０あります。追加できません。"), std::string::npos) << move.err;
+    const Outcome back = Mirelan({"move", "--side-b", "1", "--to", "2030-01-06"});
+    EXPECT_EQ(back.status, 1);
+    EXPECT_NE(back.err.find("この日の予定件数が３０あります。追加できません。"), std::string::npos) << back.err;
+    EXPECT_EQ(data.Snapshot(), before);
 }

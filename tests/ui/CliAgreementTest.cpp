@@ -56,6 +56,18 @@ TEST_F(TaskDlgTest, CommandsWriteTheBytesTheWindowWrites)
              dlg->OnCancel();
          },
          Command("remove", {"1"})},
+        {"carry",
+         [this] {
+             QTest::mouseClick(Text(1), Qt::LeftButton);
+             dlg->OnCarryForward();
+         },
+         Command("carry", {"2"})},
+        {"move to Side B",
+         [this] {
+             QTest::mouseClick(Text(0), Qt::LeftButton);
+             dlg->OnMoveToOtherSide();
+         },
+         Command("move", {"1"})},
         {"add with a remark, done",
          [this] {
              QTest::mouseClick(Text(3), Qt::LeftButton);
