@@ -10,6 +10,7 @@ MIRELAN_PACKAGES=(
   libgtest-dev libgmock-dev
   fonts-ipafont-gothic fontconfig
   desktop-file-utils appstream
+  pkg-config libical-dev python3-icalendar
 )
 
 mirelan_as_root() {

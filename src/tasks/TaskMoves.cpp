@@ -91,6 +91,17 @@ int CountLoadedLines(TextFiles& files, std::string_view path)
     return count;
 }
 
+bool SideTargetFull(TextFiles& files, std::string_view path)
+{
+    return CountTaskLines(files, path) >= kMaxTargetRecords || CountLoadedLines(files, path) >= kMaxTargetRecords;
+}
+
+bool CarryTargetFull(TextFiles& files, std::string_view path, std::u16string_view dateField)
+{
+    return CountDatedRecords(files, path, dateField) >= kMaxTargetRecords ||
+           CountLoadedLines(files, path) >= kMaxTargetRecords;
+}
+
 bool AppendRecordLine(const DataRoot& root, std::string_view path, std::u16string_view line, TargetBackup* before,
                       std::string* error)
 {
