@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "calendar/HolidayFile.h"
+#include "calendar/HolidayStore.h"
 #include "calendar/MonthGrid.h"
 #include "platform/File.h"
 #include "platform/qt/Prompts.h"
@@ -18,21 +19,6 @@ namespace mirelan {
 namespace {
 
 bool ValidCell(int cell) { return cell >= 0 && cell < MonthPane::kCells; }
-
-// The whole file, or false when it cannot be opened or read.
-bool ReadAllBytes(const DataRoot& root, std::string_view name, std::string& bytes)
-{
-    File file;
-    if (!file.Open(root, name, File::Mode::Read, nullptr)) return false;
-    bytes.clear();
-    char chunk[4096];
-    for (;;) {
-        const long n = file.Read(chunk, sizeof chunk);
-        if (n < 0) return false;
-        bytes.append(chunk, static_cast<size_t>(n));
-        if (n < static_cast<long>(sizeof chunk)) return true;
-    }
-}
 
 }  // namespace
 
@@ -67,14 +53,8 @@ void CTaskDlg::LoadHolidayYear(int year)
 bool CTaskDlg::SaveHolidayYear(int year)
 {
     if (year == 0) return true;  // no month has been shown yet
-    std::string bytes;
-    if (!ReadAllBytes(m_root, kHolidayFileName, bytes)) return true;
-    const std::string text = RewriteHolidayText(bytes, year, BuildYearLine(year, m_holidayFlags));
     std::string error;
-    // The side file is complete and on disk before it takes the holiday
-    // file's place in one rename, so a crash leaves the old file or the new.
-    if (!ReplaceFileContents(m_root, kHolidayReplacementName, text, &error)) return true;
-    if (RenameFile(m_root, kHolidayReplacementName, kHolidayFileName, &error)) return true;
+    if (SaveHolidayYearFile(m_root, year, m_holidayFlags, &error)) return true;
     m_prompts.Message(this, {QString::fromStdString(error), ApplicationName(), PromptButtons::Ok, PromptIcon::None});
     return false;
 }

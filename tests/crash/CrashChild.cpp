@@ -17,12 +17,13 @@ int main(int argc, char* argv[])
         return 2;
     }
     const DataRoot root(argv[1]);
+    EnsureDataDirectory(root);
+    test::crash::GenerateHolidayFileIfMissing(root);
     LockFile lock;
     if (!lock.Open(root.Dir() + "/lockfile.txt")) {
         std::fprintf(stderr, "lock held\n");
         return 1;
     }
-    EnsureDataDirectory(root);
     RemoveStaleTemporaryFiles(root, kDataDirName);
     // Started: tell the test, which times its kill from here.
     std::fputc('R', stdout);

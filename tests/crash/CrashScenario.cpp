@@ -2,7 +2,11 @@
 
 #include <string_view>
 
+#include "calendar/HolidayFile.h"
+#include "calendar/HolidayStore.h"
+#include "calendar/Holidays.h"
 #include "platform/CodePage.h"
+#include "platform/File.h"
 #include "storage/TaskFile.h"
 #include "storage/TextFiles.h"
 #include "tasks/TaskList.h"
@@ -64,12 +68,27 @@ std::u16string MoveRecord(long g)
     return one.FileText(MoveDateField(g / kMoveBlock));
 }
 
+constexpr int kHolidayYear = 2026;
+
+// The calendar year's flags as cycle g toggles them: one day more or less.
+HolidayFlags HolidayFlagsOf(long g)
+{
+    HolidayFlags flags = LawHolidays(kHolidayYear);
+    const int month = static_cast<int>(g % 12) + 1, day = static_cast<int>(g % 28) + 1;
+    flags.Set(month, day, !flags.Get(month, day));
+    return flags;
+}
+
 }  // namespace
 
 Files Expected(long g)
 {
     Files files;
-    if (g < 0) return files;  // before the first cycle: nothing
+    // The child generates the holiday file at its start, as the program does.
+    files[SlashPath(kHolidayFileName)] = GenerateHolidayText();
+    if (g < 0) return files;  // before the first cycle
+    files[SlashPath(kHolidayFileName)] =
+        RewriteHolidayText(GenerateHolidayText(), kHolidayYear, BuildYearLine(kHolidayYear, HolidayFlagsOf(g)));
     files[SlashPath(kSideBFileName)] = EncodeCp932(SideBList(g).FileText(kSideBDateField));
     if (const std::u16string day = DayList(g).FileText(kDayField); !day.empty())
         files[SlashPath(kDayName)] = EncodeCp932(day);
@@ -101,14 +120,22 @@ bool RunCycle(const DataRoot& root, long g, std::string* error)
     if (!WriteTaskFile(files, kDayName, DayList(g), error)) return false;
 
     const std::string target = MoveTargetName(g / kMoveBlock);
-    if (g % kMoveBlock == 0) return files.WriteTextFile(target, MoveRecord(g), error);
-    // A move counts the destination's records first; a rerun of this cycle
-    // finds its own record already there and adds it only once.
-    RawRecordList raw;
-    ReadRawRecords(files, target, raw);
-    if (raw.count > 0 && GetRecordText(raw.records[static_cast<size_t>(raw.count - 1)]) == u"移動 " + Num(g))
-        return true;
-    return files.AppendText(target, MoveRecord(g), error);
+    if (g % kMoveBlock == 0) {
+        if (!files.WriteTextFile(target, MoveRecord(g), error)) return false;
+    } else {
+        // A move counts the destination's records first; a rerun of this
+        // cycle finds its own record already there and adds it only once.
+        RawRecordList raw;
+        ReadRawRecords(files, target, raw);
+        const bool there = raw.count > 0 && GetRecordText(raw.records[static_cast<size_t>(raw.count - 1)]) == u"移動 " + Num(g);
+        if (!there && !files.AppendText(target, MoveRecord(g), error)) return false;
+    }
+    return SaveHolidayYearFile(root, kHolidayYear, HolidayFlagsOf(g), error);
+}
+
+void GenerateHolidayFileIfMissing(const DataRoot& root)
+{
+    if (!FileExists(root, kHolidayFileName)) ReplaceFileContents(root, kHolidayFileName, GenerateHolidayText(), nullptr);
 }
 
 long FirstCycle(const DataRoot& root)

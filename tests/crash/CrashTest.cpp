@@ -110,7 +110,11 @@ TEST(CrashSafety, EveryFileIsOldOrNewAfterEveryKill)
         auto sideB = actual.find("TODO/todow.txt");
         if (sideB == actual.end()) {
             ASSERT_EQ(lastCycle, -1) << "the Side B file went missing";
-            EXPECT_EQ(actual.size(), 0u) << "files were written before the Side B file";
+            crash::Files atStart = actual;
+            atStart.erase("TODO/holiday.txt");
+            EXPECT_TRUE(atStart.empty()) << "files were written before the Side B file";
+            if (actual.count("TODO/holiday.txt"))
+                EXPECT_EQ(actual.at("TODO/holiday.txt"), crash::Expected(-1).at("TODO/holiday.txt"));
             continue;
         }
         const long cycle = crash::CycleOf(sideB->second);
@@ -118,16 +122,24 @@ TEST(CrashSafety, EveryFileIsOldOrNewAfterEveryKill)
         lastCycle = cycle;
 
         const crash::Files before = crash::Expected(cycle - 1), after = crash::Expected(cycle);
+        crash::Files crashed;
+        // The side file of the holiday rewrite stays behind when a kill falls
+        // between its write and its rename; it then holds the new text whole.
+        crashed = actual;
+        if (auto side = crashed.find("TODO/holiday2.txt"); side != crashed.end()) {
+            EXPECT_EQ(side->second, after.at("TODO/holiday.txt")) << "holiday side file after cycle " << cycle;
+            crashed.erase(side);
+        }
         crash::Files names = before;
         names.insert(after.begin(), after.end());
-        names.insert(actual.begin(), actual.end());
+        names.insert(crashed.begin(), crashed.end());
         bool allNew = true;
         for (const auto& [name, unused] : names) {
             auto lookup = [&name](const crash::Files& f) {
                 auto it = f.find(name);
                 return it == f.end() ? std::string("<missing>") : it->second;
             };
-            const std::string now = lookup(actual);
+            const std::string now = lookup(crashed);
             EXPECT_TRUE(now == lookup(before) || now == lookup(after))
                 << name << " after cycle " << cycle << " is neither old nor new:\n" << now;
             allNew = allNew && now == lookup(after);
