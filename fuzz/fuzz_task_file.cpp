@@ -13,17 +13,21 @@ constexpr char kDay[] = "TODO\\todov20011105.txt";
 
 void CheckList(const TaskList& list)
 {
-    bool seenDone = false, seenGap = false;
+    // After a build: the slots filled from records come first, open ones
+    // before done ones; a record with a mark and no text fills a slot too.
+    bool seenDone = false, seenUnused = false;
     for (int i = 0; i < TaskList::kSlots; ++i) {
         const TaskEntry& e = list.Slot(i);
-        if (!e.IsTask()) {
-            seenGap = true;
+        if (e.status.empty()) {
+            FUZZ_CHECK(e.text.empty() && e.remark.empty());
+            seenUnused = true;
             continue;
         }
-        FUZZ_CHECK(!seenGap);  // packed after a build
+        FUZZ_CHECK(!seenUnused);
         FUZZ_CHECK(e.status == u"未" || e.status == u"完");
-        FUZZ_CHECK(!(e.IsOpen() && seenDone));  // open tasks first
-        seenDone = seenDone || !e.IsOpen();
+        const bool done = e.status == u"完";
+        FUZZ_CHECK(done || !seenDone);
+        seenDone = seenDone || done;
         FUZZ_CHECK(e.text.find_first_of(u"\t\n\r") == std::u16string::npos);
         FUZZ_CHECK(e.remark.find_first_of(u"\n\r") == std::u16string::npos);
     }
