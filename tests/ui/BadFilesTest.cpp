@@ -6,6 +6,7 @@
 
 
 #include <filesystem>
+#include <random>
 
 #include "platform/CodePage.h"
 #include "ui/TaskDlgFixture.h"
@@ -16,6 +17,7 @@ using namespace mirelan::test;
 namespace {
 
 constexpr char kDay[] = "TODO/todov20261213.txt";
+constexpr char kHoliday[] = "TODO/holiday.txt";
 
 enum class Kind { Bytes, Folder, Unreadable };
 
@@ -38,6 +40,9 @@ TEST_F(TaskDlgTest, BadFilesNeitherCrashNorGetWrittenAndShowWhatCanBeRead)
 {
     const std::string good = Record("20261213", u"未読める\t");
     const QString bad2 = QString(2, QChar(0xFFFD));
+    std::mt19937 random(11);
+    std::string noise(20000, '\0');
+    for (char& b : noise) b = static_cast<char>(random() % 256);
     const Case cases[] = {
         {"empty day file", kDay, Kind::Bytes, "", {}},
         {"only CR", kDay, Kind::Bytes, std::string(5000, '\r'), {}},
@@ -47,6 +52,11 @@ TEST_F(TaskDlgTest, BadFilesNeitherCrashNorGetWrittenAndShowWhatCanBeRead)
         {"1 MB without LF", kDay, Kind::Bytes, "20261213\x96\xA2" + std::string(1 << 20, 'x'), {QString(99, 'x')}},
         {"folder in place of the day file", kDay, Kind::Folder, "", {}},
         {"unreadable day file", kDay, Kind::Unreadable, good, {}},
+        {"holiday file of random bytes", kHoliday, Kind::Bytes, noise, {}},
+        {"empty holiday file", kHoliday, Kind::Bytes, "", {}},
+        {"holiday file of 1 MB without LF", kHoliday, Kind::Bytes, "2026,1/1," + std::string(1 << 20, '1'), {}},
+        {"folder in place of the holiday file", kHoliday, Kind::Folder, "", {}},
+        {"unreadable holiday file", kHoliday, Kind::Unreadable, "2026,1/1,\n", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -55,6 +65,7 @@ TEST_F(TaskDlgTest, BadFilesNeitherCrashNorGetWrittenAndShowWhatCanBeRead)
         std::filesystem::remove_all(tmp.Path("TODO"));
         tmp.MakeDir("TODO");
         tmp.Write("lockfile.txt", "");
+        if (std::string(c.file) != kHoliday) tmp.Write(kHoliday, "2026,1/1,\n");
         if (c.kind == Kind::Folder) {
             tmp.MakeDir(c.file);
         } else {
