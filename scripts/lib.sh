@@ -9,6 +9,7 @@ MIRELAN_PACKAGES=(
   qt6-base-dev qt6-qpa-plugins
   libgtest-dev libgmock-dev
   fonts-ipafont-gothic fontconfig
+  desktop-file-utils appstream
 )
 # What ./test and scripts/fuzz need on top: the fuzzing compiler and runtime.
 MIRELAN_TEST_PACKAGES=(clang-14 libfuzzer-14-dev)

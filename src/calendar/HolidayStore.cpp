@@ -24,13 +24,17 @@ bool ReadAllBytes(const DataRoot& root, std::string_view name, std::string& byte
 
 }  // namespace
 
-bool SaveHolidayYearFile(const DataRoot& root, int year, const HolidayFlags& flags, std::string* error)
+bool SaveHolidayYearFile(const DataRoot& root, int year, const HolidayFlags& flags, std::string* error,
+                         bool* renameFailed)
 {
+    if (renameFailed) *renameFailed = false;
     std::string bytes;
     if (!ReadAllBytes(root, kHolidayFileName, bytes)) return true;
     const std::string text = RewriteHolidayText(bytes, year, BuildYearLine(year, flags));
-    if (!ReplaceFileContents(root, kHolidayReplacementName, text, error)) return true;
-    return RenameFile(root, kHolidayReplacementName, kHolidayFileName, error);
+    if (!ReplaceFileContents(root, kHolidayReplacementName, text, error)) return false;
+    if (RenameFile(root, kHolidayReplacementName, kHolidayFileName, error)) return true;
+    if (renameFailed) *renameFailed = true;
+    return false;
 }
 
 }  // namespace mirelan

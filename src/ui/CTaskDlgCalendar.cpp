@@ -61,11 +61,20 @@ void CTaskDlg::LoadHolidayYear(int year)
 
 bool CTaskDlg::SaveHolidayYear(int year)
 {
-    if (year == 0) return true;  // no month has been shown yet
     std::string error;
-    if (SaveHolidayYearFile(m_root, year, m_holidayFlags, &error)) return true;
+    bool renameFailed = false;
+    // Only a failed rename is shown; a side file that cannot be written
+    // leaves the holiday file as it was, silently.
+    if (WriteHolidayYear(year, error, renameFailed) || !renameFailed) return true;
     m_prompts.Message(this, {QString::fromStdString(error), ApplicationName(), PromptButtons::Ok, PromptIcon::None});
     return false;
+}
+
+bool CTaskDlg::WriteHolidayYear(int year, std::string& error, bool& renameFailed)
+{
+    renameFailed = false;
+    if (year == 0) return true;  // no month has been shown yet
+    return SaveHolidayYearFile(m_root, year, m_holidayFlags, &error, &renameFailed);
 }
 
 bool CTaskDlg::IsHoliday(int day) const { return m_holidayFlags.Get(m_calMonth, day); }

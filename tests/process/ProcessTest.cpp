@@ -113,8 +113,8 @@ TEST(Program, SecondCopyEndsAtOnceAndTouchesNothing)
     const Outcome second = RunProgram(logs, {"--root", data.Dir()}, 10s);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(second.status, 0) << second.err;
-    // A sanitized start on a busy machine alone takes a second or two; a copy
-    // that waited for the lock would run into the 10 s limit.
+    // It ends without waiting for anything; the margin is for a sanitizer build
+    // on a busy machine, where even a bare start takes a second or more.
     EXPECT_LT(took, 5s);
     EXPECT_EQ(data.Snapshot(), before);
     EXPECT_TRUE(LockHeld(data.Path("lockfile.txt"))) << "the first copy keeps running";
