@@ -42,10 +42,16 @@ void ReadRawRecords(TextFiles& files, std::string_view path, RawRecordList& raw,
 bool WriteTaskFile(TextFiles& files, std::string_view path, const TaskList& list, std::string* error)
 {
     const std::u16string text = list.FileText(DateFieldFor(path));
-    if (!files.WriteTextFile(path, text, error)) return false;
-    if (!text.empty()) return true;
+    if (!text.empty()) return files.WriteTextFile(path, text, error);
     // Nothing left to keep: the file goes, as a day without tasks has none.
-    return RemoveFile(files.Root(), path, error);
+    // It is removed straight away rather than first written empty, so that a
+    // crash in between cannot leave an empty file that marks the day.
+    std::string reason;
+    if (RemoveFile(files.Root(), path, &reason)) return true;
+    const bool nothingThere = !FileExists(files.Root(), path) && !DirectoryExists(files.Root(), path);
+    if (nothingThere) return true;
+    if (error) *error = reason;
+    return false;
 }
 
 }  // namespace mirelan
