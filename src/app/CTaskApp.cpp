@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPixmap>
 
+#include "app/FirstFrameProbe.h"
 #include "platform/File.h"
 #include "storage/TaskFile.h"
 #include "storage/TextFiles.h"
@@ -30,6 +31,8 @@ bool CTaskApp::InitInstance(const std::string& screenshotFile)
     CTaskDlg dlg(m_root, m_clock, m_prompts);
     dlg.OnInitDialog();
     if (screenshotFile.empty()) {
+        // The start-up benchmark's stop watch; inert unless asked for.
+        ArmFirstFrameProbe(&dlg);
         dlg.exec();
         return true;
     }

@@ -1,0 +1,151 @@
+// Each command of the main window, offscreen, through the real CTaskDlg with
+// 30 tasks in every list it shows, in a root with no other day files and in
+// one holding ten years of them. A command is timed from the click until the
+// frame it causes is painted; whatever puts the window back for the next
+// round is left out of the time.
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchData.h"
+#include "storage/TaskFile.h"
+#include "support/FakeClock.h"
+#include "support/FakePrompts.h"
+#include "ui/CTaskDlg.h"
+#include "ui/ControlIds.h"
+
+namespace mirelan::bench {
+namespace {
+
+constexpr Date kToday {2026, 12, 13};
+
+// The window over its own root: today, tomorrow and Side B hold 30 tasks
+// each, and `pastDays` day files of the days before today three tasks each.
+struct Window {
+    ScratchRoot root;
+    test::FakeClock clock {kToday};
+    test::FakePrompts prompts;
+    std::unique_ptr<CTaskDlg> dlg;
+
+    explicit Window(int pastDays)
+    {
+        for (int d = -pastDays; d <= 1; ++d) {
+            const Date date = AddDays(kToday, d);
+            root.Write(DayFilePath(date), FullListBytes(DateField(date), d >= 0 ? 30 : 3));
+        }
+        root.Write("TODO/todow.txt", FullListBytes("YYYYMMDD"));
+        g_closing = 0;
+        dlg = std::make_unique<CTaskDlg>(root.Root(), clock, prompts);
+        dlg->OnInitDialog();
+        dlg->activateWindow();
+        (void)QTest::qWaitForWindowActive(dlg.get());
+        Settle();
+    }
+    ~Window()
+    {
+        dlg.reset();
+        g_closing = 0;
+    }
+
+    QWidget* Control(int id) const { return dlg->Control(id); }
+    void Click(int id) const { static_cast<QAbstractButton*>(Control(id))->click(); }
+    int FirstSlotShown() const { return static_cast<QLabel*>(Control(ctl::kRowLabel[0]))->text().toInt(); }
+
+    // A release of the mouse on calendar cell i, as a click delivers it.
+    void ClickCell(int i) const
+    {
+        QWidget* cell = Control(ctl::kCell[static_cast<size_t>(i)]);
+        QTest::mouseClick(cell, Qt::LeftButton);
+    }
+    // The cell that shows the given day of the shown month, or -1.
+    int CellOfDay(int day) const
+    {
+        for (int i = 0; i < ctl::kCells; ++i) {
+            auto* cell = qobject_cast<QLabel*>(Control(ctl::kCell[static_cast<size_t>(i)]));
+            if (cell && cell->isVisible() && cell->text().toInt() == day) return i;
+        }
+        return -1;
+    }
+
+    // Runs what the command left queued, its repaint included.
+    static void Settle()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+};
+
+struct Command {
+    const char* name;
+    std::function<void(Window&)> run;    // timed, with the frame it causes
+    std::function<void(Window&)> reset;  // not timed; may be empty
+};
+
+const std::vector<Command>& Commands()
+{
+    static const std::vector<Command> commands {
+        // Ticks row 0 on one round and off on the next: both are a tick.
+        {"Tick", [](Window& w) { static_cast<QCheckBox*>(w.Control(ctl::kRowCheck[0]))->click(); }, {}},
+        // Down from the first page, up from the second.
+        {"PageTurn",
+         [](Window& w) { w.Click(w.FirstSlotShown() == 1 ? ctl::kScrollDown : ctl::kScrollUp); },
+         {}},
+    };
+    return commands;
+}
+
+void RunCommand(benchmark::State& state, const Command& command)
+{
+    Window w(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        command.run(w);
+        Window::Settle();
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        if (command.reset) {
+            command.reset(w);
+            Window::Settle();
+        }
+    }
+    if (!w.prompts.asked.empty()) state.counters["boxes"] = static_cast<double>(w.prompts.asked.size());
+}
+
+}  // namespace
+}  // namespace mirelan::bench
+
+int main(int argc, char** argv)
+{
+    using namespace mirelan::bench;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchmark::Initialize(&argc, argv);
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    for (const Command& command : Commands()) {
+        benchmark::RegisterBenchmark((std::string("Window/") + command.name).c_str(),
+                                     [&command](benchmark::State& state) { RunCommand(state, command); })
+            ->ArgName("dayfiles")
+            ->Arg(0)
+            ->Arg(3650)
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
