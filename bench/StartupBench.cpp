@@ -45,7 +45,8 @@ Date LocalToday()
 }
 
 struct Sample {
-    double ms = 0;
+    double ms = 0;     // exec to first frame, wall clock
+    double cpuMs = 0;  // processor time of the whole run, user and system
     long maxRssKb = 0;
 };
 
@@ -60,6 +61,7 @@ struct Subject {
 Sample StartOnce(const Subject& subject, const std::string& scratch)
 {
     const std::string out = scratch + "/probe.out";
+    const std::string err = scratch + "/probe.err";
     std::vector<char*> argv;
     for (const auto& a : subject.argv) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -67,6 +69,7 @@ Sample StartOnce(const Subject& subject, const std::string& scratch)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const long long start = MonotonicNs();
     pid_t pid = -1;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
@@ -78,7 +81,8 @@ Sample StartOnce(const Subject& subject, const std::string& scratch)
     int status = 0;
     rusage usage {};
     if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s did not end well (status %d)\n", subject.name.c_str(), status);
+        std::fprintf(stderr, "%s did not end well (status %d); its errors are in %s\n", subject.name.c_str(), status,
+                     err.c_str());
         std::exit(1);
     }
     long long frame = 0;
@@ -90,7 +94,8 @@ Sample StartOnce(const Subject& subject, const std::string& scratch)
         std::fprintf(stderr, "%s reported no first frame\n", subject.name.c_str());
         std::exit(1);
     }
-    return {static_cast<double>(frame - start) / 1e6, usage.ru_maxrss};
+    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return {static_cast<double>(frame - start) / 1e6, ms(usage.ru_utime) + ms(usage.ru_stime), usage.ru_maxrss};
 }
 
 double Median(std::vector<double> v)
@@ -104,6 +109,13 @@ double MedianMs(const Subject& s)
 {
     std::vector<double> v;
     for (const Sample& x : s.samples) v.push_back(x.ms);
+    return Median(v);
+}
+
+double MedianCpuMs(const Subject& s)
+{
+    std::vector<double> v;
+    for (const Sample& x : s.samples) v.push_back(x.cpuMs);
     return Median(v);
 }
 
@@ -158,9 +170,9 @@ int main(int argc, char** argv)
     }
 
     std::printf("Start-up to the first painted frame, offscreen, %d interleaved runs each (medians)\n", runs);
-    std::printf("%-26s %12s %14s\n", "", "time ms", "peak RSS KiB");
+    std::printf("%-26s %12s %12s %14s\n", "", "time ms", "cpu ms", "peak RSS KiB");
     for (const Subject& s : subjects)
-        std::printf("%-26s %12.1f %14.0f\n", s.name.c_str(), MedianMs(s), MedianRssKb(s));
+        std::printf("%-26s %12.1f %12.1f %14.0f\n", s.name.c_str(), MedianMs(s), MedianCpuMs(s), MedianRssKb(s));
     const Subject& bare = subjects[0];
     const Subject& none = subjects[1];
     const Subject& many = subjects[2];
@@ -174,5 +186,7 @@ int main(int argc, char** argv)
                 MedianRssKb(none) / MedianRssKb(bare));
     std::printf("ratio time   3650 day files / no day files:      %.2f  (target <= 1.2)\n",
                 MedianMs(many) / MedianMs(none));
+    std::printf("ratio cpu    mirelan (3650 files) / bare window: %.2f\n", MedianCpuMs(many) / MedianCpuMs(bare));
+    std::printf("ratio cpu    3650 day files / no day files:      %.2f\n", MedianCpuMs(many) / MedianCpuMs(none));
     return 0;
 }

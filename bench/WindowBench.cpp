@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -107,20 +108,34 @@ const std::vector<Command>& Commands()
     return commands;
 }
 
+double ThreadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// The time is the wall time of the command; "cpu_us" is the processor time
+// the window's thread spent on it, which other work on a busy machine does
+// not inflate.
 void RunCommand(benchmark::State& state, const Command& command)
 {
     Window w(static_cast<int>(state.range(0)));
+    double cpu = 0;
     for (auto _ : state) {
+        const double cpuStart = ThreadCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         command.run(w);
         Window::Settle();
         const auto end = std::chrono::steady_clock::now();
+        cpu += ThreadCpuSeconds() - cpuStart;
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         if (command.reset) {
             command.reset(w);
             Window::Settle();
         }
     }
+    state.counters["cpu_us"] = benchmark::Counter(cpu * 1e6, benchmark::Counter::kAvgIterations);
     if (!w.prompts.asked.empty()) state.counters["boxes"] = static_cast<double>(w.prompts.asked.size());
 }
 
