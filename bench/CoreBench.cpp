@@ -6,6 +6,9 @@
 #include <string>
 
 #include "BenchData.h"
+#include "calendar/HolidayFile.h"
+#include "calendar/Holidays.h"
+#include "platform/CodePage.h"
 #include "storage/TaskFile.h"
 #include "storage/TextFiles.h"
 #include "tasks/TaskList.h"
@@ -75,6 +78,58 @@ void BM_SaveFullList(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SaveFullList)->Unit(benchmark::kMicrosecond);
+
+// The holiday file's first version: 52 years of holidays by the law of each.
+void BM_GenerateHolidayFile(benchmark::State& state)
+{
+    for (auto _ : state) benchmark::DoNotOptimize(GenerateHolidayText());
+}
+BENCHMARK(BM_GenerateHolidayFile)->Unit(benchmark::kMicrosecond);
+
+// The holiday flags of one year from the whole generated file: read from
+// disk, decoded, the year's line found line by line (the last year, so every
+// line is passed) and scanned.
+void BM_HolidayYearScan(benchmark::State& state)
+{
+    ScratchRoot root;
+    root.Write("TODO/holiday.txt", GenerateHolidayText());
+    TextFiles text(root.Root());
+    for (auto _ : state) {
+        File file;
+        if (!file.Open(root.Root(), "TODO\\holiday.txt", File::Mode::Read, nullptr)) {
+            state.SkipWithError("cannot open the holiday file");
+            break;
+        }
+        text.ReadWholeText(file);
+        YearScan scan;
+        for (std::u16string line = text.NextTextLine(); !line.empty(); line = text.NextTextLine()) {
+            if (!IsYearLine(line, 2050)) continue;
+            scan = ScanYearLine(line);
+            break;
+        }
+        if (scan.flags.Count() == 0) state.SkipWithError("no line for the year");
+        benchmark::DoNotOptimize(scan);
+    }
+}
+BENCHMARK(BM_HolidayYearScan)->Unit(benchmark::kMicrosecond);
+
+// One year's line replaced in the whole file and the file replaced on disk.
+void BM_HolidayYearRewrite(benchmark::State& state)
+{
+    ScratchRoot root;
+    const std::string bytes = GenerateHolidayText();
+    root.Write("TODO/holiday.txt", bytes);
+    HolidayFlags flags = LawHolidays(2050);
+    flags.Set(6, 15, true);
+    const std::string line = BuildYearLine(2050, flags);
+    std::string error;
+    for (auto _ : state) {
+        const std::string rewritten = RewriteHolidayText(bytes, 2050, line);
+        if (!ReplaceFileContents(root.Root(), "TODO\\holiday.txt", rewritten, &error))
+            state.SkipWithError(error.c_str());
+    }
+}
+BENCHMARK(BM_HolidayYearRewrite)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace mirelan::bench
