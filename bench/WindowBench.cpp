@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "BenchData.h"
+#include "ProbeCounter.h"
 #include "storage/TaskFile.h"
 #include "support/FakeClock.h"
 #include "support/FakePrompts.h"
@@ -122,13 +123,19 @@ void RunCommand(benchmark::State& state, const Command& command)
 {
     Window w(static_cast<int>(state.range(0)));
     double cpu = 0;
+    double dayFiles = 0;
+    double folderReads = 0;
     for (auto _ : state) {
+        Probes().Start();
         const double cpuStart = ThreadCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         command.run(w);
         Window::Settle();
         const auto end = std::chrono::steady_clock::now();
         cpu += ThreadCpuSeconds() - cpuStart;
+        Probes().Stop();
+        dayFiles += static_cast<double>(Probes().dayFiles.size());
+        folderReads += Probes().folderReads;
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         if (command.reset) {
             command.reset(w);
@@ -136,6 +143,9 @@ void RunCommand(benchmark::State& state, const Command& command)
         }
     }
     state.counters["cpu_us"] = benchmark::Counter(cpu * 1e6, benchmark::Counter::kAvgIterations);
+    // Distinct day files the command looked at, and folders it read through.
+    state.counters["probed"] = benchmark::Counter(dayFiles, benchmark::Counter::kAvgIterations);
+    state.counters["dirscans"] = benchmark::Counter(folderReads, benchmark::Counter::kAvgIterations);
     if (!w.prompts.asked.empty()) state.counters["boxes"] = static_cast<double>(w.prompts.asked.size());
 }
 
