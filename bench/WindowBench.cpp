@@ -69,8 +69,8 @@ struct Window {
     // A release of the mouse on calendar cell i, as a click delivers it.
     void ClickCell(int i) const
     {
-        QWidget* cell = Control(ctl::kCell[static_cast<size_t>(i)]);
-        QTest::mouseClick(cell, Qt::LeftButton);
+        if (i < 0) return;
+        QTest::mouseClick(Control(ctl::kCell[static_cast<size_t>(i)]), Qt::LeftButton);
     }
     // The cell that shows the given day of the shown month, or -1.
     int CellOfDay(int day) const
@@ -80,6 +80,20 @@ struct Window {
             if (cell && cell->isVisible() && cell->text().toInt() == day) return i;
         }
         return -1;
+    }
+
+    bool Shows(const Date& date) const { return dlg->TaskFilePath() == MakeDayFileName(date); }
+    bool SideAShown() const { return static_cast<QAbstractButton*>(Control(ctl::kSideA))->isChecked(); }
+
+    // Today with 30 tasks again, tomorrow with 29, row 0 current.
+    void ResetForCarry()
+    {
+        const Date tomorrow = AddDays(kToday, 1);
+        root.Write(DayFilePath(kToday), FullListBytes(DateField(kToday)));
+        root.Write(DayFilePath(tomorrow), FullListBytes(DateField(tomorrow), 29));
+        dlg->LoadTaskFile();
+        dlg->BuildTaskList();
+        dlg->Rows().SetCurrentRow(0);
     }
 
     // Runs what the command left queued, its repaint included.
@@ -94,17 +108,39 @@ struct Command {
     const char* name;
     std::function<void(Window&)> run;    // timed, with the frame it causes
     std::function<void(Window&)> reset;  // not timed; may be empty
+    bool resetFirst = false;             // the reset also prepares the first round
+    bool readsFiles = true;              // a round that reads no day file did nothing
 };
 
 const std::vector<Command>& Commands()
 {
     static const std::vector<Command> commands {
         // Ticks row 0 on one round and off on the next: both are a tick.
-        {"Tick", [](Window& w) { static_cast<QCheckBox*>(w.Control(ctl::kRowCheck[0]))->click(); }, {}},
+        {"Tick", [](Window& w) { static_cast<QCheckBox*>(w.Control(ctl::kRowCheck[0]))->click(); }, {}, false, false},
         // Down from the first page, up from the second.
         {"PageTurn",
          [](Window& w) { w.Click(w.FirstSlotShown() == 1 ? ctl::kScrollDown : ctl::kScrollUp); },
+         {}, false, false},
+        // Between today and tomorrow, 30 tasks each: save one, load the other.
+        {"DayClick",
+         [](Window& w) { w.ClickCell(w.CellOfDay(w.Shows(kToday) ? 14 : 13)); },
          {}},
+        // December to January: the year's holidays written back, the next
+        // year's read, the grid built. The way back is not timed.
+        {"NextMonthAcrossYear", [](Window& w) { w.Click(ctl::kNextMonth); },
+         [](Window& w) { w.Click(ctl::kPrevMonth); }},
+        // Back to today from tomorrow; going to tomorrow is not timed.
+        {"Today", [](Window& w) { w.Click(ctl::kToday); },
+         [](Window& w) { w.ClickCell(w.CellOfDay(14)); }, true},
+        {"Redisplay", [](Window& w) { w.Click(ctl::kRedisplay); }, {}},
+        // Side A to Side B and back, 30 tasks each.
+        {"SideSwitch",
+         [](Window& w) { w.Click(w.SideAShown() ? ctl::kSideB : ctl::kSideA); },
+         {}},
+        // Row 0 of today's list to tomorrow, which has room for one; both
+        // files are put back afterwards, untimed.
+        {"CarryForward", [](Window& w) { w.Click(ctl::kCarryForward); },
+         [](Window& w) { w.ResetForCarry(); }, true},
     };
     return commands;
 }
@@ -122,6 +158,10 @@ double ThreadCpuSeconds()
 void RunCommand(benchmark::State& state, const Command& command)
 {
     Window w(static_cast<int>(state.range(0)));
+    if (command.resetFirst) {
+        command.reset(w);
+        Window::Settle();
+    }
     double cpu = 0;
     double dayFiles = 0;
     double folderReads = 0;
@@ -146,6 +186,7 @@ void RunCommand(benchmark::State& state, const Command& command)
     // Distinct day files the command looked at, and folders it read through.
     state.counters["probed"] = benchmark::Counter(dayFiles, benchmark::Counter::kAvgIterations);
     state.counters["dirscans"] = benchmark::Counter(folderReads, benchmark::Counter::kAvgIterations);
+    if (command.readsFiles && dayFiles == 0) state.SkipWithError("the command read no day file: not built yet?");
     if (!w.prompts.asked.empty()) state.counters["boxes"] = static_cast<double>(w.prompts.asked.size());
 }
 
