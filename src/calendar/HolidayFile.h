@@ -9,6 +9,10 @@
 // and text out; the window does the file access and shows the reports.
 namespace mirelan {
 
+// The holiday file, and the side file a rewrite goes through.
+inline constexpr char kHolidayFileName[] = "TODO\\holiday.txt";
+inline constexpr char kHolidayReplacementName[] = "TODO\\holiday2.txt";
+
 // The key that picks a year's line: the year in decimal.
 std::string HolidayYearKey(int year);
 

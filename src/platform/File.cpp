@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -39,7 +40,23 @@ std::string ParentOf(const std::string& path)
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
 }
 
+std::atomic<long> g_probes {0};
+std::atomic<long> g_opens {0};
+std::atomic<long> g_others {0};
+std::atomic<int> g_renameFault {0};
+
 }  // namespace
+
+FileAccessCounts CountedFileAccess() { return {g_probes.load(), g_opens.load(), g_others.load()}; }
+
+void ResetFileAccessCounts()
+{
+    g_probes = 0;
+    g_opens = 0;
+    g_others = 0;
+}
+
+void FailNextRename(int errorNumber) { g_renameFault = errorNumber; }
 
 std::string DescribeFileError(const std::string& path, int errorNumber)
 {
@@ -50,6 +67,7 @@ File::~File() { Close(); }
 
 bool File::Open(const DataRoot& root, std::string_view name, Mode mode, std::string* error)
 {
+    ++g_opens;
     Close();
     auto path = root.Resolve(name);
     if (!path) {
@@ -124,6 +142,7 @@ void File::Close()
 
 bool FileExists(const DataRoot& root, std::string_view name)
 {
+    ++g_probes;
     auto path = root.Resolve(name);
     struct stat st {};
     return path && ::stat(path->c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
@@ -131,6 +150,7 @@ bool FileExists(const DataRoot& root, std::string_view name)
 
 bool DirectoryExists(const DataRoot& root, std::string_view name)
 {
+    ++g_probes;
     auto path = root.Resolve(name);
     struct stat st {};
     return path && ::stat(path->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -138,6 +158,7 @@ bool DirectoryExists(const DataRoot& root, std::string_view name)
 
 bool CreateDirectory(const DataRoot& root, std::string_view name, std::string* error)
 {
+    ++g_others;
     auto path = root.Resolve(name);
     if (!path) {
         if (error) *error = Unresolvable(name);
@@ -152,6 +173,7 @@ bool CreateDirectory(const DataRoot& root, std::string_view name, std::string* e
 
 bool RemoveFile(const DataRoot& root, std::string_view name, std::string* error)
 {
+    ++g_others;
     auto path = root.Resolve(name);
     if (!path) {
         if (error) *error = Unresolvable(name);
@@ -166,10 +188,15 @@ bool RemoveFile(const DataRoot& root, std::string_view name, std::string* error)
 
 bool RenameFile(const DataRoot& root, std::string_view from, std::string_view to, std::string* error)
 {
+    ++g_others;
     auto src = root.Resolve(from);
     auto dst = root.Resolve(to);
     if (!src || !dst) {
         if (error) *error = Unresolvable(!src ? from : to);
+        return false;
+    }
+    if (const int fault = g_renameFault.exchange(0)) {
+        if (error) *error = DescribeFileError(*src, fault);
         return false;
     }
     if (::rename(src->c_str(), dst->c_str()) != 0) {
@@ -182,6 +209,7 @@ bool RenameFile(const DataRoot& root, std::string_view from, std::string_view to
 bool ReplaceFileContents(const DataRoot& root, std::string_view name, std::string_view bytes,
                          std::string* error)
 {
+    ++g_others;
     auto path = root.Resolve(name);
     if (!path) {
         if (error) *error = Unresolvable(name);
@@ -272,6 +300,7 @@ bool MatchesPattern(std::string_view name, std::string_view pattern)
 
 std::vector<std::string> ListNames(const DataRoot& root, std::string_view dir, std::string_view pattern)
 {
+    ++g_others;
     std::vector<std::string> names;
     std::optional<std::string> path = dir.empty() ? std::optional<std::string>(root.Dir()) : root.Resolve(dir);
     if (!path) return names;

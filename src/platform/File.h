@@ -66,4 +66,21 @@ std::vector<std::string> ListNames(const DataRoot& root, std::string_view dir, s
 
 bool MatchesPattern(std::string_view name, std::string_view pattern);
 
+// How often the functions above went to the disk since the last reset, by
+// kind: existence tests, opens, and everything else (listing, creating,
+// removing, renaming, replacing). Lets a test state what a command costs.
+struct FileAccessCounts {
+    long probes = 0;
+    long opens = 0;
+    long others = 0;
+};
+FileAccessCounts CountedFileAccess();
+void ResetFileAccessCounts();
+
+// Makes the next RenameFile fail with this error number without touching the
+// disk (0 cancels). A rename that fails after its side file was written
+// cannot be arranged on a real disk when running as root; tests of the
+// callers' error paths use this.
+void FailNextRename(int errorNumber);
+
 }  // namespace mirelan

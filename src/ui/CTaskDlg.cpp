@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRadioButton>
 
+#include "calendar/HolidayFile.h"
 #include "platform/Clock.h"
 #include "platform/qt/Prompts.h"
 #include "storage/TaskFile.h"
@@ -61,6 +62,7 @@ bool CTaskDlg::OnInitDialog()
     repaint();
     g_closing = 0;
     EnsureDataDirectory(m_root);
+    if (!FileExists(m_root, kHolidayFileName)) GenerateHolidayFile();
     setWindowTitle(QStringLiteral("Mirelan"));
     m_month.m_cellTextColor.fill(kWhite);
 
@@ -80,6 +82,7 @@ bool CTaskDlg::OnInitDialog()
     ClearTaskList();
     m_displayedDate = m_clock.Today();
     m_calYear = m_calMonth = m_calDay = 0;
+    LoadHolidayYear(m_displayedDate.year);
     BuildMonthGrid(m_displayedDate.year, m_displayedDate.month, m_displayedDate.day);
     LoadTaskFile();
     BuildTaskList();
@@ -92,13 +95,6 @@ bool CTaskDlg::OpenLockFile()
 {
     auto path = m_root.Resolve(kLockFileName);
     return path && m_lockFile.Open(*path);
-}
-
-void CTaskDlg::BuildMonthGrid(int year, int month, int day)
-{
-    m_calYear = year;
-    m_calMonth = month;
-    m_calDay = day;
 }
 
 void CTaskDlg::FocusTitle() { m_titleLabel->setFocus(Qt::OtherFocusReason); }
@@ -216,6 +212,11 @@ void CTaskDlg::OnCancel()
 void CTaskDlg::OnCloseButton()
 {
     g_closing = 1;
+    if (!SaveHolidayYear(m_calYear)) {
+        // The box said why; keep running so nothing else is lost on the way.
+        g_closing = 0;
+        return;
+    }
     if (!SaveTaskFile()) {
         // The list is not on disk: keep running as before, so that the next
         // Enter or Esc does not end the program and lose what is shown.

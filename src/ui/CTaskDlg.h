@@ -9,6 +9,7 @@
 #include <string>
 
 #include "calendar/Date.h"
+#include "calendar/Holidays.h"
 #include "platform/DataRoot.h"
 #include "platform/LockFile.h"
 #include "storage/TaskRecord.h"
@@ -69,10 +70,25 @@ public:
     void OnShowSideB() {}
     void OnCarryForward() {}
     void OnMoveToOtherSide() {}
-    void OnToggleHoliday() {}
-    void OnPrevMonth() {}
-    void OnNextMonth() {}
-    void OnDayCell(int) {}
+
+    // The calendar pane (CTaskDlgCalendar.cpp).
+    void OnToggleHoliday();
+    void OnPrevMonth();
+    void OnNextMonth();
+    // A click on day cell 0..41.
+    void OnDayCell(int cell);
+    // Shows the month with `day` selected: a full build for another month, a
+    // refresh of what changed when the month is already shown.
+    void BuildMonthGrid(int year, int month, int day);
+    void MarkDayFileCells();
+    // Writes the holiday file anew, atomically; silent when it cannot.
+    void GenerateHolidayFile();
+    // The year's flags from the holiday file; all clear when it has no line.
+    void LoadHolidayYear(int year);
+    // Puts the year's flags back into the holiday file. False, after showing
+    // the reason, when the file could not be replaced; the command ends then.
+    bool SaveHolidayYear(int year);
+    bool IsHoliday(int day) const;
 
     // The shown list: load, build, save.
     void LoadTaskFile();
@@ -94,6 +110,9 @@ public:
     const QFont& FontOpenTask() const { return m_fontOpenTask; }
     const QFont& FontDoneTask() const { return m_fontDoneTask; }
     const QFont& FontSelectedDay() const { return m_fontSelectedDay; }
+    const Date& DisplayedDate() const { return m_displayedDate; }
+    Date CalendarPosition() const { return {m_calYear, m_calMonth, m_calDay}; }
+    HolidayFlags& Holidays() { return m_holidayFlags; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -111,10 +130,12 @@ private:
     void MakeFonts();
 
     bool OpenLockFile();
-    // Records the calendar position; the month grid itself is drawn by the
-    // calendar feature.
-    void BuildMonthGrid(int year, int month, int day);
     void FocusTitle();
+    // Calendar helpers (CTaskDlgCalendar.cpp).
+    void SetHolidayButtonText(bool holiday);
+    void SetCellColor(int cell, ColorRef color);
+    void SetCellFont(int cell, const QFont& font);
+    void CopyShownMonthFlags(int month);
 
     const DataRoot& m_root;
     Clock& m_clock;
@@ -146,6 +167,7 @@ private:
     int m_calYear = 0;
     int m_calMonth = 0;
     int m_calDay = 0;
+    HolidayFlags m_holidayFlags;
 };
 
 }  // namespace mirelan

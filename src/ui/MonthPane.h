@@ -26,6 +26,9 @@ struct MonthPane {
     // window's painting draws the underline from the latter.
     std::array<ColorRef, kCells> m_cellTextColor {};
     std::array<std::uint8_t, kCells> m_cellHasDayFile {};
+    // The shown month's holiday flags (days 1..31) as of the last grid build,
+    // so that a refresh recolours only the days that changed since.
+    std::array<std::uint8_t, 31> m_shownMonthFlags {};
 };
 
 }  // namespace mirelan

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "calendar/DateMath.h"
+#include "calendar/MonthGrid.h"
 
 using namespace mirelan;
 
@@ -155,4 +156,31 @@ TEST(DateMath, NextAndPreviousDayCrossMonthAndYearEnds)
     EXPECT_FALSE(IsValidDate({2001, 13, 1}));
     EXPECT_FALSE(IsValidDate({2001, 0, 1}));
     EXPECT_FALSE(IsValidDate({2001, 1, 0}));
+}
+
+TEST(MonthGrid, CellsOfAMonth)
+{
+    struct Case { const char* name; int year, month; int first, last; };
+    const Case cases[] = {
+        {"July 2001 starts on a Sunday", 2001, 7, 0, 30},
+        {"December 2001 starts on a Saturday, ends in the sixth week", 2001, 12, 6, 36},
+        {"February 2009 fills four whole weeks", 2009, 2, 0, 27},
+        {"November 2001", 2001, 11, 4, 33},
+        {"a 31-day month starting Saturday needs all six weeks", 2026, 8, 6, 36},
+        {"before 1950 as if 1 January were a Sunday", 1948, 1, 0, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MonthLayout layout = LayOutMonth(c.year, c.month);
+        EXPECT_EQ(layout.CellOfDay(1), c.first);
+        EXPECT_EQ(layout.CellOfDay(layout.days), c.last);
+        EXPECT_EQ(layout.CellOfDay(0), -1);
+        EXPECT_EQ(layout.CellOfDay(layout.days + 1), -1);
+        for (int cell = 0; cell < MonthLayout::kCells; ++cell) {
+            const bool inMonth = cell >= c.first && cell <= c.last;
+            EXPECT_EQ(layout.DayOfCell(cell), inMonth ? cell - c.first + 1 : 0) << cell;
+        }
+        EXPECT_EQ(layout.DayOfCell(-1), 0);
+        EXPECT_EQ(layout.DayOfCell(42), 0);
+    }
 }

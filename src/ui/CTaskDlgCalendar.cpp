@@ -1,0 +1,248 @@
+// The calendar pane of the main window: the month grid, the day-file marks,
+// day clicks, paging through months and the holiday flags behind the colours.
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "calendar/HolidayFile.h"
+#include "calendar/MonthGrid.h"
+#include "platform/File.h"
+#include "platform/qt/Prompts.h"
+#include "storage/TaskFile.h"
+#include "ui/CTaskDlg.h"
+#include "ui/ControlIds.h"
+
+namespace mirelan {
+
+namespace {
+
+bool ValidCell(int cell) { return cell >= 0 && cell < MonthPane::kCells; }
+
+// The whole file, or false when it cannot be opened or read.
+bool ReadAllBytes(const DataRoot& root, std::string_view name, std::string& bytes)
+{
+    File file;
+    if (!file.Open(root, name, File::Mode::Read, nullptr)) return false;
+    bytes.clear();
+    char chunk[4096];
+    for (;;) {
+        const long n = file.Read(chunk, sizeof chunk);
+        if (n < 0) return false;
+        bytes.append(chunk, static_cast<size_t>(n));
+        if (n < static_cast<long>(sizeof chunk)) return true;
+    }
+}
+
+}  // namespace
+
+// ---- holiday flags -------------------------------------------------------
+
+void CTaskDlg::GenerateHolidayFile()
+{
+    // Written whole or not at all: a cut file would be trusted by every later
+    // start, since only a missing file is generated again.
+    ReplaceFileContents(m_root, kHolidayFileName, GenerateHolidayText(), nullptr);
+}
+
+void CTaskDlg::LoadHolidayYear(int year)
+{
+    m_holidayFlags.Clear();
+    File file;
+    if (!file.Open(m_root, kHolidayFileName, File::Mode::Read, nullptr)) return;
+    m_text.ReadWholeText(file);
+    file.Close();
+    for (std::u16string line = m_text.NextTextLine(); !line.empty(); line = m_text.NextTextLine()) {
+        if (!IsYearLine(line, year)) continue;
+        const YearScan scan = ScanYearLine(line);
+        m_holidayFlags = scan.flags;
+        // One box for the load, however many places of the line are wrong.
+        if (scan.reports > 0)
+            m_prompts.Message(this, {QString::fromStdU16String(scan.reportLine), QStringLiteral("休日データが不正です。"),
+                                     PromptButtons::Ok, PromptIcon::None});
+        return;
+    }
+}
+
+bool CTaskDlg::SaveHolidayYear(int year)
+{
+    if (year == 0) return true;  // no month has been shown yet
+    std::string bytes;
+    if (!ReadAllBytes(m_root, kHolidayFileName, bytes)) return true;
+    const std::string text = RewriteHolidayText(bytes, year, BuildYearLine(year, m_holidayFlags));
+    std::string error;
+    // The side file is complete and on disk before it takes the holiday
+    // file's place in one rename, so a crash leaves the old file or the new.
+    if (!ReplaceFileContents(m_root, kHolidayReplacementName, text, &error)) return true;
+    if (RenameFile(m_root, kHolidayReplacementName, kHolidayFileName, &error)) return true;
+    m_prompts.Message(this, {QString::fromStdString(error), ApplicationName(), PromptButtons::Ok, PromptIcon::None});
+    return false;
+}
+
+bool CTaskDlg::IsHoliday(int day) const { return m_holidayFlags.Get(m_calMonth, day); }
+
+void CTaskDlg::OnToggleHoliday()
+{
+    // Only the month is compared: the displayed day of the same month in
+    // another year toggles that day of the shown year.
+    if (m_displayedDate.month != m_calMonth) return;
+    const int day = m_displayedDate.day;
+    const bool holiday = !m_holidayFlags.Get(m_calMonth, day);
+    m_holidayFlags.Set(m_calMonth, day, holiday);
+    SetHolidayButtonText(holiday);
+    BuildMonthGrid(m_calYear, m_calMonth, day);
+    FocusTitle();
+}
+
+// ---- the grid ------------------------------------------------------------
+
+void CTaskDlg::SetHolidayButtonText(bool holiday)
+{
+    m_holidayButton->setText(holiday ? QStringLiteral("平日に設定") : QStringLiteral("休日に設定"));
+}
+
+void CTaskDlg::SetCellColor(int cell, ColorRef color)
+{
+    if (!ValidCell(cell)) return;
+    const auto i = static_cast<size_t>(cell);
+    m_month.m_cellTextColor[i] = color;
+    QPalette palette = m_colors.Static();
+    palette.setColor(QPalette::WindowText, ToQColor(color));
+    m_month.m_cells[i]->setPalette(palette);
+}
+
+void CTaskDlg::SetCellFont(int cell, const QFont& font)
+{
+    if (ValidCell(cell)) m_month.m_cells[static_cast<size_t>(cell)]->setFont(font);
+}
+
+void CTaskDlg::CopyShownMonthFlags(int month)
+{
+    for (int d = 1; d <= 31; ++d) m_month.m_shownMonthFlags[static_cast<size_t>(d - 1)] = m_holidayFlags.Get(month, d);
+}
+
+void CTaskDlg::BuildMonthGrid(int year, int month, int day)
+{
+    const MonthLayout layout = LayOutMonth(year, month);
+    auto cellOf = [&](int d) { return layout.firstCell + d - 1; };
+
+    if (year == m_calYear && month == m_calMonth) {
+        // The month is on screen: recolour the days whose flag changed and
+        // move the selected-day font.
+        for (int d = 1; d <= 31; ++d) {
+            const bool flag = m_holidayFlags.Get(month, d);
+            if (flag == (m_month.m_shownMonthFlags[static_cast<size_t>(d - 1)] != 0)) continue;
+            SetHolidayButtonText(flag);
+            SetCellColor(cellOf(d), flag ? kRed : kWhite);
+            if (ValidCell(cellOf(d))) m_month.m_cells[static_cast<size_t>(cellOf(d))]->update();
+        }
+        if (day != m_calDay) {
+            SetCellFont(cellOf(m_calDay), m_fontNormal);
+            SetCellFont(cellOf(day), m_fontSelectedDay);
+            if (ValidCell(cellOf(day))) m_month.m_selectedCell = m_month.m_cells[static_cast<size_t>(cellOf(day))];
+        }
+        CopyShownMonthFlags(month);
+        m_calYear = year;
+        m_calMonth = month;
+        m_calDay = day;
+        MarkDayFileCells();
+        return;
+    }
+
+    m_calYear = year;
+    m_calMonth = month;
+    m_calDay = day;
+    m_month.m_caption->setText(QStringLiteral("%1年%2月").arg(year).arg(month));
+    m_month.m_selectedCell = nullptr;
+    for (int cell = 0; cell < MonthPane::kCells; ++cell) {
+        QLabel* label = m_month.m_cells[static_cast<size_t>(cell)];
+        const int d = layout.DayOfCell(cell);
+        if (d == 0) {
+            // Empty cells keep their font and colour; with no text neither shows.
+            label->setText(QString());
+            continue;
+        }
+        if (m_displayedDate == Date {year, month, d}) {
+            label->setFont(m_fontSelectedDay);
+            m_month.m_selectedCell = label;
+            SetHolidayButtonText(m_holidayFlags.Get(month, day));
+        } else {
+            label->setFont(m_fontNormal);
+        }
+        SetCellColor(cell, m_holidayFlags.Get(month, d) ? kRed : kWhite);
+        label->setText(QString::number(d));
+    }
+    if (!m_month.m_selectedCell) m_month.m_selectedCell = m_month.m_cells[0];
+    CopyShownMonthFlags(month);
+    MarkDayFileCells();
+}
+
+void CTaskDlg::MarkDayFileCells()
+{
+    m_month.m_cellHasDayFile.fill(0);
+    for (int cell = 0; cell < MonthPane::kCells; ++cell) {
+        const QString text = m_month.m_cells[static_cast<size_t>(cell)]->text();
+        if (text.isEmpty()) continue;
+        const Date day {m_calYear, m_calMonth, text.toInt()};
+        if (FileExists(m_root, MakeDayFileName(day))) m_month.m_cellHasDayFile[static_cast<size_t>(cell)] = 1;
+    }
+    // The underlines are drawn on the window itself, under the cells.
+    update();
+}
+
+// ---- commands ------------------------------------------------------------
+
+void CTaskDlg::OnDayCell(int cell)
+{
+    if (!ValidCell(cell)) return;
+    QLabel* clicked = m_month.m_cells[static_cast<size_t>(cell)];
+    const QString text = clicked->text().left(128);
+    if (text.isEmpty()) return;
+    const int day = text.toInt();
+
+    // The shown list goes back to its own file first (the Side B file when
+    // Side B is shown); if that fails the box has said so and nothing moves.
+    if (!SaveTaskFile()) return;
+    ClearTaskList();
+
+    SetHolidayButtonText(IsHoliday(day));
+    m_radioSideA->setChecked(true);
+    m_radioSideB->setChecked(false);
+    static_cast<QPushButton*>(m_controls.at(ctl::kMoveOtherSide))->setText(QStringLiteral("Ｂ面へ"));
+    m_controls.at(ctl::kCarryForward)->setEnabled(true);
+    if (m_month.m_selectedCell) m_month.m_selectedCell->setFont(m_fontNormal);
+    clicked->setFont(m_fontSelectedDay);
+    m_month.m_selectedCell = clicked;
+    m_calDay = day;
+
+    m_displayedDate = {m_calYear, m_calMonth, day};
+    LoadTaskFile();
+    BuildTaskList();
+    m_rows.SetCurrentRow(0);
+}
+
+void CTaskDlg::OnNextMonth()
+{
+    int year = m_calYear, month = m_calMonth + 1;
+    if (m_calMonth == 12) {
+        if (!SaveHolidayYear(m_calYear)) return;
+        LoadHolidayYear(++year);
+        month = 1;
+    }
+    BuildMonthGrid(year, month, 1);
+    FocusTitle();
+}
+
+void CTaskDlg::OnPrevMonth()
+{
+    int year = m_calYear, month = m_calMonth - 1;
+    if (m_calMonth == 1) {
+        if (!SaveHolidayYear(m_calYear)) return;
+        LoadHolidayYear(--year);
+        month = 12;
+    }
+    BuildMonthGrid(year, month, 1);
+    FocusTitle();
+}
+
+}  // namespace mirelan

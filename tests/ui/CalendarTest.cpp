@@ -1,0 +1,336 @@
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+
+#include "calendar/DateMath.h"
+#include "calendar/HolidayFile.h"
+#include "calendar/Holidays.h"
+#include "platform/CodePage.h"
+#include "platform/File.h"
+#include "ui/TaskDlgFixture.h"
+
+using namespace mirelan;
+using namespace mirelan::test;
+
+namespace {
+
+constexpr char kHolidayFile[] = "TODO/holiday.txt";
+
+class CalendarTest : public TaskDlgTest {
+protected:
+    QLabel* Cell(int i) const { return qobject_cast<QLabel*>(Widget(ctl::kCell[static_cast<size_t>(i)])); }
+    QString Caption() const { return qobject_cast<QLabel*>(Widget(ctl::kMonthCaption))->text(); }
+    QString HolidayButton() const { return Button(ctl::kHoliday)->text(); }
+    void Click(int id) { QTest::mouseClick(Button(id), Qt::LeftButton); }
+    void ClickCell(int i) { QTest::mouseClick(Cell(i), Qt::LeftButton); }
+    bool Selected(int i) const { return Cell(i)->font() == dlg->FontSelectedDay(); }
+    // Non-empty cells in the selected-day font.
+    std::vector<int> SelectedCells() const
+    {
+        std::vector<int> cells;
+        for (int i = 0; i < 42; ++i)
+            if (!Cell(i)->text().isEmpty() && Selected(i)) cells.push_back(i);
+        return cells;
+    }
+    int CellOfDay(int day) const
+    {
+        for (int i = 0; i < 42; ++i)
+            if (Cell(i)->text() == QString::number(day)) return i;
+        return -1;
+    }
+    // The year's line of the holiday file on disk, without its LF.
+    std::string FileLine(int year) const
+    {
+        const std::string text = tmp.Read(kHolidayFile);
+        const std::string key = std::to_string(year) + ",";
+        size_t at = text.rfind("\n" + key);
+        at = text.compare(0, key.size(), key) == 0 ? 0 : (at == std::string::npos ? at : at + 1);
+        if (at == std::string::npos) return "<none>";
+        return text.substr(at, text.find('\n', at) - at);
+    }
+    void StartOn(Date today)
+    {
+        clock.today = today;
+        Start();
+    }
+};
+
+}  // namespace
+
+TEST_F(CalendarTest, FirstStartWritesTheHolidayFileAndShowsTodaysMonth)
+{
+    Start();
+    EXPECT_EQ(tmp.Read(kHolidayFile), GenerateHolidayText());
+    EXPECT_EQ(Caption(), "2026年12月");
+    EXPECT_EQ(dlg->CalendarPosition(), (Date {2026, 12, 13}));
+    // December 2026 begins on a Tuesday.
+    EXPECT_EQ(Cell(1)->text(), "");
+    EXPECT_EQ(Cell(2)->text(), "1");
+    EXPECT_EQ(Cell(32)->text(), "31");
+    EXPECT_EQ(SelectedCells(), std::vector<int> {14});
+    EXPECT_EQ(HolidayButton(), "平日に設定") << "13 December 2026 is a Sunday";
+    for (int i = 0; i < 42; ++i) {
+        const int day = Cell(i)->text().toInt();
+        if (day == 0) continue;
+        const bool holiday = DayOfWeek(2026, 12, day) == kSunday;
+        EXPECT_EQ(dlg->Month().m_cellTextColor[static_cast<size_t>(i)], holiday ? kRed : kWhite) << day;
+        EXPECT_EQ(Cell(i)->palette().color(QPalette::WindowText), holiday ? QColor(255, 0, 0) : QColor(255, 255, 255));
+    }
+}
+
+TEST_F(CalendarTest, MonthsFillTheirCells)
+{
+    struct Case {
+        const char* name;
+        Date today;
+        int first, last;
+        const char* caption;
+        std::vector<int> red;
+    };
+    const Case cases[] = {
+        {"July 2001 starts in cell 0", {2001, 7, 20}, 0, 30, "2001年7月", {1, 8, 15, 20, 22, 29}},
+        {"December 2001 starts in cell 6, ends in 36", {2001, 12, 5}, 6, 36, "2001年12月", {2, 9, 16, 23, 24, 30}},
+        {"February 2009 fills cells 0 to 27", {2009, 2, 28}, 0, 27, "2009年2月", {1, 8, 11, 15, 22}},
+        {"November 2001 without leading zeros", {2001, 11, 5}, 4, 33, "2001年11月", {3, 4, 11, 18, 23, 25}},
+        {"a year without a line has no red day", {2051, 1, 1}, 0, 30, "2051年1月", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dlg.reset();
+        StartOn(c.today);
+        EXPECT_EQ(Caption(), c.caption);
+        std::vector<int> red;
+        for (int i = 0; i < 42; ++i) {
+            const bool inMonth = i >= c.first && i <= c.last;
+            ASSERT_EQ(Cell(i)->text(), inMonth ? QString::number(i - c.first + 1) : QString()) << "cell " << i;
+            if (inMonth && dlg->Month().m_cellTextColor[static_cast<size_t>(i)] == kRed) red.push_back(i - c.first + 1);
+        }
+        EXPECT_EQ(red, c.red);
+        EXPECT_EQ(SelectedCells(), std::vector<int> {c.first + c.today.day - 1});
+    }
+}
+
+TEST_F(CalendarTest, NextAndPreviousMonthAcrossTheYearCarryTheFlags)
+{
+    tmp.Write("TODO/todov20011205.txt", "20011205" + EncodeCp932(u"未a\t") + "\n");
+    StartOn({2001, 12, 5});
+    const std::string before = tmp.Read(kHolidayFile);
+    Click(ctl::kHoliday);
+    EXPECT_EQ(HolidayButton(), "平日に設定");
+    EXPECT_EQ(tmp.Read(kHolidayFile), before) << "a toggle stays in memory";
+
+    Click(ctl::kNextMonth);
+    EXPECT_EQ(Caption(), "2002年1月");
+    EXPECT_EQ(dlg->CalendarPosition(), (Date {2002, 1, 1}));
+    EXPECT_NE(FileLine(2001).find(",12/5,"), std::string::npos) << FileLine(2001);
+    EXPECT_TRUE(dlg->Holidays().Get(1, 14)) << "2002's flags: Coming of Age Day";
+    EXPECT_FALSE(dlg->Holidays().Get(12, 5));
+    EXPECT_EQ(dlg->DisplayedDate(), (Date {2001, 12, 5}));
+    EXPECT_EQ(Text(0)->text(), "a") << "the rows are untouched";
+    EXPECT_TRUE(SelectedCells().empty());
+
+    Click(ctl::kPrevMonth);
+    EXPECT_EQ(Caption(), "2001年12月");
+    EXPECT_TRUE(dlg->Holidays().Get(12, 5)) << "reloaded from the file";
+    EXPECT_EQ(dlg->Month().m_cellTextColor[static_cast<size_t>(CellOfDay(5))], kRed);
+    // Only the 2001 line changed on the way.
+    std::string expected = before;
+    const std::string old2001 = BuildYearLine(2001, LawHolidays(2001));
+    HolidayFlags toggled = LawHolidays(2001);
+    toggled.Set(12, 5, true);
+    expected.replace(expected.find(old2001), old2001.size(), BuildYearLine(2001, toggled));
+    EXPECT_EQ(tmp.Read(kHolidayFile), expected);
+    EXPECT_FALSE(tmp.Exists("TODO/holiday2.txt"));
+}
+
+TEST_F(CalendarTest, ToggleTwiceRestoresAndCloseWritesTheFlag)
+{
+    Start();  // Sunday 13 December 2026
+    const std::string before = tmp.Read(kHolidayFile);
+    const int cell = CellOfDay(13);
+    Click(ctl::kHoliday);
+    EXPECT_FALSE(dlg->Holidays().Get(12, 13));
+    EXPECT_EQ(HolidayButton(), "休日に設定");
+    EXPECT_EQ(dlg->Month().m_cellTextColor[static_cast<size_t>(cell)], kWhite);
+    Click(ctl::kHoliday);
+    EXPECT_TRUE(dlg->Holidays().Get(12, 13));
+    EXPECT_EQ(HolidayButton(), "平日に設定");
+    EXPECT_EQ(dlg->Month().m_cellTextColor[static_cast<size_t>(cell)], kRed);
+
+    Click(ctl::kHoliday);
+    Click(ctl::kClose);
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(FileLine(2026).find(",12/13,"), std::string::npos) << FileLine(2026);
+    EXPECT_NE(FileLine(2026).find(",12/6,"), std::string::npos);
+    EXPECT_EQ(tmp.Read(kHolidayFile).size() + 6, before.size()) << "only \"12/13,\" went";
+}
+
+TEST_F(CalendarTest, ToggleOutsideTheDisplayedMonthDoesNothing)
+{
+    Start();
+    Click(ctl::kPrevMonth);
+    const std::string line = BuildYearLine(2026, dlg->Holidays());
+    Click(ctl::kHoliday);
+    EXPECT_EQ(BuildYearLine(2026, dlg->Holidays()), line);
+    EXPECT_EQ(Caption(), "2026年11月");
+}
+
+TEST_F(CalendarTest, ClickOnAnEmptyCellChangesNothing)
+{
+    StartWith({u"未today"});
+    const QFont font0 = Cell(0)->font();
+    ResetFileAccessCounts();
+    ClickCell(0);  // before 1 December
+    ClickCell(41);
+    const FileAccessCounts counts = CountedFileAccess();
+    EXPECT_EQ(counts.probes + counts.opens + counts.others, 0);
+    EXPECT_EQ(Cell(0)->font(), font0);
+    EXPECT_EQ(SelectedCells(), std::vector<int> {CellOfDay(13)});
+    EXPECT_EQ(dlg->DisplayedDate(), (Date {2026, 12, 13}));
+    EXPECT_EQ(Text(0)->text(), "today");
+}
+
+TEST_F(CalendarTest, DayClickSavesSideBAndShowsThatDayOnSideA)
+{
+    tmp.Write("TODO/todov20261205.txt", "20261205" + EncodeCp932(u"未fifth\tr") + "\n");
+    tmp.Write("TODO/todow.txt", "99999999" + EncodeCp932(u"未side b\t") + "\n");
+    Start();
+    // Show Side B the way the side switch does.
+    qobject_cast<QRadioButton*>(Widget(ctl::kSideB))->setChecked(true);
+    dlg->LoadTaskFile();
+    dlg->BuildTaskList();
+    Button(ctl::kMoveOtherSide)->setText(QStringLiteral("Ａ面へ"));
+    Button(ctl::kCarryForward)->setEnabled(false);
+    ASSERT_EQ(Text(0)->text(), "side b");
+    Text(0)->setText(QStringLiteral("side b edited"));
+
+    ResetFileAccessCounts();
+    ClickCell(CellOfDay(5));
+    EXPECT_EQ(CountedFileAccess().probes, 0) << "a day click searches no file";
+
+    EXPECT_NE(tmp.Read("TODO/todow.txt").find(EncodeCp932(u"side b edited")), std::string::npos);
+    EXPECT_TRUE(qobject_cast<QRadioButton*>(Widget(ctl::kSideA))->isChecked());
+    EXPECT_FALSE(qobject_cast<QRadioButton*>(Widget(ctl::kSideB))->isChecked());
+    EXPECT_EQ(Button(ctl::kMoveOtherSide)->text(), "Ｂ面へ");
+    EXPECT_TRUE(Button(ctl::kCarryForward)->isEnabled());
+    EXPECT_EQ(Text(0)->text(), "fifth");
+    EXPECT_EQ(Remark(0)->text(), "r");
+    EXPECT_EQ(dlg->DisplayedDate(), (Date {2026, 12, 5}));
+    EXPECT_EQ(dlg->CalendarPosition(), (Date {2026, 12, 5}));
+    EXPECT_EQ(SelectedCells(), std::vector<int> {CellOfDay(5)});
+    EXPECT_EQ(HolidayButton(), "休日に設定");
+    ClickCell(CellOfDay(6));
+    EXPECT_EQ(HolidayButton(), "平日に設定") << "6 December 2026 is a Sunday";
+}
+
+TEST_F(CalendarTest, DayFileMarksFollowTheNextGridBuild)
+{
+    StartWith({u"未today"});
+    const auto& marks = dlg->Month().m_cellHasDayFile;
+    EXPECT_EQ(marks[static_cast<size_t>(CellOfDay(13))], 1);
+    EXPECT_EQ(marks[static_cast<size_t>(CellOfDay(14))], 0);
+
+    ClickCell(CellOfDay(20));
+    Text(0)->setText(QStringLiteral("new on the 20th"));
+    ClickCell(CellOfDay(13));  // saves the 20th's file
+    ASSERT_TRUE(tmp.Exists("TODO/todov20261220.txt"));
+    EXPECT_EQ(marks[static_cast<size_t>(CellOfDay(20))], 0) << "no grid build yet";
+
+    Click(ctl::kNextMonth);
+    EXPECT_EQ(marks[static_cast<size_t>(CellOfDay(13))], 0) << "January 2027 has no files";
+    Click(ctl::kPrevMonth);
+    EXPECT_EQ(marks[static_cast<size_t>(CellOfDay(20))], 1);
+    EXPECT_EQ(marks[static_cast<size_t>(CellOfDay(13))], 1);
+}
+
+TEST_F(CalendarTest, GridBuildsProbeOnlyTheDaysOfTheMonth)
+{
+    StartOn({2026, 11, 10});
+    struct Case {
+        const char* name;
+        int button;
+        long probes;
+    };
+    const Case cases[] = {
+        {"full build of December", ctl::kNextMonth, 31},
+        {"full build of November", ctl::kPrevMonth, 30},
+        {"refresh after a toggle", ctl::kHoliday, 30},
+        {"full build of October", ctl::kPrevMonth, 31},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetFileAccessCounts();
+        Click(c.button);
+        const FileAccessCounts counts = CountedFileAccess();
+        EXPECT_EQ(counts.probes, c.probes);
+        EXPECT_EQ(counts.opens, 0);
+        EXPECT_EQ(counts.others, 0);
+    }
+}
+
+TEST_F(CalendarTest, DamagedHolidayLineGivesOneBoxPerLoad)
+{
+    tmp.Write(kHolidayFile, "2026,1/1" + std::string(1000, 'x') + ",12/6,12/8,\n2027,1/1,\n");
+    Start();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].caption, "休日データが不正です。");
+    EXPECT_TRUE(prompts.asked[0].text.startsWith("2026,1/1xxx"));
+    EXPECT_TRUE(prompts.asked[0].text.endsWith(",12/6,12/8,\n"));
+    EXPECT_EQ(tmp.Read(kHolidayFile).substr(0, 8), "2026,1/1") << "an existing file is never regenerated";
+    EXPECT_TRUE(dlg->Holidays().Get(1, 1));
+    EXPECT_TRUE(dlg->Holidays().Get(12, 8));
+    EXPECT_EQ(dlg->Holidays().Count(), 3);
+    EXPECT_EQ(dlg->Month().m_cellTextColor[static_cast<size_t>(CellOfDay(13))], kWhite) << "Sundays come from the file only";
+}
+
+TEST_F(CalendarTest, SaveKeepsAHandWrittenLastLineWithoutLf)
+{
+    tmp.Write(kHolidayFile, "2026,12/25,\n2030,1/1,");
+    Start();
+    Click(ctl::kHoliday);
+    Click(ctl::kClose);
+    EXPECT_EQ(tmp.Read(kHolidayFile), "2026,12/13,12/25,\n2030,1/1,");
+}
+
+TEST_F(CalendarTest, FailedHolidayRenameIsShownAndEndsTheCommand)
+{
+    Start();
+    const std::string before = tmp.Read(kHolidayFile);
+    Click(ctl::kHoliday);
+    Text(0)->setText(QStringLiteral("unsaved"));
+
+    FailNextRename(EACCES);
+    Click(ctl::kNextMonth);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_TRUE(prompts.asked[0].text.contains("holiday2.txt")) << prompts.asked[0].text.toStdString();
+    EXPECT_TRUE(prompts.asked[0].text.contains(QString::fromLocal8Bit(strerror(EACCES))));
+    EXPECT_EQ(Caption(), "2026年12月") << "the new year is neither loaded nor shown";
+    EXPECT_EQ(tmp.Read(kHolidayFile), before);
+
+    FailNextRename(EACCES);
+    Click(ctl::kClose);
+    EXPECT_EQ(prompts.asked.size(), 2u);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(TodayFile(), "<missing>") << "the list is not saved after the failed write-back";
+    EXPECT_EQ(tmp.Read(kHolidayFile), before);
+
+    Click(ctl::kClose);
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(TodayFile(), DayRecord(u"未unsaved\t"));
+    EXPECT_EQ(FileLine(2026).find(",12/13,"), std::string::npos);
+}
+
+TEST_F(CalendarTest, HolidayFileThatCannotBeWrittenLeavesNoRedDay)
+{
+    tmp.MakeDir("TODO/holiday.txt");
+    Start();
+    EXPECT_EQ(dlg->Holidays().Count(), 0);
+    EXPECT_TRUE(prompts.asked.empty());
+    Click(ctl::kHoliday);
+    Click(ctl::kClose);
+    EXPECT_FALSE(dlg->isVisible()) << "nothing to write back is no failure";
+}
