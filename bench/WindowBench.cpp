@@ -23,6 +23,7 @@
 
 #include "BenchData.h"
 #include "ProbeCounter.h"
+#include "platform/File.h"
 #include "storage/TaskFile.h"
 #include "support/FakeClock.h"
 #include "support/FakePrompts.h"
@@ -165,8 +166,10 @@ void RunCommand(benchmark::State& state, const Command& command)
     double cpu = 0;
     double dayFiles = 0;
     double folderReads = 0;
+    double existenceTests = 0;
     for (auto _ : state) {
         Probes().Start();
+        ResetFileAccessCounts();
         const double cpuStart = ThreadCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         command.run(w);
@@ -176,6 +179,7 @@ void RunCommand(benchmark::State& state, const Command& command)
         Probes().Stop();
         dayFiles += static_cast<double>(Probes().dayFiles.size());
         folderReads += Probes().folderReads;
+        existenceTests += static_cast<double>(CountedFileAccess().probes);
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         if (command.reset) {
             command.reset(w);
@@ -186,6 +190,8 @@ void RunCommand(benchmark::State& state, const Command& command)
     // Distinct day files the command looked at, and folders it read through.
     state.counters["probed"] = benchmark::Counter(dayFiles, benchmark::Counter::kAvgIterations);
     state.counters["dirscans"] = benchmark::Counter(folderReads, benchmark::Counter::kAvgIterations);
+    // Existence tests the program made (a grid build should make at most 31).
+    state.counters["exists"] = benchmark::Counter(existenceTests, benchmark::Counter::kAvgIterations);
     if (command.readsFiles && dayFiles == 0) state.SkipWithError("the command read no day file: not built yet?");
     if (!w.prompts.asked.empty()) state.counters["boxes"] = static_cast<double>(w.prompts.asked.size());
 }

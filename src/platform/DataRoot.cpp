@@ -23,7 +23,7 @@ bool Exists(const std::string& path)
 // The entry of dir whose name equals component ignoring ASCII case. When a
 // folder holds several spellings, the smallest byte-wise wins so that the
 // choice does not depend on the order readdir happens to return.
-std::optional<std::string> FindCaseless(const std::string& dir, const std::string& component)
+std::optional<std::string> ScanCaseless(const std::string& dir, const std::string& component)
 {
     DIR* d = ::opendir(dir.c_str());
     if (!d) return std::nullopt;
@@ -37,11 +37,52 @@ std::optional<std::string> FindCaseless(const std::string& dir, const std::strin
     return best;
 }
 
+std::string AsciiLower(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// Every name of the folder by its lowercased form, the smallest spelling of
+// each; empty when the folder cannot be read.
+std::map<std::string, std::string> ReadListing(const std::string& dir)
+{
+    std::map<std::string, std::string> names;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return names;
+    while (dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        auto [it, added] = names.try_emplace(AsciiLower(name), name);
+        if (!added && name < it->second) it->second = std::move(name);
+    }
+    ::closedir(d);
+    return names;
+}
+
 }  // namespace
 
 DataRoot::DataRoot(std::string dir) : m_dir(std::move(dir))
 {
     while (m_dir.size() > 1 && m_dir.back() == '/') m_dir.pop_back();
+}
+
+DataRoot::ListingScope::ListingScope(const DataRoot& root) : m_root(root), m_outer(root.m_listings)
+{
+    // Inside another scope, that one's listings serve.
+    if (!m_outer) root.m_listings = &m_listings;
+}
+
+DataRoot::ListingScope::~ListingScope() { m_root.m_listings = m_outer; }
+
+std::optional<std::string> DataRoot::FindCaseless(const std::string& dir, const std::string& component) const
+{
+    if (!m_listings) return ScanCaseless(dir, component);
+    auto listing = m_listings->find(dir);
+    if (listing == m_listings->end()) listing = m_listings->emplace(dir, ReadListing(dir)).first;
+    auto it = listing->second.find(AsciiLower(component));
+    if (it == listing->second.end()) return std::nullopt;
+    return it->second;
 }
 
 std::optional<std::string> DataRoot::Resolve(std::string_view name) const
