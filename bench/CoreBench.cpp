@@ -8,6 +8,7 @@
 #include "BenchData.h"
 #include "calendar/HolidayFile.h"
 #include "calendar/Holidays.h"
+#include "calendar/MonthGrid.h"
 #include "platform/CodePage.h"
 #include "storage/TaskFile.h"
 #include "storage/TextFiles.h"
@@ -78,6 +79,33 @@ void BM_SaveFullList(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SaveFullList)->Unit(benchmark::kMicrosecond);
+
+// Which cell holds which day, for one month.
+void BM_MonthLayout(benchmark::State& state)
+{
+    int month = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(LayOutMonth(2026, month + 1));
+        month = (month + 1) % 12;
+    }
+}
+BENCHMARK(BM_MonthLayout);
+
+// The day-file marks of a month with no day files, in a folder of ten years
+// of them: 31 existence tests, the way the grid build makes them.
+void BM_MonthDayFileMarks(benchmark::State& state)
+{
+    ScratchRoot root;
+    FillRoot(root, static_cast<int>(state.range(0)));
+    int marked = 0;
+    for (auto _ : state) {
+        const DataRoot::ListingScope listings(root.Root());
+        marked = 0;
+        for (int d = 1; d <= 31; ++d) marked += FileExists(root.Root(), MakeDayFileName(Date {2027, 1, d}));
+    }
+    if (marked != 0) state.SkipWithError("January 2027 has no day files");
+}
+BENCHMARK(BM_MonthDayFileMarks)->Arg(0)->Arg(3650)->Unit(benchmark::kMicrosecond);
 
 // The holiday file's first version: 52 years of holidays by the law of each.
 void BM_GenerateHolidayFile(benchmark::State& state)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,9 @@ public:
     // month grid tests 31 days) costs one pass over a folder of ten years of
     // day files instead of one pass per name. Only for stretches of code that
     // create, rename and remove nothing in those folders.
+    struct FolderListing;
+    using Listings = std::map<std::string, std::shared_ptr<FolderListing>>;  // by folder path
+
     class ListingScope {
     public:
         explicit ListingScope(const DataRoot& root);
@@ -45,9 +49,8 @@ public:
 
     private:
         const DataRoot& m_root;
-        // Folder path -> ASCII-lowercased name -> the smallest spelling.
-        std::map<std::string, std::map<std::string, std::string>> m_listings;
-        std::map<std::string, std::map<std::string, std::string>>* m_outer;
+        Listings m_listings;
+        Listings* m_outer;
         friend class DataRoot;
     };
 
@@ -55,7 +58,7 @@ private:
     std::optional<std::string> FindCaseless(const std::string& dir, const std::string& component) const;
 
     std::string m_dir;
-    mutable std::map<std::string, std::map<std::string, std::string>>* m_listings = nullptr;
+    mutable Listings* m_listings = nullptr;
 };
 
 // --root DIR, else $MIRELAN_ROOT, else $XDG_DATA_HOME/mirelan, else
