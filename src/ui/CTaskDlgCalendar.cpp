@@ -19,6 +19,15 @@ namespace {
 
 bool ValidCell(int cell) { return cell >= 0 && cell < MonthPane::kCells; }
 
+// The damaged line as the box shows it. A line can be any length in a
+// hand-edited file; a box cannot usefully show more than a few lines of it.
+QString ReportText(const std::u16string& line)
+{
+    constexpr size_t kShown = 400;
+    if (line.size() <= kShown) return QString::fromStdU16String(line);
+    return QString::fromStdU16String(line.substr(0, kShown)) + QStringLiteral("…\n");
+}
+
 // The whole file, or false when it cannot be opened or read.
 bool ReadAllBytes(const DataRoot& root, std::string_view name, std::string& bytes)
 {
@@ -58,7 +67,7 @@ void CTaskDlg::LoadHolidayYear(int year)
         m_holidayFlags = scan.flags;
         // One box for the load, however many places of the line are wrong.
         if (scan.reports > 0)
-            m_prompts.Message(this, {QString::fromStdU16String(scan.reportLine), QStringLiteral("休日データが不正です。"),
+            m_prompts.Message(this, {ReportText(scan.reportLine), QStringLiteral("休日データが不正です。"),
                                      PromptButtons::Ok, PromptIcon::None});
         return;
     }

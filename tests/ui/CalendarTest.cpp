@@ -279,12 +279,27 @@ TEST_F(CalendarTest, DamagedHolidayLineGivesOneBoxPerLoad)
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].caption, "休日データが不正です。");
     EXPECT_TRUE(prompts.asked[0].text.startsWith("2026,1/1xxx"));
-    EXPECT_TRUE(prompts.asked[0].text.endsWith(",12/6,12/8,\n"));
+    EXPECT_TRUE(prompts.asked[0].text.endsWith("xxx…\n")) << "a long line is shown cut";
+    EXPECT_LT(prompts.asked[0].text.size(), 500);
     EXPECT_EQ(tmp.Read(kHolidayFile).substr(0, 8), "2026,1/1") << "an existing file is never regenerated";
     EXPECT_TRUE(dlg->Holidays().Get(1, 1));
     EXPECT_TRUE(dlg->Holidays().Get(12, 8));
     EXPECT_EQ(dlg->Holidays().Count(), 3);
     EXPECT_EQ(dlg->Month().m_cellTextColor[static_cast<size_t>(CellOfDay(13))], kWhite) << "Sundays come from the file only";
+}
+
+TEST_F(CalendarTest, DamagedShortLineIsShownWhole)
+{
+    tmp.Write(kHolidayFile, "2026,1-1,2/3,\n");
+    Start();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, "2026,1-1,2/3,\n");
+    EXPECT_EQ(dlg->Holidays().Count(), 0);
+    // Leaving the year writes back what was read, which mends the line.
+    Click(ctl::kNextMonth);
+    EXPECT_EQ(tmp.Read(kHolidayFile), "2026,\n");
+    Click(ctl::kPrevMonth);
+    EXPECT_EQ(prompts.asked.size(), 1u);
 }
 
 TEST_F(CalendarTest, SaveKeepsAHandWrittenLastLineWithoutLf)
