@@ -79,6 +79,8 @@ bool CTaskDlg::SaveHolidayYear(int year)
     std::string bytes;
     if (!ReadAllBytes(m_root, kHolidayFileName, bytes)) return true;
     const std::string text = RewriteHolidayText(bytes, year, BuildYearLine(year, m_holidayFlags));
+    // The year as the file has it already: nothing to write or flush.
+    if (text == bytes) return true;
     std::string error;
     // The side file is complete and on disk before it takes the holiday
     // file's place in one rename, so a crash leaves the old file or the new.
