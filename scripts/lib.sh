@@ -10,6 +10,7 @@ MIRELAN_PACKAGES=(
   libgtest-dev libgmock-dev
   libbenchmark-dev
   fonts-ipafont-gothic fontconfig
+  desktop-file-utils appstream
 )
 
 mirelan_as_root() {

@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QPixmap>
 
+#include <cstdio>
+
 #include "app/FirstFrameProbe.h"
+#include "app/SessionEnd.h"
 #include "platform/File.h"
 #include "storage/TaskFile.h"
 #include "storage/TextFiles.h"
@@ -25,20 +28,47 @@ void CTaskApp::FirstRunSetup(const DataRoot& root)
     TextFiles(root).WriteTextFile(kSettingsFile, u"無期限保存", nullptr);
 }
 
-bool CTaskApp::InitInstance(const std::string& screenshotFile)
+int CTaskApp::InitInstance(const std::string& screenshotFile)
 {
     FirstRunSetup(m_root);
     CTaskDlg dlg(m_root, m_clock, m_prompts);
-    dlg.OnInitDialog();
-    if (screenshotFile.empty()) {
-        // The start-up benchmark's stop watch; inert unless asked for.
-        ArmFirstFrameProbe(&dlg);
-        dlg.exec();
-        return true;
+    if (!screenshotFile.empty()) {
+        dlg.OnInitDialog();
+        if (g_closing == 1) return 0;  // another copy runs
+        QApplication::processEvents();
+        if (dlg.grab().save(QString::fromStdString(screenshotFile), "PNG")) return 0;
+        std::fprintf(stderr, "mirelan: cannot write the picture %s\n", screenshotFile.c_str());
+        return 1;
     }
-    if (g_closing == 1) return true;  // another copy runs
-    QApplication::processEvents();
-    return dlg.grab().save(QString::fromStdString(screenshotFile), "PNG");
+
+    // Watched from before the lock is taken, so that a program that holds the
+    // lock always saves when the session ends; a signal that comes earlier
+    // waits in the pipe until the window runs.
+    SessionEnd sessionEnd;
+    std::string error;
+    if (!sessionEnd.Install(&error)) std::fprintf(stderr, "mirelan: %s\n", error.c_str());
+    dlg.OnInitDialog();
+    if (g_closing == 1) {  // another copy runs: it has nothing to save and ends at once
+        dlg.exec();
+        return 0;
+    }
+
+    int status = 0;
+    QObject::connect(&sessionEnd, &SessionEnd::EndRequested, &dlg, [&dlg, &status] {
+        std::string reason;
+        if (!dlg.SaveForSessionEnd(reason)) {
+            std::fprintf(stderr, "mirelan: %s\n", reason.c_str());
+            status = 1;
+        }
+        // Every event loop ends, a message box's included, so that an open
+        // box cannot keep the program from going.
+        QCoreApplication::exit(status);
+    });
+    if (m_started) m_started(dlg);
+    // The start-up benchmark's stop watch; inert unless asked for.
+    ArmFirstFrameProbe(&dlg);
+    dlg.exec();
+    return status;
 }
 
 }  // namespace mirelan

@@ -34,14 +34,13 @@ int main(int argc, char* argv[])
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
+    // The same id names the launcher entry, so the desktop puts the window
+    // under the launcher's icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(MIRELAN_APP_ID));
 
     DataRoot root(rootDir);
     SystemClock clock;
     QtPrompts prompts;
     CTaskApp taskApp(root, clock, prompts);
-    if (!taskApp.InitInstance(options.screenshot)) {
-        std::fprintf(stderr, "mirelan: cannot write the picture %s\n", options.screenshot.c_str());
-        return 1;
-    }
-    return 0;
+    return taskApp.InitInstance(options.screenshot);
 }

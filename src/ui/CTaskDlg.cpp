@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -122,11 +123,16 @@ void CTaskDlg::BuildTaskList()
         QString::fromStdU16String(TaskListTitle(sideB, m_clock.Today(), m_calYear, m_calMonth, m_calDay)));
 }
 
-bool CTaskDlg::SaveTaskFile()
+bool CTaskDlg::WriteShownList(std::string& error)
 {
     m_rows.WriteBackAll(m_taskList);
+    return WriteTaskFile(m_text, m_taskFilePath, m_taskList, &error);
+}
+
+bool CTaskDlg::SaveTaskFile()
+{
     std::string error;
-    if (WriteTaskFile(m_text, m_taskFilePath, m_taskList, &error)) return true;
+    if (WriteShownList(error)) return true;
     m_prompts.Message(this, {QString::fromStdString(error), ApplicationName(), PromptButtons::Ok, PromptIcon::None});
     return false;
 }
@@ -226,6 +232,22 @@ void CTaskDlg::OnCloseButton()
     close();
 }
 
+bool CTaskDlg::SaveForSessionEnd(std::string& error)
+{
+    // From here on Enter and Esc end the window without touching a list.
+    g_closing = 1;
+    // Unlike "CLOSE", a failed holiday write does not stop the list from
+    // being saved: the program ends either way, and should lose no more
+    // than it must.
+    std::string holidayError, listError;
+    bool renameFailed = false;
+    const bool holidaysSaved = WriteHolidayYear(m_calYear, holidayError, renameFailed);
+    const bool listSaved = WriteShownList(listError);
+    error = holidayError;
+    if (!listSaved) error += (error.empty() ? "" : "\n") + listError;
+    return holidaysSaved && listSaved;
+}
+
 // ---- events --------------------------------------------------------------
 
 void CTaskDlg::keyPressEvent(QKeyEvent* event)
@@ -254,6 +276,24 @@ void CTaskDlg::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     PaintMainWindow(painter, m_month.m_cellHasDayFile);
+}
+
+void CTaskDlg::mousePressEvent(QMouseEvent* event)
+{
+    if (m_mover.Press(event)) return;
+    QDialog::mousePressEvent(event);
+}
+
+void CTaskDlg::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_mover.Move(event)) return;
+    QDialog::mouseMoveEvent(event);
+}
+
+void CTaskDlg::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_mover.Release();
+    QDialog::mouseReleaseEvent(event);
 }
 
 bool CTaskDlg::eventFilter(QObject* watched, QEvent* event)

@@ -18,6 +18,7 @@
 #include "ui/MonthPane.h"
 #include "ui/TaskRows.h"
 #include "ui/WindowColors.h"
+#include "ui/WindowMover.h"
 
 class QLabel;
 class QPushButton;
@@ -88,12 +89,18 @@ public:
     // Puts the year's flags back into the holiday file. False, after showing
     // the reason, when the file could not be replaced; the command ends then.
     bool SaveHolidayYear(int year);
+    // The same write without a box: false with the file and the reason;
+    // `renameFailed` marks the one failure SaveHolidayYear shows.
+    bool WriteHolidayYear(int year, std::string& error, bool& renameFailed);
     bool IsHoliday(int day) const;
 
     // The shown list: load, build, save.
     void LoadTaskFile();
     void BuildTaskList();
     bool SaveTaskFile();
+    // What "CLOSE" writes, for the end of the desktop session: no box, the
+    // window is ending afterwards. False with the file and the reason.
+    bool SaveForSessionEnd(std::string& error);
     void ClearTaskList() { m_taskList.Clear(); }
     void CheckAllDone();
     // Empties row r, saves, loads the same file again and rebuilds the list.
@@ -105,6 +112,7 @@ public:
     const RawRecordList& RawRecords() const { return m_rawRecords; }
     TaskRows& Rows() { return m_rows; }
     MonthPane& Month() { return m_month; }
+    WindowMover& Mover() { return m_mover; }
     const std::string& TaskFilePath() const { return m_taskFilePath; }
     const QFont& FontNormal() const { return m_fontNormal; }
     const QFont& FontOpenTask() const { return m_fontOpenTask; }
@@ -119,6 +127,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     // Window construction and layout (CTaskDlgLayout.cpp).
@@ -130,6 +141,8 @@ private:
     void MakeFonts();
 
     bool OpenLockFile();
+    // Copies the rows back and writes the shown list; no box.
+    bool WriteShownList(std::string& error);
     void FocusTitle();
     // Calendar helpers (CTaskDlgCalendar.cpp).
     void SetHolidayButtonText(bool holiday);
@@ -146,6 +159,7 @@ private:
     WindowColors m_colors;
     TaskRows m_rows;
     MonthPane m_month;
+    WindowMover m_mover {*this};
     QLabel* m_titleLabel = nullptr;
     QLabel* m_statusLabel = nullptr;
     QRadioButton* m_radioSideA = nullptr;

@@ -75,18 +75,29 @@ void CTaskDlg::LoadHolidayYear(int year)
 
 bool CTaskDlg::SaveHolidayYear(int year)
 {
+    std::string error;
+    bool renameFailed = false;
+    // Only a failed rename is shown; a side file that cannot be written
+    // leaves the holiday file as it was, silently.
+    if (WriteHolidayYear(year, error, renameFailed) || !renameFailed) return true;
+    m_prompts.Message(this, {QString::fromStdString(error), ApplicationName(), PromptButtons::Ok, PromptIcon::None});
+    return false;
+}
+
+bool CTaskDlg::WriteHolidayYear(int year, std::string& error, bool& renameFailed)
+{
+    renameFailed = false;
     if (year == 0) return true;  // no month has been shown yet
     std::string bytes;
     if (!ReadAllBytes(m_root, kHolidayFileName, bytes)) return true;
     const std::string text = RewriteHolidayText(bytes, year, BuildYearLine(year, m_holidayFlags));
     // The year as the file has it already: nothing to write or flush.
     if (text == bytes) return true;
-    std::string error;
     // The side file is complete and on disk before it takes the holiday
     // file's place in one rename, so a crash leaves the old file or the new.
-    if (!ReplaceFileContents(m_root, kHolidayReplacementName, text, &error)) return true;
+    if (!ReplaceFileContents(m_root, kHolidayReplacementName, text, &error)) return false;
     if (RenameFile(m_root, kHolidayReplacementName, kHolidayFileName, &error)) return true;
-    m_prompts.Message(this, {QString::fromStdString(error), ApplicationName(), PromptButtons::Ok, PromptIcon::None});
+    renameFailed = true;
     return false;
 }
 

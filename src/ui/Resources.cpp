@@ -28,6 +28,8 @@ QIcon ProgramIcon()
     QIcon icon;
     icon.addFile(QStringLiteral(":/res/mirelan-32.xpm"), QSize(32, 32));
     icon.addFile(QStringLiteral(":/res/mirelan-16.xpm"), QSize(16, 16));
+    // Drawn from the same design for screens with more pixels per point.
+    for (int size : {48, 64, 128}) icon.addFile(QStringLiteral(":/res/mirelan-%1.png").arg(size), QSize(size, size));
     return icon;
 }
 

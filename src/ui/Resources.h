@@ -12,7 +12,7 @@ enum class MarkerDirection { Up, Down };
 // triangle on light grey.
 QPixmap MarkerBitmap(MarkerDirection direction);
 
-// The program icon, 32 x 32 and 16 x 16.
+// The program icon: 32 x 32 and 16 x 16, and larger sizes for dense screens.
 QIcon ProgramIcon();
 
 // The window font: IPA P Gothic at 10 points, or another Japanese sans.

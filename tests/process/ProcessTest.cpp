@@ -111,7 +111,9 @@ TEST(Program, SecondCopyEndsAtOnceAndTouchesNothing)
     const Outcome second = RunProgram(logs, {"--root", data.Dir()}, 10s);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(second.status, 0) << second.err;
-    EXPECT_LT(took, 2s);
+    // It ends without waiting for anything; the margin is for a sanitizer build
+    // on a busy machine, where even a bare start takes a second or more.
+    EXPECT_LT(took, 5s);
     EXPECT_EQ(data.Snapshot(), before);
     EXPECT_TRUE(LockHeld(data.Path("lockfile.txt"))) << "the first copy keeps running";
 

@@ -1,0 +1,292 @@
+// The program as a desktop sees it: the installed tree and its validators, the
+// end of a session by signal, and the window on a screen with twice the pixels.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QColor>
+#include <QImage>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <ctime>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/CodePage.h"
+#include "support/TempRoot.h"
+
+extern char** environ;
+
+using mirelan::test::TempRoot;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Outcome {
+    int status = -1;  // exit status, or -1 when killed by a signal or timed out
+    std::string out;
+    std::string err;
+};
+
+// Starts `argv[0]` with stdout and stderr into files under `logs` and the extra
+// environment entries ("NAME=value") added.
+pid_t Start(const TempRoot& logs, const std::vector<std::string>& args, const std::vector<std::string>& env = {})
+{
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp(env.size());
+    for (size_t i = 0; i < env.size(); ++i) envp[i] = const_cast<char*>(env[i].c_str());
+    for (char** e = environ; *e; ++e) envp.push_back(*e);
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, logs.Path("stdout.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, logs.Path("stderr.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+Outcome Finish(const TempRoot& logs, pid_t pid, std::chrono::milliseconds limit = 60s)
+{
+    Outcome run;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    bool ended = false;
+    while (!ended && std::chrono::steady_clock::now() < end) {
+        ended = ::waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended) std::this_thread::sleep_for(20ms);
+    }
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    } else if (WIFEXITED(status)) {
+        run.status = WEXITSTATUS(status);
+    }
+    run.out = logs.Read("stdout.log");
+    run.err = logs.Read("stderr.log");
+    return run;
+}
+
+Outcome RunToEnd(const TempRoot& logs, const std::vector<std::string>& args, const std::vector<std::string>& env = {})
+{
+    return Finish(logs, Start(logs, args, env));
+}
+
+bool WaitForOutput(const TempRoot& logs, const std::string& text, std::chrono::milliseconds limit = 30s)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (logs.Read("stdout.log").find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
+bool LockHeld(const std::string& path)
+{
+    int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
+
+// The local date as the program's day files name it, e.g. "20261213".
+std::string Today()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    ::localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y%m%d", &local);
+    return text;
+}
+
+std::string Cp932(const std::u16string& text) { return mirelan::EncodeCp932(text); }
+
+}  // namespace
+
+TEST(Install, PutsEveryFileWhereTheDesktopLooksAndTheValidatorsAgree)
+{
+    TempRoot prefix, logs;
+    const Outcome install = RunToEnd(logs, {MIRELAN_CMAKE, "--install", MIRELAN_BUILD_DIR, "--prefix", prefix.Dir()});
+    ASSERT_EQ(install.status, 0) << install.out << install.err;
+
+    const std::string id = MIRELAN_APP_ID;
+    std::vector<std::string> expected = {
+        "bin/mirelan",
+        "share/applications/" + id + ".desktop",
+        "share/metainfo/" + id + ".metainfo.xml",
+        "share/icons/hicolor/scalable/apps/" + id + ".svg",
+    };
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        const std::string dim = std::to_string(size) + "x" + std::to_string(size);
+        expected.push_back("share/icons/hicolor/" + dim + "/apps/" + id + ".png");
+        SCOPED_TRACE(dim);
+        const QImage icon(QString::fromStdString(prefix.Path(expected.back())));
+        EXPECT_EQ(icon.size(), QSize(size, size));
+    }
+    // The help page goes with the program once the tree has one.
+    if (std::filesystem::exists(MIRELAN_SOURCE_DIR "/dist/help/mirelan.html"))
+        expected.push_back("share/mirelan/help/mirelan.html");
+    for (const auto& file : expected) EXPECT_TRUE(prefix.Exists(file)) << file;
+
+    const std::string desktop = prefix.Read("share/applications/" + id + ".desktop");
+    EXPECT_NE(desktop.find("\nIcon=" + id + "\n"), std::string::npos) << "the launcher shows the installed icon";
+    EXPECT_NE(desktop.find("\nExec=mirelan\n"), std::string::npos);
+    EXPECT_NE(prefix.Read("share/metainfo/" + id + ".metainfo.xml").find("<launchable type=\"desktop-id\">" + id + ".desktop<"),
+              std::string::npos);
+
+    const Outcome entry = RunToEnd(logs, {"/usr/bin/desktop-file-validate", prefix.Path("share/applications/" + id + ".desktop")});
+    EXPECT_EQ(entry.status, 0) << entry.out << entry.err;
+    EXPECT_EQ(entry.out + entry.err, "") << "no warnings either";
+    const Outcome meta = RunToEnd(logs, {"/usr/bin/appstreamcli", "validate", "--no-net", "--strict",
+                                    prefix.Path("share/metainfo/" + id + ".metainfo.xml")});
+    EXPECT_EQ(meta.status, 0) << meta.out << meta.err;
+
+    const Outcome version = RunToEnd(logs, {prefix.Path("bin/mirelan"), "--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "mirelan " MIRELAN_VERSION "\n");
+}
+
+// The probe types "<task>" and "<remark>" into row 0 of the 13 December 2026
+// list and makes that Sunday a working day; the session then ends by a signal.
+class SessionEndTest : public ::testing::Test {
+protected:
+    static constexpr char kDayFile[] = "TODO/todov20261213.txt";
+    TempRoot data, logs;
+
+    pid_t StartProbe(const std::string& task, const std::string& remark, bool ask = false)
+    {
+        std::vector<std::string> args = {MIRELAN_SESSION_PROBE, data.Dir(), "20261213", task, remark};
+        if (ask) args.push_back("ask");
+        const pid_t pid = Start(logs, args);
+        EXPECT_GT(pid, 0);
+        EXPECT_TRUE(WaitForOutput(logs, ask ? "asking" : "ready")) << logs.Read("stderr.log");
+        return pid;
+    }
+
+    // The 2026 line of the holiday file.
+    std::string HolidayLine2026() const
+    {
+        const std::string text = data.Read("TODO/holiday.txt");
+        const size_t at = text.find("\n2026");
+        return at == std::string::npos ? "<none>" : text.substr(at + 1, text.find('\n', at + 1) - at);
+    }
+    static bool Sunday13IsHoliday(const std::string& line) { return line.find(",12/13,") != std::string::npos; }
+};
+
+TEST_F(SessionEndTest, EachEndingSignalSavesTheEditsAndTheHolidaysAndEndsCleanly)
+{
+    struct Case {
+        const char* name;
+        int signal;
+        bool boxOpen;  // the delete confirmation is up when the signal comes
+    };
+    const Case cases[] = {{"logout or kill", SIGTERM, false},
+                          {"terminal closed", SIGHUP, false},
+                          {"Ctrl+C", SIGINT, false},
+                          {"while a box asks", SIGTERM, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A done task on disk that the edit of row 0 replaces.
+        data.Write(kDayFile, "20261213" + Cp932(u"完古い\t\n"));
+        ::remove(data.Path("TODO/holiday.txt").c_str());
+        const pid_t pid = StartProbe("牛乳を買う", "駅前", c.boxOpen);
+        ASSERT_TRUE(Sunday13IsHoliday(HolidayLine2026())) << "freshly generated: " << HolidayLine2026();
+        ::kill(pid, c.signal);
+        const Outcome run = Finish(logs, pid);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(data.Read(kDayFile), "20261213" + Cp932(u"完牛乳を買う\t駅前\n"));
+        const std::string line = HolidayLine2026();
+        EXPECT_FALSE(Sunday13IsHoliday(line)) << line;
+        EXPECT_NE(line.find(",12/6,"), std::string::npos) << "the other Sundays stay: " << line;
+        EXPECT_FALSE(LockHeld(data.Path("lockfile.txt")));
+    }
+}
+
+TEST_F(SessionEndTest, AFailedSaveEndsWithStatusOneAndSaysWhyAndSavesTheRest)
+{
+    struct Case {
+        const char* name;
+        const char* folder;  // a folder that takes a file's name
+        const char* named;   // the file the message names
+        bool listSaved, holidaysSaved;
+    };
+    const Case cases[] = {
+        {"day file", "TODO/todov20261213.txt/keep", "todov20261213.txt", false, true},
+        {"holiday side file", "TODO/holiday2.txt/keep", "holiday2.txt", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(data.Dir());
+        std::filesystem::create_directories(data.Dir());
+        data.MakeDir(c.folder);
+        const pid_t pid = StartProbe("消えては困る", "");
+        ::kill(pid, SIGTERM);
+        const Outcome run = Finish(logs, pid);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("mirelan: \""), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("directory"), std::string::npos) << "the system's reason: " << run.err;
+        EXPECT_EQ(data.Read(kDayFile) == "20261213" + Cp932(u"未消えては困る\t\n"), c.listSaved);
+        EXPECT_EQ(!Sunday13IsHoliday(HolidayLine2026()), c.holidaysSaved) << HolidayLine2026();
+    }
+}
+
+TEST(Program, TheShippedProgramSavesOnSigterm)
+{
+    // The program itself, not the probe: with nothing typed the save still
+    // rewrites the file, open tasks first, which shows that it ran.
+    TempRoot data, logs;
+    const std::string today = Today();
+    const std::string day = "TODO/todov" + today + ".txt";
+    data.Write(day, today + Cp932(u"完済み\t\n") + today + Cp932(u"未まだ\t\n"));
+    const pid_t pid = Start(logs, {MIRELAN_BINARY, "--root", data.Dir()});
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    while (!LockHeld(data.Path("lockfile.txt")) && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(LockHeld(data.Path("lockfile.txt"))) << logs.Read("stderr.log");
+    ::kill(pid, SIGTERM);
+    const Outcome run = Finish(logs, pid);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(data.Read(day), today + Cp932(u"未まだ\t\n") + today + Cp932(u"完済み\t\n"));
+}
+
+TEST(Program, AtScaleTwoTheWindowHasTwiceThePixelsInTheSamePlaces)
+{
+    TempRoot data, logs;
+    const Outcome run = RunToEnd(logs, {MIRELAN_BINARY, "--root", data.Dir(), "--screenshot", logs.Path("shot.png")},
+                            {"QT_SCALE_FACTOR=2"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const QImage shot(QString::fromStdString(logs.Path("shot.png")));
+    ASSERT_EQ(shot.size(), QSize(1280, 432));
+    struct Case {
+        const char* name;
+        int x, y;  // window pixels
+        QColor colour;
+    };
+    const Case cases[] = {
+        {"background", 3, 3, QColor(192, 192, 255)},
+        {"bar between the page buttons", 456, 120, QColor(0, 0, 255)},
+        {"green frame of the heading", 32, 20, QColor(0, 128, 0)},
+        {"row frame", 200, 30, QColor(0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Both device pixels of a window pixel, so the edges are sharp too.
+        EXPECT_EQ(shot.pixelColor(2 * c.x, 2 * c.y), c.colour);
+        EXPECT_EQ(shot.pixelColor(2 * c.x + 1, 2 * c.y + 1), c.colour);
+    }
+}
