@@ -64,6 +64,9 @@ void BM_LoadMissingDay(benchmark::State& state)
 BENCHMARK(BM_LoadMissingDay)->Arg(0)->Arg(3650);
 
 // The save writes the whole file through a flushed side file and a rename.
+// Slot 1 is ticked and unticked in turn so that every round has a change to
+// write; with range(0) == 0 nothing changes, and the save finds the file as it
+// would write it and leaves it alone.
 void BM_SaveFullList(benchmark::State& state)
 {
     ScratchRoot root;
@@ -73,12 +76,17 @@ void BM_SaveFullList(benchmark::State& state)
     TaskList list;
     ReadRawRecords(text, kTodayName, raw);
     list.Build(raw);
+    const TaskEntry first = list.Slot(0);
+    const bool changes = state.range(0) != 0;
+    bool done = false;
     std::string error;
     for (auto _ : state) {
+        if (changes) done = !done;
+        list.Store(0, done, first.text, first.remark);
         if (!WriteTaskFile(text, kTodayName, list, &error)) state.SkipWithError(error.c_str());
     }
 }
-BENCHMARK(BM_SaveFullList)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveFullList)->ArgName("changed")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // Which cell holds which day, for one month.
 void BM_MonthLayout(benchmark::State& state)

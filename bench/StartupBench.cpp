@@ -180,9 +180,9 @@ int main(int argc, char** argv)
                 MedianMs(many) / MedianMs(bare));
     std::printf("ratio time   mirelan (no files)   / bare window: %.2f  (target <= 1.15)\n",
                 MedianMs(none) / MedianMs(bare));
-    std::printf("ratio memory mirelan (3650 files) / bare window: %.2f  (target <= 1.15)\n",
+    std::printf("ratio memory mirelan (3650 files) / bare window: %.3f  (target <= 1.15)\n",
                 MedianRssKb(many) / MedianRssKb(bare));
-    std::printf("ratio memory mirelan (no files)   / bare window: %.2f  (target <= 1.15)\n",
+    std::printf("ratio memory mirelan (no files)   / bare window: %.3f  (target <= 1.15)\n",
                 MedianRssKb(none) / MedianRssKb(bare));
     std::printf("ratio time   3650 day files / no day files:      %.2f  (target <= 1.2)\n",
                 MedianMs(many) / MedianMs(none));
