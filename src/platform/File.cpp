@@ -15,6 +15,8 @@ namespace mirelan {
 
 namespace {
 
+std::atomic<std::uint64_t> g_bytesRead {0};
+
 std::string Unresolvable(std::string_view name)
 {
     return "\"" + std::string(name) + "\": " + std::strerror(EINVAL);
@@ -65,12 +67,16 @@ std::string DescribeFileError(const std::string& path, int errorNumber)
 
 File::~File() { Close(); }
 
+std::uint64_t FileBytesRead() { return g_bytesRead.load(); }
+
 bool File::Open(const DataRoot& root, std::string_view name, Mode mode, std::string* error)
 {
     ++g_opens;
     Close();
+    m_error = 0;
     auto path = root.Resolve(name);
     if (!path) {
+        m_error = EINVAL;
         if (error) *error = Unresolvable(name);
         return false;
     }
@@ -91,7 +97,8 @@ bool File::Open(const DataRoot& root, std::string_view name, Mode mode, std::str
         }
     }
     if (fd < 0) {
-        if (error) *error = DescribeFileError(*path, errno);
+        m_error = errno;
+        if (error) *error = DescribeFileError(*path, m_error);
         return false;
     }
     m_fd = fd;
@@ -101,18 +108,24 @@ bool File::Open(const DataRoot& root, std::string_view name, Mode mode, std::str
 
 long File::Read(void* buffer, size_t count)
 {
-    if (m_fd < 0) return -1;
+    if (m_fd < 0) {
+        m_error = EBADF;
+        return -1;
+    }
     size_t total = 0;
     char* out = static_cast<char*>(buffer);
     while (total < count) {
         ssize_t n = ::read(m_fd, out + total, count - total);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return total > 0 ? static_cast<long>(total) : -1;
+            m_error = errno;
+            if (total == 0) return -1;
+            break;
         }
         if (n == 0) break;
         total += static_cast<size_t>(n);
     }
+    g_bytesRead += total;
     return static_cast<long>(total);
 }
 
@@ -154,6 +167,13 @@ bool DirectoryExists(const DataRoot& root, std::string_view name)
     auto path = root.Resolve(name);
     struct stat st {};
     return path && ::stat(path->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsRegularFile(const DataRoot& root, std::string_view name)
+{
+    auto path = root.Resolve(name);
+    struct stat st {};
+    return path && ::lstat(path->c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool CreateDirectory(const DataRoot& root, std::string_view name, std::string* error)

@@ -38,17 +38,26 @@ public:
     void Close();
 
     const std::string& Path() const { return m_path; }
+    // The system's error number of the last failed Open or Read, 0 if none.
+    int LastError() const { return m_error; }
 
 private:
     int m_fd = -1;
+    int m_error = 0;
     std::string m_path;
 };
+
+// Bytes that File::Read has delivered in this process so far, so that a test
+// can see how much a reader took from a file without timing it.
+std::uint64_t FileBytesRead();
 
 // "<path>": <reason> — the one shape of every error text of the file layer.
 std::string DescribeFileError(const std::string& path, int errorNumber);
 
 bool FileExists(const DataRoot& root, std::string_view name);
 bool DirectoryExists(const DataRoot& root, std::string_view name);
+// A plain file itself: not a folder, not a link, not a device or pipe.
+bool IsRegularFile(const DataRoot& root, std::string_view name);
 bool CreateDirectory(const DataRoot& root, std::string_view name, std::string* error);
 bool RemoveFile(const DataRoot& root, std::string_view name, std::string* error);
 bool RenameFile(const DataRoot& root, std::string_view from, std::string_view to, std::string* error);

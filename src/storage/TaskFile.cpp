@@ -30,10 +30,10 @@ void EnsureDataDirectory(const DataRoot& root)
     if (!DirectoryExists(root, kDataDirName)) CreateDirectory(root, kDataDirName, nullptr);
 }
 
-void ReadRawRecords(TextFiles& files, std::string_view path, RawRecordList& raw)
+void ReadRawRecords(TextFiles& files, std::string_view path, RawRecordList& raw, std::string* unreadable)
 {
     raw.Clear();
-    if (!files.LoadTextBuffer(path)) return;
+    if (!files.LoadTextBuffer(path, unreadable)) return;
     std::u16string line;
     while (files.ReadBufferLine(line, TextFiles::kLoadLineChars) >= 0) {
         if (!raw.Add(line)) break;

@@ -28,8 +28,11 @@ std::u16string DateFieldFor(std::string_view taskFilePath);
 void EnsureDataDirectory(const DataRoot& root);
 
 // Reads the first lines of the file into the raw record list (emptied first).
-// A missing or unreadable file gives an empty list.
-void ReadRawRecords(TextFiles& files, std::string_view path, RawRecordList& raw);
+// A missing or unreadable file gives an empty list. A file that is there but
+// cannot be read also fills `unreadable` with a description naming the file
+// and the reason: its tasks are unknown, so that list must never replace or
+// delete the file.
+void ReadRawRecords(TextFiles& files, std::string_view path, RawRecordList& raw, std::string* unreadable = nullptr);
 
 // Whether the file exists and holds exactly these bytes.
 bool FileHoldsExactly(const DataRoot& root, std::string_view path, std::string_view bytes);

@@ -70,4 +70,29 @@ bool IsDailyRecord(const RawRecord& record)
     return std::equal(kDaily, kDaily + 5, record.begin());
 }
 
+std::u16string OneLineField(std::u16string_view field)
+{
+    std::u16string out;
+    out.reserve(field.size());
+    bool inRun = false;
+    for (char16_t c : field) {
+        const bool breaks = c == u'\r' || c == u'\n' || c == kTab;
+        if (breaks && !inRun) out.push_back(u' ');
+        if (!breaks) out.push_back(c);
+        inRun = breaks;
+    }
+    return out;
+}
+
+std::u16string MakeRecord(std::u16string_view dateField, std::u16string_view status, std::u16string_view text,
+                          std::u16string_view remark)
+{
+    std::u16string record(dateField);
+    record.append(status).append(OneLineField(text));
+    record.push_back(kTab);
+    record.append(OneLineField(remark));
+    record.push_back(u'\n');
+    return record;
+}
+
 }  // namespace mirelan

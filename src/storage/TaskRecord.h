@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace mirelan {
 
@@ -33,5 +34,16 @@ std::u16string GetRecordRemark(const RawRecord& record);
 
 // A line that begins with "daily" is never a task.
 bool IsDailyRecord(const RawRecord& record);
+
+// A record is one line with exactly one TAB, between text and remark, so
+// neither field may carry a line break or a TAB of its own: a paste of several
+// lines would otherwise split the task into records that the next load reads
+// wrongly and the next save drops. Each run of CR, LF and TAB becomes one space.
+std::u16string OneLineField(std::u16string_view field);
+
+// One record line: date field, status mark, text, TAB, remark, LF, with text
+// and remark made one-line. Every writer of task records builds them here.
+std::u16string MakeRecord(std::u16string_view dateField, std::u16string_view status, std::u16string_view text,
+                          std::u16string_view remark);
 
 }  // namespace mirelan

@@ -1,5 +1,8 @@
 #include "storage/TextFiles.h"
 
+#include <algorithm>
+#include <cerrno>
+
 #include "platform/CodePage.h"
 
 namespace mirelan {
@@ -56,23 +59,40 @@ bool TextFiles::ReadTextPrefix(std::string_view path, int maxBytes, std::u16stri
     return true;
 }
 
-bool TextFiles::LoadTextBuffer(std::string_view path)
+bool TextFiles::LoadTextBuffer(std::string_view path, std::string* unreadable)
 {
     m_readChars.clear();
     m_readLength = 0;
     m_readPos = 0;
+    if (unreadable) unreadable->clear();
     File file;
-    if (!file.Open(m_root, path, File::Mode::Read, nullptr)) return false;
+    std::string error;
+    if (!file.Open(m_root, path, File::Mode::Read, &error)) {
+        // A missing file is an empty list, and a folder in the file's place
+        // holds no tasks (a save says plainly that it cannot replace it);
+        // anything else means the file may hold tasks that we cannot see.
+        const int err = file.LastError();
+        if (unreadable && err != ENOENT && err != ENOTDIR && err != EISDIR) *unreadable = error;
+        return false;
+    }
 
     Cp932Decoder decoder;
     LineCounter counter(kLoadLines, kLoadLineChars);
     char chunk[kReadChunk];
+    size_t taken = 0;
     size_t end = 0;
     bool complete = false;
     while (!complete) {
-        long n = file.Read(chunk, sizeof chunk);
-        const bool last = n < static_cast<long>(sizeof chunk);
-        decoder.Feed(std::string_view(chunk, n > 0 ? static_cast<size_t>(n) : 0), last, m_readChars);
+        const size_t want = std::min(sizeof chunk, static_cast<size_t>(kLoadMaxBytes) - taken);
+        long n = file.Read(chunk, want);
+        if (n < 0) {
+            if (unreadable) *unreadable = DescribeFileError(file.Path(), file.LastError());
+            m_readChars.clear();
+            return false;
+        }
+        taken += static_cast<size_t>(n);
+        const bool last = static_cast<size_t>(n) < want || taken >= static_cast<size_t>(kLoadMaxBytes);
+        decoder.Feed(std::string_view(chunk, static_cast<size_t>(n)), last, m_readChars);
         complete = counter.Scan(m_readChars, end);
         if (last) break;
     }

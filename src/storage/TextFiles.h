@@ -29,11 +29,20 @@ public:
     // text when the file cannot be opened.
     bool ReadTextPrefix(std::string_view path, int maxBytes, std::u16string& text);
 
+    // Never more than this many bytes are taken from a file: thirty lines of
+    // kLoadLineChars double-byte characters with CR LF come to 15420 bytes,
+    // but CRs are dropped and do not end a line, so a file of nothing but CRs
+    // would otherwise be read whole.
+    static constexpr int kLoadMaxBytes = 64 * 1024;
+
     // Fills the text buffer with the start of the file: as far as the first
     // kLoadLines lines (a line longer than kLoadLineChars counting as several)
-    // reach, and never more, however large the file. False when the file
-    // cannot be opened; the buffer is then empty.
-    bool LoadTextBuffer(std::string_view path);
+    // reach, and never more than kLoadMaxBytes, however large the file. False
+    // when the file cannot be opened or read; the buffer is then empty. When
+    // the file is there but cannot be read (say, for want of permission),
+    // `unreadable` receives a description naming the file and the reason; for
+    // a missing file, or a folder in its place, it is left empty.
+    bool LoadTextBuffer(std::string_view path, std::string* unreadable = nullptr);
 
     // The next line of the buffer into `line`, at most maxChars units, CR
     // dropped wherever it stands, LF consumed and not stored. A line longer

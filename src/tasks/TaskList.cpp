@@ -32,8 +32,8 @@ void TaskList::Store(int index, bool done, std::u16string_view text, std::u16str
 {
     TaskEntry& slot = Slot(index);
     slot.status = std::u16string(1, done ? kDoneMark : kOpenMark);
-    slot.text = CutText(text, kMaxTaskChars);
-    slot.remark = CutText(remark, kMaxRemarkChars);
+    slot.text = CutText(OneLineField(text), kMaxTaskChars);
+    slot.remark = CutText(OneLineField(remark), kMaxRemarkChars);
 }
 
 bool TaskList::AnyOpen() const
@@ -54,11 +54,7 @@ std::u16string TaskList::FileText(std::u16string_view dateField) const
 {
     std::u16string text;
     for (const TaskEntry& slot : m_slots) {
-        if (!slot.IsTask()) continue;
-        text.append(dateField).append(slot.status).append(slot.text);
-        text.push_back(u'\t');
-        text.append(slot.remark);
-        text.push_back(u'\n');
+        if (slot.IsTask()) text += MakeRecord(dateField, slot.status, slot.text, slot.remark);
     }
     return text;
 }

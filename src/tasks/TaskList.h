@@ -42,8 +42,8 @@ public:
     // lines without a status mark become no slot.
     void Build(const RawRecordList& raw);
 
-    // Stores what a row shows into slot `index`, cutting text and remark to
-    // the row limits.
+    // Stores what a row shows into slot `index`, made one-line and cut to the
+    // row limits.
     void Store(int index, bool done, std::u16string_view text, std::u16string_view remark);
 
     bool AnyOpen() const;
@@ -51,7 +51,7 @@ public:
     bool AnyTaskIn(int first, int last) const;
 
     // The file text: one record per slot with a task, slot order, each line
-    // "<date field><mark><text>\t<remark>\n".
+    // "<date field><mark><text>\t<remark>\n" (see MakeRecord).
     std::u16string FileText(std::u16string_view dateField) const;
 
 private:

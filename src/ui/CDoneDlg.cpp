@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "ui/DialogUnits.h"
 #include "ui/Resources.h"
 #include "ui/WindowColors.h"
 
@@ -15,7 +16,8 @@ CDoneDlg::CDoneDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_icon(ProgramIcon())
 {
     setObjectName(QStringLiteral("CDoneDlg"));
-    setFixedSize(234, 104);
+    setFont(DialogFont());
+    const DialogUnits du(font());
     QPalette white;
     for (auto group : {QPalette::Active, QPalette::Inactive}) {
         white.setColor(group, QPalette::Window, ToQColor(kWhite));
@@ -27,13 +29,14 @@ CDoneDlg::CDoneDlg(QWidget* parent)
     auto* text = new QLabel(QString::fromUtf16(kMessage), this);
     text->setObjectName(QStringLiteral("message"));
     text->setAlignment(Qt::AlignCenter);
-    text->setGeometry(50, 22, 178, 40);
+    PlaceText(text, du.ToPixels(29, 15, 105, 23));
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("ok"));
     ok->setDefault(true);
-    ok->setGeometry(77, 72, 88, 24);
+    ok->setGeometry(du.ToPixels(44, 44, 50, 14));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    FitDialog(this, du, 134, 64);
 }
 
 void CDoneDlg::showEvent(QShowEvent* event)

@@ -15,6 +15,7 @@
 #include "storage/TaskFile.h"
 #include "ui/CDoneDlg.h"
 #include "ui/ControlIds.h"
+#include "ui/FileBoxes.h"
 #include "ui/FramePainter.h"
 #include "ui/Resources.h"
 
@@ -75,6 +76,7 @@ bool CTaskDlg::OnInitDialog()
         return true;
     }
 
+    ApplyRetention();
     BindControls();
     LayoutControls();
     m_radioSideA->setChecked(true);
@@ -109,8 +111,9 @@ void CTaskDlg::LoadTaskFile()
     m_statusLabel->setText(QStringLiteral("読み込み中"));
     m_statusLabel->repaint();
     m_taskFilePath = m_radioSideA->isChecked() ? MakeDayFileName(m_displayedDate) : std::string(kSideBFileName);
-    ReadRawRecords(m_text, m_taskFilePath, m_rawRecords);
+    ReadRawRecords(m_text, m_taskFilePath, m_rawRecords, &m_taskFileUnreadable);
     m_statusLabel->setText(QString());
+    if (!m_taskFileUnreadable.empty()) m_prompts.Message(this, UnreadableOnLoadBox(m_taskFileUnreadable));
 }
 
 void CTaskDlg::BuildTaskList()
@@ -126,6 +129,12 @@ void CTaskDlg::BuildTaskList()
 bool CTaskDlg::WriteShownList(std::string& error)
 {
     m_rows.WriteBackAll(m_taskList);
+    // A file that could not be read may hold tasks that were never shown:
+    // neither replace nor delete it.
+    if (!m_taskFileUnreadable.empty()) {
+        error = UnreadableOnSaveDescription(m_taskFileUnreadable);
+        return false;
+    }
     return WriteTaskFile(m_text, m_taskFilePath, m_taskList, &error);
 }
 
@@ -133,7 +142,7 @@ bool CTaskDlg::SaveTaskFile()
 {
     std::string error;
     if (WriteShownList(error)) return true;
-    m_prompts.Message(this, {QString::fromStdString(error), ApplicationName(), PromptButtons::Ok, PromptIcon::None});
+    m_prompts.Message(this, SaveFailedBox(error));
     return false;
 }
 
@@ -217,18 +226,15 @@ void CTaskDlg::OnCancel()
 
 void CTaskDlg::OnCloseButton()
 {
+    // The list is saved before the holiday flags, so that an end without
+    // saving, chosen after the list's save failed, leaves every file as it
+    // was. A failed write of either asks whether to end without saving: OK
+    // ends at once, Cancel keeps everything as typed so that CLOSE can be
+    // tried again once the cause is mended. No file that cannot be written
+    // can keep the program from ending, and nothing else ends it unsaved.
+    const bool saved = SaveTaskFile() && SaveHolidayYear(m_calYear);
+    if (!saved && m_prompts.Message(this, EndWithoutSavingQuestion()) != PromptAnswer::Ok) return;
     g_closing = 1;
-    if (!SaveHolidayYear(m_calYear)) {
-        // The box said why; keep running so nothing else is lost on the way.
-        g_closing = 0;
-        return;
-    }
-    if (!SaveTaskFile()) {
-        // The list is not on disk: keep running as before, so that the next
-        // Enter or Esc does not end the program and lose what is shown.
-        g_closing = 0;
-        return;
-    }
     close();
 }
 

@@ -5,8 +5,11 @@
 #include <QIcon>
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "calendar/Date.h"
 #include "calendar/Holidays.h"
@@ -15,6 +18,7 @@
 #include "storage/TaskRecord.h"
 #include "storage/TextFiles.h"
 #include "tasks/TaskList.h"
+#include "tasks/TaskMoves.h"
 #include "ui/MonthPane.h"
 #include "ui/TaskRows.h"
 #include "ui/WindowColors.h"
@@ -59,18 +63,18 @@ public:
     void OnRowFocus(int row);
     void OnScrollDown();
     void OnScrollUp();
-    // Commands whose work arrives with the calendar, sides, carry forward,
-    // settings, themes, help and version features.
-    void OnToday() {}
-    void OnVersion() {}
-    void OnHelp() {}
-    void OnRedisplay() {}
-    void OnSettings() {}
-    void OnThemes() {}
-    void OnShowSideA() {}
-    void OnShowSideB() {}
-    void OnCarryForward() {}
-    void OnMoveToOtherSide() {}
+    // The command buttons and the secondary dialogs (CTaskDlgCommands.cpp).
+    void OnToday();
+    void OnVersion();
+    void OnHelp();
+    void OnRedisplay();
+    void OnSettings();
+    void OnThemes();
+    // Sides and moves (CTaskDlgMoves.cpp).
+    void OnShowSideA();
+    void OnShowSideB();
+    void OnCarryForward();
+    void OnMoveToOtherSide();
 
     // The calendar pane (CTaskDlgCalendar.cpp).
     void OnToggleHoliday();
@@ -107,6 +111,17 @@ public:
     // False when the save failed; the command then ends.
     bool TakeOut(int row);
 
+    // Task records of the file (a mark in the ninth place), up to 30.
+    int CountTaskLines(std::string_view path);
+    // Adds the record line to the end of the file, creating it when missing;
+    // on failure a box names the file and the reason and nothing changed.
+    bool AppendTaskLine(std::u16string_view line, std::string_view path, TargetBackup* before = nullptr);
+
+    // Where the Alt key of a carry forward is read: the keyboard's modifiers
+    // at this moment. Tests hold keys through it.
+    using ModifierSource = std::function<Qt::KeyboardModifiers()>;
+    void SetModifierSource(ModifierSource source) { m_modifiers = std::move(source); }
+
     // Read access for the commands of other features and for tests.
     const TaskList& Tasks() const { return m_taskList; }
     const RawRecordList& RawRecords() const { return m_rawRecords; }
@@ -140,7 +155,32 @@ private:
     void LayoutControls();
     void MakeFonts();
 
+    // The side controls as the side shows: radios, button 1049's text and
+    // whether "明日へ" can be pressed.
+    void ShowSideControls(bool sideB);
+    void SwitchSide(bool sideB);
+    // The task of the current row as a move takes it; none when no row is
+    // current or its text is empty.
+    struct MovingTask {
+        int row = -1;
+        bool done = false;
+        std::u16string text;
+        std::u16string remark;
+        QString shownText;
+    };
+    std::optional<MovingTask> CurrentTask() const;
+    // Appends the task's record line to the target, then takes it out of the
+    // shown list. False, with everything as before and a box shown, when either
+    // step fails.
+    bool MoveTaskTo(const MovingTask& task, std::string_view target, std::u16string_view dateField);
+    bool Confirm(const QString& text);
+    void Refuse(const QString& text);
+
     bool OpenLockFile();
+    // Deletes the day files the retention setting no longer keeps.
+    void ApplyRetention();
+    // The focus to row 0's task edit, as after a reload.
+    void FocusFirstRow();
     // Copies the rows back and writes the shown list; no box.
     bool WriteShownList(std::string& error);
     void FocusTitle();
@@ -169,6 +209,9 @@ private:
     TextFiles m_text;
     RawRecordList m_rawRecords;
     std::string m_taskFilePath;
+    // Set when the shown file is there but could not be read: its tasks are
+    // unknown, so the save must neither replace nor delete it.
+    std::string m_taskFileUnreadable;
     TaskList m_taskList;
 
     QFont m_fontOpenTask;
@@ -176,6 +219,7 @@ private:
     QFont m_fontSelectedDay;
     QFont m_fontNormal;
 
+    ModifierSource m_modifiers;
     LockFile m_lockFile;
     Date m_displayedDate;
     int m_calYear = 0;

@@ -8,6 +8,7 @@
 
 #include "ui/CTaskDlg.h"
 #include "ui/ControlIds.h"
+#include "ui/OneLineValidator.h"
 #include "ui/Resources.h"
 
 namespace mirelan {
@@ -138,6 +139,7 @@ void CTaskDlg::CreateControls()
             edit->setAutoFillBackground(true);
             edit->setPalette(m_colors.Edit(kWhite));
             edit->installEventFilter(this);
+            edit->setValidator(new OneLineValidator(edit));
             keep(id, edit);
             // Tab walks the twenty edits only: task, remark, next row.
             if (previousEdit) QWidget::setTabOrder(previousEdit, edit);

@@ -17,6 +17,8 @@ QPalette Make(ColorRef background, ColorRef text)
         p.setColor(group, QPalette::Button, bg);
         p.setColor(group, QPalette::ButtonText, fg);
     }
+    // A button that cannot be pressed ("明日へ" on Side B) must look it.
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(128, 128, 128));
     return p;
 }
 

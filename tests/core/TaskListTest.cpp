@@ -65,6 +65,21 @@ TEST(TaskList, StoreCutsTextAndRemarkToTheRowLimits)
     EXPECT_EQ(list.Slot(5).remark, std::u16string(19, u'い'));
 }
 
+TEST(TaskList, SlotsAndRecordsHoldNoLineBreakOrTab)
+{
+    TaskList list;
+    // Made one-line first, then cut: the cut counts what is kept.
+    list.Store(0, false, std::u16string(98, u'あ') + u"\r\n\r\nz", u"a\tb");
+    EXPECT_EQ(list.Slot(0).text, std::u16string(98, u'あ') + u" ");
+    EXPECT_EQ(list.Slot(0).remark, u"a b");
+
+    // A hand-edited record may carry a second TAB in its remark; the save
+    // writes it back with one.
+    list.Build(Records({u"20011105未text\tre\tmark"}));
+    EXPECT_EQ(list.Slot(0).remark, u"re\tmark");
+    EXPECT_EQ(list.FileText(u"20011105"), u"20011105未text\tre mark\n");
+}
+
 TEST(TaskList, AllDoneIsJudgedOnTasksOnly)
 {
     TaskList list;

@@ -73,3 +73,25 @@ TEST(TaskFileNames, DayFileNamesAndDateFields)
     EXPECT_EQ(DateFieldFor("TODO\\todow.txt"), u"YYYYMMDD");
     EXPECT_EQ(DateFieldFor("todo\\todov20011105.txt"), u"YYYYMMDD") << "only the program's own spelling counts";
 }
+
+TEST(TaskRecord, RecordsStayOneLineWithOneTab)
+{
+    struct Case {
+        const char* name;
+        std::u16string in;
+        std::u16string out;
+    };
+    const Case cases[] = {
+        {"LF", u"Buy milk\nand eggs", u"Buy milk and eggs"},
+        {"CR LF", u"Buy milk\r\nand eggs", u"Buy milk and eggs"},
+        {"TAB", u"left\tright", u"left right"},
+        {"one space per run", u"x\n\n\r\t\ny", u"x y"},
+        {"at both ends", u"\r\nx" + std::u16string(30, u'\n'), u" x "},
+        {"other text untouched", u"完 未\u3000あ", u"完 未\u3000あ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(OneLineField(c.in), c.out);
+        EXPECT_EQ(MakeRecord(u"20011105", u"未", c.in, c.in), u"20011105未" + c.out + u"\t" + c.out + u"\n");
+    }
+}

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <vector>
 
 #include "platform/File.h"
+#include "storage/TaskFile.h"
 #include "storage/TextFiles.h"
+#include "tasks/TaskList.h"
+#include "support/AsNobody.h"
 #include "support/TempRoot.h"
 
 using namespace mirelan;
+using mirelan::test::HandedToNobody;
 using mirelan::test::TempRoot;
 
 namespace {
@@ -118,6 +123,64 @@ TEST(TextFiles, BufferReachesAsFarAsThirtyLinesAndNoFurther)
     ASSERT_TRUE(files.LoadTextBuffer("TODO\\t.txt"));
     EXPECT_EQ(files.BufferText().size(), 30u * 256u);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+TEST(TextFiles, BufferTakesNoMoreThanItsByteBound)
+{
+    TempRoot tmp;
+    TextFiles files(tmp.Root());
+    // CRs are dropped and end no line, so only the byte bound stops the read.
+    tmp.Write("TODO/todov20011105.txt", std::string(10 << 20, '\r'));
+    const std::uint64_t before = FileBytesRead();
+    RawRecordList raw;
+    std::string unreadable;
+    ReadRawRecords(files, "TODO\\todov20011105.txt", raw, &unreadable);
+    EXPECT_LE(FileBytesRead() - before, static_cast<std::uint64_t>(TextFiles::kLoadMaxBytes));
+    EXPECT_EQ(unreadable, "");
+    TaskList list;
+    list.Build(raw);
+    EXPECT_FALSE(list.AnyTaskIn(1, TaskList::kSlots)) << "an empty day";
+
+    // Thirty lines of 255 double-byte characters with CR LF lie well inside it.
+    std::string lines;
+    for (int i = 0; i < 30; ++i) {
+        lines += "20011105\x96\xA2";
+        for (int k = 0; k < 246; ++k) lines += "\x82\xA0";
+        lines += "\r\n";
+    }
+    const std::vector<Line> read = BufferLines(tmp, lines, 256);
+    ASSERT_EQ(read.size(), 30u);
+    EXPECT_EQ(read[29].length, 255);
+}
+
+TEST(TextFiles, UnreadableFileIsToldApartFromAMissingOne)
+{
+    if (HandedToNobody()) return;  // root reads any file
+    TempRoot tmp;
+    TextFiles files(tmp.Root());
+    tmp.Write("TODO/plain", "");
+    tmp.MakeDir("TODO/todov20011105.txt");
+    tmp.Write("TODO/todov20011106.txt", "20011106\x96\xA2hidden\t\n");
+    ASSERT_EQ(::chmod(tmp.Path("TODO/todov20011106.txt").c_str(), 0), 0);
+    struct Case {
+        const char* name;
+        const char* path;
+        std::string unreadable;
+    };
+    const Case cases[] = {
+        {"missing file", "TODO\\none.txt", ""},
+        {"inside something that is no folder", "TODO\\plain\\x.txt", ""},
+        {"a folder in the file's place holds no tasks", "TODO\\todov20011105.txt", ""},
+        {"a file without read permission", "TODO\\todov20011106.txt",
+         "\"" + tmp.Path("TODO/todov20011106.txt") + "\": Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string unreadable = "left over";
+        EXPECT_FALSE(files.LoadTextBuffer(c.path, &unreadable));
+        EXPECT_EQ(unreadable, c.unreadable);
+        EXPECT_TRUE(files.BufferText().empty());
+    }
 }
 
 TEST(TextFiles, PrefixReadStopsAtMaxBytes)

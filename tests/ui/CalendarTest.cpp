@@ -327,10 +327,12 @@ TEST_F(CalendarTest, FailedHolidayRenameIsShownAndEndsTheCommand)
     EXPECT_EQ(tmp.Read(kHolidayFile), before);
 
     FailNextRename(EACCES);
+    prompts.answers = {PromptAnswer::Ok, PromptAnswer::Cancel};  // the error, then keep the window
     Click(ctl::kClose);
-    EXPECT_EQ(prompts.asked.size(), 2u);
+    ASSERT_EQ(prompts.asked.size(), 3u);
+    EXPECT_EQ(prompts.asked[2].text, QStringLiteral("保存できませんでした。\n保存せずに終了しますか？"));
     EXPECT_TRUE(dlg->isVisible());
-    EXPECT_EQ(TodayFile(), "<missing>") << "the list is not saved after the failed write-back";
+    EXPECT_EQ(TodayFile(), DayRecord(u"未unsaved\t")) << "the list is saved before the holiday flags";
     EXPECT_EQ(tmp.Read(kHolidayFile), before);
 
     Click(ctl::kClose);

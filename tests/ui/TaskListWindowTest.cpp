@@ -73,7 +73,7 @@ TEST_F(TaskDlgTest, TickingAnEmptyRowOfAnEmptyListCongratulatesAndWritesNothing)
     EXPECT_TRUE(dlg->Tasks().Slot(3).status.empty());
 }
 
-TEST_F(TaskDlgTest, FailedSaveOnCloseShowsOneBoxAndKeepsEverything)
+TEST_F(TaskDlgTest, FailedSaveOnCloseAsksAndCancelKeepsEverythingForAnotherTry)
 {
     StartWith({u"未keep me"});
     // The day file's name is taken by a folder: permissions cannot fake this for root.
@@ -83,22 +83,35 @@ TEST_F(TaskDlgTest, FailedSaveOnCloseShowsOneBoxAndKeepsEverything)
     const std::string before = tmp.Snapshot();
     Text(0)->setText(QStringLiteral("edited"));
 
+    prompts.answers = {PromptAnswer::Ok, PromptAnswer::Cancel};
     QTest::mouseClick(Button(ctl::kClose), Qt::LeftButton);
-    ASSERT_EQ(prompts.asked.size(), 1u);
+    ASSERT_EQ(prompts.asked.size(), 2u);
     const MessageRequest& box = prompts.asked[0];
     EXPECT_TRUE(box.text.contains(QString::fromStdString(tmp.Path(kTodayFile)))) << box.text.toStdString();
     EXPECT_TRUE(box.text.contains("Is a directory")) << box.text.toStdString();
     EXPECT_EQ(box.caption, "mirelan");
     EXPECT_EQ(box.buttons, PromptButtons::Ok);
-    EXPECT_TRUE(dlg->isVisible()) << "the window stays open";
+    const MessageRequest& question = prompts.asked[1];
+    EXPECT_EQ(question.text, QStringLiteral("保存できませんでした。\n保存せずに終了しますか？"));
+    EXPECT_EQ(question.caption, "Mirelan");
+    EXPECT_EQ(question.buttons, PromptButtons::OkCancel);
+    EXPECT_EQ(question.icon, PromptIcon::Exclamation);
+    EXPECT_TRUE(dlg->isVisible()) << "Cancel keeps the window";
     EXPECT_EQ(tmp.Snapshot(), before);
     EXPECT_EQ(Text(0)->text(), "edited");
 
-    // Esc afterwards is a row command again, not an end without saving.
+    // Esc afterwards is a row command, not an end without saving.
     prompts.answers = {PromptAnswer::Cancel};
     Key(Qt::Key_Escape);
     EXPECT_TRUE(dlg->isVisible());
-    EXPECT_EQ(prompts.asked.size(), 2u);
+    EXPECT_EQ(prompts.asked.size(), 3u);
+
+    // With the cause gone, CLOSE saves and ends.
+    std::filesystem::remove(tmp.Path(kTodayFile));
+    QTest::mouseClick(Button(ctl::kClose), Qt::LeftButton);
+    EXPECT_EQ(prompts.asked.size(), 3u);
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(TodayFile(), DayRecord(u"未edited\t"));
 }
 
 TEST_F(TaskDlgTest, CloseRequestFromTheDesktopActsAsEsc)

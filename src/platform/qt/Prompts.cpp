@@ -1,9 +1,11 @@
 #include "platform/qt/Prompts.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QUrl>
 
 namespace mirelan {
 
@@ -22,7 +24,9 @@ PromptAnswer QtPrompts::Message(QWidget* parent, const MessageRequest& request)
     QPushButton* ok = box.addButton(QMessageBox::Ok);
     box.setDefaultButton(ok);
     if (request.buttons == PromptButtons::OkCancel) {
-        box.setEscapeButton(box.addButton(QMessageBox::Cancel));
+        // Qt's own label is English unless its translations are installed;
+        // the program speaks Japanese in every box.
+        box.setEscapeButton(box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole));
     } else {
         box.setEscapeButton(ok);
     }
@@ -31,6 +35,8 @@ PromptAnswer QtPrompts::Message(QWidget* parent, const MessageRequest& request)
 }
 
 int QtPrompts::RunDialog(QDialog& dialog) { return dialog.exec(); }
+
+bool QtPrompts::OpenDocument(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
 QString ApplicationName() { return QCoreApplication::applicationName(); }
 

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QDialog;
+class QUrl;
 class QWidget;
 
 namespace mirelan {
@@ -26,6 +27,9 @@ public:
     virtual PromptAnswer Message(QWidget* parent, const MessageRequest& request) = 0;
     // Runs the dialog modally; returns its result code.
     virtual int RunDialog(QDialog& dialog) = 0;
+    // Hands a document to the desktop's default handler; false when none
+    // took it.
+    virtual bool OpenDocument(const QUrl& url) = 0;
 };
 
 // The real boxes: OK is the default, so Enter answers OK and Esc Cancel.
@@ -33,6 +37,7 @@ class QtPrompts final : public Prompts {
 public:
     PromptAnswer Message(QWidget* parent, const MessageRequest& request) override;
     int RunDialog(QDialog& dialog) override;
+    bool OpenDocument(const QUrl& url) override;
 };
 
 // The caption of a box that names none of its own: the program file's name.

@@ -1,0 +1,129 @@
+#include "storage/Retention.h"
+
+#include <cstdio>
+
+#include "calendar/DateMath.h"
+#include "platform/File.h"
+#include "storage/TaskFile.h"
+
+namespace mirelan {
+
+namespace {
+
+constexpr std::string_view kDayFilePattern = "todov????????.txt";
+constexpr size_t kDateStart = 5;
+constexpr size_t kDateLength = 8;
+
+// m months back from (y, m), the day kept as it is.
+Date MonthsBack(const Date& today, int months)
+{
+    if (today.month > months) return {today.year, today.month - months, today.day};
+    return {today.year - 1, today.month + 12 - months, today.day};
+}
+
+}  // namespace
+
+std::optional<RetentionPeriod> PeriodFromName(std::u16string_view text)
+{
+    for (int i = 0; i < kRetentionPeriodCount; ++i) {
+        if (text == kRetentionPeriodNames[static_cast<size_t>(i)]) return static_cast<RetentionPeriod>(i);
+    }
+    return std::nullopt;
+}
+
+std::u16string_view PeriodName(RetentionPeriod period) { return kRetentionPeriodNames[static_cast<size_t>(period)]; }
+
+std::optional<Date> RetentionCutOff(RetentionPeriod period, const Date& today)
+{
+    const Date& t = today;
+    switch (period) {
+    case RetentionPeriod::Forever: return std::nullopt;
+    case RetentionPeriod::TwoYears:
+        // Two years back from 29 February lands on a common year's 28th.
+        if (t.month == 2 && t.day == 29 && DaysInYear(t.year - 2) == 365) return Date {t.year - 2, 2, 28};
+        return Date {t.year - 2, t.month, t.day};
+    case RetentionPeriod::OneYear: return Date {t.year - 1, t.month, t.day};
+    case RetentionPeriod::SixMonths: return MonthsBack(t, 6);
+    case RetentionPeriod::ThreeMonths: return MonthsBack(t, 3);
+    case RetentionPeriod::TwoMonths: return MonthsBack(t, 2);
+    case RetentionPeriod::OneMonth: return MonthsBack(t, 1);
+    case RetentionPeriod::OneDay:
+        if (t.day > 1) return Date {t.year, t.month, t.day - 1};
+        if (t.month > 1) return Date {t.year, t.month - 1, DaysInMonth(t.year, t.month - 1)};
+        return Date {t.year - 1, 12, 31};
+    }
+    return std::nullopt;
+}
+
+std::string DateText(const Date& date)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%d%02d%02d", date.year, date.month, date.day);
+    return text;
+}
+
+std::optional<std::string> DayFileDate(std::string_view bareName)
+{
+    if (bareName.size() != kDateStart + kDateLength + 4 || !MatchesPattern(bareName, kDayFilePattern))
+        return std::nullopt;
+    std::string_view date = bareName.substr(kDateStart, kDateLength);
+    for (char c : date) {
+        if (c < '0' || c > '9') return std::nullopt;
+    }
+    return std::string(date);
+}
+
+std::vector<DayFile> ListDayFiles(const DataRoot& root)
+{
+    std::vector<DayFile> files;
+    for (std::string& name : ListNames(root, kDataDirName, kDayFilePattern)) {
+        auto date = DayFileDate(name);
+        if (!date || !IsRegularFile(root, std::string(kDataDirName) + "\\" + name)) continue;
+        files.push_back({std::move(name), std::move(*date)});
+    }
+    return files;
+}
+
+std::u16string ReadRetentionSetting(TextFiles& files)
+{
+    std::u16string text;
+    if (!files.ReadTextPrefix(kSettingsFileName, kSettingsReadBytes, text)) return std::u16string(PeriodName(RetentionPeriod::Forever));
+    return text;
+}
+
+bool WriteRetentionSetting(TextFiles& files, RetentionPeriod period, std::string* error)
+{
+    return files.WriteTextFile(kSettingsFileName, PeriodName(period), error);
+}
+
+int ApplyRetention(TextFiles& files, const Date& today)
+{
+    const auto period = PeriodFromName(ReadRetentionSetting(files));
+    if (!period) return 0;
+    const auto cutOff = RetentionCutOff(*period, today);
+    if (!cutOff) return 0;
+    const std::string cutOffText = DateText(*cutOff);
+    const std::string todayText = DateText(today);
+    int deleted = 0;
+    for (const DayFile& file : ListDayFiles(files.Root())) {
+        // Eight-digit dates compare as text in calendar order. Today's list and
+        // lists carried into the future are never old, whatever the period.
+        if (file.date < cutOffText && file.date < todayText &&
+            RemoveFile(files.Root(), std::string(kDataDirName) + "\\" + file.name, nullptr))
+            ++deleted;
+    }
+    return deleted;
+}
+
+DayFileCounts CountDayFiles(const DataRoot& root, const Date& today)
+{
+    DayFileCounts counts;
+    const std::string todayText = DateText(today);
+    for (const DayFile& file : ListDayFiles(root)) {
+        ++counts.total;
+        if (file.date < todayText) ++counts.earlier;
+    }
+    return counts;
+}
+
+}  // namespace mirelan

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calendar/Date.h"
+#include "platform/DataRoot.h"
+#include "storage/TextFiles.h"
+
+namespace mirelan {
+
+// How long past day files are kept. The stored setting is the period's name,
+// so the names below are a file format: they are compared whole and exactly.
+enum class RetentionPeriod { Forever, TwoYears, OneYear, SixMonths, ThreeMonths, TwoMonths, OneMonth, OneDay };
+
+inline constexpr int kRetentionPeriodCount = 8;
+// In the order the settings dialog lists them.
+inline constexpr std::array<std::u16string_view, kRetentionPeriodCount> kRetentionPeriodNames {
+    u"無期限保存", u"２年間", u"１年間", u"６ヶ月間", u"３ヶ月間", u"２ヶ月間", u"１ヶ月間", u"１日（昨日のデータは削除）",
+};
+
+inline constexpr std::string_view kSettingsFileName = "TODO\\todoini.txt";
+// Readers look at no more of the settings file than this.
+inline constexpr int kSettingsReadBytes = 100;
+
+// The period whose name the text is, exactly; none for anything else (a line
+// end, a blank or a prefix makes it no period).
+std::optional<RetentionPeriod> PeriodFromName(std::u16string_view text);
+std::u16string_view PeriodName(RetentionPeriod period);
+
+// The date before which day files go: today moved back by the period. Its day
+// need not exist in its month (31 February is a fine cut-off), since only its
+// text is compared. None for Forever.
+std::optional<Date> RetentionCutOff(RetentionPeriod period, const Date& today);
+
+// "20011105": the year in decimal, month and day as two digits each; the same
+// text a day file carries in its name.
+std::string DateText(const Date& date);
+
+// The date text of a day file's bare name, "todov" + eight digits + ".txt" in
+// any letter case; none for every other name.
+std::optional<std::string> DayFileDate(std::string_view bareName);
+
+struct DayFile {
+    std::string name;  // bare name as it stands in the folder
+    std::string date;  // its eight digits
+};
+
+// The day files in the data folder: plain files named as above. Folders, links
+// and anything else of a matching name are not day files.
+std::vector<DayFile> ListDayFiles(const DataRoot& root);
+
+// The stored setting: the decoded first bytes of the settings file, or
+// "無期限保存" when it cannot be read.
+std::u16string ReadRetentionSetting(TextFiles& files);
+// Replaces the settings file with exactly the period's name.
+bool WriteRetentionSetting(TextFiles& files, RetentionPeriod period, std::string* error);
+
+// Deletes the day files dated before the stored period's cut-off, and never one
+// dated today or later, whatever the clock or the file names say. Files that
+// cannot be deleted stay for a later start. Returns how many went.
+int ApplyRetention(TextFiles& files, const Date& today);
+
+struct DayFileCounts {
+    int total = 0;
+    int earlier = 0;  // dated before today
+};
+DayFileCounts CountDayFiles(const DataRoot& root, const Date& today);
+
+}  // namespace mirelan

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDialog>
+
+#include <optional>
+
+#include "calendar/Date.h"
+
+class QComboBox;
+class QLineEdit;
+class QToolButton;
+
+namespace mirelan {
+
+class Prompts;
+
+// Asks for the day a task is carried to: a date text "YYYY/MM/DD" with a spin
+// that steps it a day at a time, and a drop-down of the next 14 days. It opens
+// on the day after the calendar position, so OK on an untouched dialog carries
+// the task where the button alone would. OK keeps the dialog open, with a box
+// saying why, while the text is no real date of 1950 to 2050.
+class CMoveDateDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr int kOk = 1;
+    static constexpr int kCancel = 2;
+    static constexpr int kDateText = 1111;
+    static constexpr int kSpin = 1126;
+    static constexpr int kList = 1127;
+    static constexpr int kListDays = 14;
+    static constexpr int kFirstYear = 1950;
+    static constexpr int kLastYear = 2050;
+
+    // `from` is the calendar position; boxes go through `prompts`.
+    CMoveDateDlg(const Date& from, Prompts& prompts, QWidget* parent = nullptr);
+
+    // The date OK accepted.
+    Date Destination() const { return m_destination; }
+
+    // A control by its number, or nullptr.
+    QWidget* Control(int id) const;
+
+    // "2026/12/14"; and the date such a text names, if it names a real one.
+    static QString DateText(const Date& date);
+    static std::optional<Date> ParseDateText(const QString& text);
+    // "12/14 (月)".
+    static QString ListText(const Date& date);
+
+    void OnOK();
+    // One day later (+1) or earlier (-1) than the date text.
+    void OnSpin(int days);
+    void OnListPick(int index);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    Prompts& m_prompts;
+    Date m_start;
+    Date m_destination;
+    QLineEdit* m_dateText = nullptr;
+    QComboBox* m_list = nullptr;
+    QWidget* m_spin = nullptr;
+};
+
+}  // namespace mirelan

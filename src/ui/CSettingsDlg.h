@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDialog>
+
+#include "storage/TextFiles.h"
+
+class QComboBox;
+class QLabel;
+
+namespace mirelan {
+
+class Clock;
+class DataRoot;
+class Prompts;
+
+// "設定": how long past day files are kept, with how many day files there are.
+// A change takes effect at the next start.
+class CSettingsDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr int kPeriodListId = 1102;
+    static constexpr int kInfoTextId = 1103;
+
+    CSettingsDlg(const DataRoot& root, const Clock& clock, Prompts& prompts, QWidget* parent = nullptr);
+
+    // Fills the list from the settings file and the info text from the day
+    // files; the constructor runs it.
+    void OnInitDialog();
+    // The list shows the stored setting: the first period that begins with it.
+    void DoDataExchange();
+    void OnOK();
+    void OnCancel();
+
+    QComboBox* PeriodList() const { return m_periodList; }
+    QLabel* InfoText() const { return m_infoText; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    TextFiles m_files;
+    const Clock& m_clock;
+    Prompts& m_prompts;
+    QComboBox* m_periodList = nullptr;
+    QLabel* m_infoText = nullptr;
+};
+
+}  // namespace mirelan

@@ -1,0 +1,28 @@
+#include "ui/FileBoxes.h"
+
+namespace mirelan {
+
+MessageRequest SaveFailedBox(const std::string& description)
+{
+    return {QString::fromStdString(description), ApplicationName(), PromptButtons::Ok, PromptIcon::None};
+}
+
+MessageRequest UnreadableOnLoadBox(const std::string& description)
+{
+    return {QStringLiteral("このファイルを読み込めませんでした。\n") + QString::fromStdString(description) +
+                QStringLiteral("\n中身を守るため、このファイルには保存しません。"),
+            ApplicationName(), PromptButtons::Ok, PromptIcon::None};
+}
+
+std::string UnreadableOnSaveDescription(const std::string& description)
+{
+    return description + "\n読み込めなかったファイルなので保存しません。ファイルはそのまま残ります。";
+}
+
+MessageRequest EndWithoutSavingQuestion()
+{
+    return {QStringLiteral("保存できませんでした。\n保存せずに終了しますか？"), QStringLiteral("Mirelan"),
+            PromptButtons::OkCancel, PromptIcon::Exclamation};
+}
+
+}  // namespace mirelan

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "platform/qt/Prompts.h"
+
+namespace mirelan {
+
+// The boxes that tell the user a list file could not be read or written.
+
+// A save that failed: the description names the file and the reason.
+MessageRequest SaveFailedBox(const std::string& description);
+
+// The shown file is there but could not be read: said once at the load.
+MessageRequest UnreadableOnLoadBox(const std::string& description);
+// The description a save of such a list fails with: the file is left as it is.
+std::string UnreadableOnSaveDescription(const std::string& description);
+
+// Asked after a failed save on "CLOSE": OK ends without saving anything.
+MessageRequest EndWithoutSavingQuestion();
+
+}  // namespace mirelan

@@ -1,0 +1,270 @@
+// The settings, theme and version dialogs, driven directly.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "platform/CodePage.h"
+#include "support/FakeClock.h"
+#include "support/FakePrompts.h"
+#include "support/TempRoot.h"
+#include "ui/CAboutDlg.h"
+#include "ui/CSettingsDlg.h"
+#include "ui/CThemeDlg.h"
+#include "ui/DialogUnits.h"
+
+using namespace mirelan;
+using namespace mirelan::test;
+
+namespace {
+
+class DialogsTest : public ::testing::Test {
+protected:
+    TempRoot tmp;
+    FakeClock clock {Date {2026, 12, 13}};
+    FakePrompts prompts;
+
+    // The window has made the data folder before any dialog opens.
+    void SetUp() override { tmp.MakeDir("TODO"); }
+
+    void Setting(std::u16string_view text) const { tmp.Write("TODO/todoini.txt", EncodeCp932(text)); }
+    std::string Themes() const { return tmp.Read("TODO/theme.txt"); }
+
+    static QPushButton* Button(QWidget* dlg, const char* name) { return dlg->findChild<QPushButton*>(name); }
+
+    // Shows the dialog as the user would meet it and waits until it has the focus.
+    static void ShowActive(QDialog& dlg)
+    {
+        dlg.show();
+        dlg.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    }
+};
+
+}  // namespace
+
+TEST_F(DialogsTest, SettingsInfoCountsDayFilesAndThoseBeforeToday)
+{
+    {
+        CSettingsDlg none(tmp.Root(), clock, prompts);
+        EXPECT_EQ(none.InfoText()->text(), "現在、0個のファイルがあります。\n今日以前のファイルは、0個あります。");
+    }
+    for (const char* d : {"20261212", "20261213", "20261214"}) tmp.Write(std::string("TODO/todov") + d + ".txt", "x");
+    tmp.Write("TODO/todow.txt", "x");
+    CSettingsDlg three(tmp.Root(), clock, prompts);
+    EXPECT_EQ(three.InfoText()->text(), "現在、3個のファイルがあります。\n今日以前のファイルは、1個あります。");
+}
+
+TEST_F(DialogsTest, SettingsListShowsTheStoredPeriod)
+{
+    struct Case {
+        const char* name;
+        std::u16string file;  // u"<none>" for no file
+        int selected;
+    };
+    const Case cases[] = {
+        {"no settings file", u"<none>", 0},
+        {"two years", u"２年間", 1},
+        {"one day", u"１日（昨日のデータは削除）", 7},
+        {"a beginning selects the first period it begins", u"１", 2},
+        {"an empty file selects the first period", u"", 0},
+        {"a line end matches nothing", u"２年間\n", -1},
+        {"unknown text", u"forever", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempRoot root;
+        if (c.file != u"<none>") root.Write("TODO/todoini.txt", EncodeCp932(c.file));
+        CSettingsDlg dlg(root.Root(), clock, prompts);
+        ASSERT_EQ(dlg.PeriodList()->count(), 8);
+        EXPECT_EQ(dlg.PeriodList()->itemText(7), "１日（昨日のデータは削除）");
+        EXPECT_EQ(dlg.PeriodList()->currentIndex(), c.selected);
+    }
+}
+
+TEST_F(DialogsTest, SettingsOkWritesExactlyTheChosenNameAndCancelNothing)
+{
+    Setting(u"無期限保存");
+    {
+        CSettingsDlg dlg(tmp.Root(), clock, prompts);
+        dlg.PeriodList()->setCurrentIndex(1);
+        Button(&dlg, "cancel")->click();
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
+        EXPECT_EQ(tmp.Read("TODO/todoini.txt"), EncodeCp932(u"無期限保存"));
+    }
+    CSettingsDlg dlg(tmp.Root(), clock, prompts);
+    dlg.PeriodList()->setCurrentIndex(1);
+    Button(&dlg, "ok")->click();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(tmp.Read("TODO/todoini.txt"), EncodeCp932(u"２年間"));
+    EXPECT_EQ(tmp.Read("TODO/todoini.txt").size(), 6u);
+    EXPECT_TRUE(prompts.asked.empty());
+}
+
+TEST_F(DialogsTest, SettingsOkWithNothingSelectedKeepsTheFile)
+{
+    Setting(u"bogus");
+    CSettingsDlg dlg(tmp.Root(), clock, prompts);
+    ASSERT_EQ(dlg.PeriodList()->currentIndex(), -1);
+    dlg.OnOK();
+    EXPECT_EQ(tmp.Read("TODO/todoini.txt"), "bogus");
+}
+
+TEST_F(DialogsTest, SettingsThatCannotBeWrittenAreReportedAndTheOldOneStays)
+{
+    // A folder in the settings file's place: reads as the default, cannot be replaced.
+    tmp.MakeDir("TODO/todoini.txt");
+    CSettingsDlg dlg(tmp.Root(), clock, prompts);
+    dlg.PeriodList()->setCurrentIndex(3);
+    dlg.OnOK();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_TRUE(prompts.asked[0].text.contains("todoini.txt")) << prompts.asked[0].text.toStdString();
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_TRUE(std::filesystem::is_directory(tmp.Path("TODO/todoini.txt")));
+}
+
+TEST_F(DialogsTest, ThemesFieldsOneAndThreeComeBackAsOneAndTwo)
+{
+    {
+        CThemeDlg dlg(tmp.Root(), prompts);
+        EXPECT_TRUE(dlg.AtTemplatePosition()) << "no theme file";
+        dlg.ThemeEdit(0)->setText("企画書");
+        dlg.ThemeEdit(2)->setText("健康診断");
+        Button(&dlg, "ok")->click();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(Themes(), EncodeCp932(u"企画書\n健康診断\n"));
+    CThemeDlg again(tmp.Root(), prompts);
+    EXPECT_FALSE(again.AtTemplatePosition());
+    EXPECT_EQ(again.ThemeEdit(0)->text(), "企画書");
+    EXPECT_EQ(again.ThemeEdit(1)->text(), "健康診断");
+    EXPECT_EQ(again.ThemeEdit(2)->text(), "");
+}
+
+TEST_F(DialogsTest, ThemesAllEmptyLeaveAnEmptyFileAndCancelWritesNothing)
+{
+    tmp.Write("TODO/theme.txt", EncodeCp932(u"a\nb\n"));
+    {
+        CThemeDlg dlg(tmp.Root(), prompts);
+        dlg.ThemeEdit(0)->setText("changed");
+        Button(&dlg, "cancel")->click();
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    }
+    EXPECT_EQ(Themes(), "a\nb\n");
+    {
+        CThemeDlg dlg(tmp.Root(), prompts);
+        for (int i = 0; i < kThemeCount; ++i) dlg.ThemeEdit(i)->clear();
+        dlg.OnThemeOK();
+    }
+    EXPECT_EQ(Themes(), "");
+    CThemeDlg again(tmp.Root(), prompts);
+    EXPECT_TRUE(again.AtTemplatePosition());
+    for (int i = 0; i < kThemeCount; ++i) EXPECT_TRUE(again.ThemeEdit(i)->text().isEmpty());
+}
+
+TEST_F(DialogsTest, ThemesOfTwoHundredDoubleByteCharactersStayWholeOverTwoOks)
+{
+    QStringList typed;
+    for (int i = 0; i < kThemeCount; ++i) typed << QString(199, QChar(u'あ' + i)) + "終";
+    {
+        CThemeDlg dlg(tmp.Root(), prompts);
+        for (int i = 0; i < kThemeCount; ++i) dlg.ThemeEdit(i)->setText(typed[i]);
+        dlg.OnThemeOK();
+    }
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        CThemeDlg dlg(tmp.Root(), prompts);
+        for (int i = 0; i < kThemeCount; ++i) EXPECT_EQ(dlg.ThemeEdit(i)->text(), typed[i]);
+        dlg.OnThemeOK();
+        EXPECT_EQ(Themes().size(), 5u * 401u);
+    }
+}
+
+TEST_F(DialogsTest, ThemesIgnoreEnterEscAndTheCloseRequest)
+{
+    CThemeDlg dlg(tmp.Root(), prompts);
+    ShowActive(dlg);
+    dlg.ThemeEdit(0)->setFocus();
+    QTest::keyClicks(dlg.ThemeEdit(0), "abc");
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        QTest::keyClick(dlg.ThemeEdit(0), key);
+        EXPECT_TRUE(dlg.isVisible()) << key;
+    }
+    dlg.close();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.ThemeEdit(0)->text(), "abc");
+    EXPECT_EQ(Themes(), "<missing>");
+    Button(&dlg, "ok")->click();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(Themes(), "abc\n");
+}
+
+TEST_F(DialogsTest, ThemesWithPastedLineBreaksStayOneThemeEach)
+{
+    {
+        CThemeDlg dlg(tmp.Root(), prompts);
+        ShowActive(dlg);
+        QApplication::clipboard()->setText("第一\n第二\r\n第三");
+        dlg.ThemeEdit(0)->setFocus();
+        dlg.ThemeEdit(0)->paste();
+        dlg.ThemeEdit(1)->setText("次\nの行");
+        dlg.ThemeEdit(2)->setText("三つ目");
+        dlg.OnThemeOK();
+    }
+    const std::string file = Themes();
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 3) << file;
+    CThemeDlg again(tmp.Root(), prompts);
+    EXPECT_TRUE(again.ThemeEdit(0)->text().startsWith("第一"));
+    EXPECT_TRUE(again.ThemeEdit(1)->text().startsWith("次"));
+    EXPECT_EQ(again.ThemeEdit(2)->text(), "三つ目");
+}
+
+TEST_F(DialogsTest, ThemesThatCannotBeWrittenAreReportedAndKeptOnScreen)
+{
+    tmp.MakeDir("TODO/theme.txt");
+    CThemeDlg dlg(tmp.Root(), prompts);
+    ShowActive(dlg);
+    dlg.ThemeEdit(1)->setText("大事なこと");
+    Button(&dlg, "ok")->click();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_TRUE(prompts.asked[0].text.contains("theme.txt")) << prompts.asked[0].text.toStdString();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.ThemeEdit(1)->text(), "大事なこと");
+}
+
+TEST_F(DialogsTest, VersionBoxShowsTheBuildVersionAndClosesWithOkOrEsc)
+{
+    EXPECT_EQ(CAboutDlg::VersionText(), QStringLiteral("Mirelan " MIRELAN_VERSION));
+    {
+        CAboutDlg about;
+        EXPECT_EQ(about.findChild<QLabel*>("version")->text(), CAboutDlg::VersionText());
+        ShowActive(about);
+        QTest::keyClick(&about, Qt::Key_Return);
+        EXPECT_FALSE(about.isVisible());
+        EXPECT_EQ(about.result(), QDialog::Accepted);
+    }
+    CAboutDlg about;
+    ShowActive(about);
+    QTest::keyClick(&about, Qt::Key_Escape);
+    EXPECT_FALSE(about.isVisible());
+}
+
+TEST_F(DialogsTest, DialogUnitsScaleWithTheFont)
+{
+    QFont small = DialogFont();
+    QFont large = small;
+    large.setPointSize(18);
+    const DialogUnits a(small), b(large);
+    EXPECT_GT(b.BaseWidth(), a.BaseWidth());
+    EXPECT_GT(b.BaseHeight(), a.BaseHeight());
+    // Four units across and eight down are one base unit.
+    EXPECT_EQ(a.ToPixels(4, 8, 40, 80), QRect(a.BaseWidth(), a.BaseHeight(), 10 * a.BaseWidth(), 10 * a.BaseHeight()));
+}
