@@ -10,6 +10,7 @@
 #include "calendar/Holidays.h"
 #include "calendar/MonthGrid.h"
 #include "platform/CodePage.h"
+#include "storage/Retention.h"
 #include "storage/TaskFile.h"
 #include "storage/TextFiles.h"
 #include "tasks/TaskList.h"
@@ -114,6 +115,50 @@ void BM_MonthDayFileMarks(benchmark::State& state)
     if (marked != 0) state.SkipWithError("January 2027 has no day files");
 }
 BENCHMARK(BM_MonthDayFileMarks)->Arg(0)->Arg(3650)->Unit(benchmark::kMicrosecond);
+
+// Ten thousand day files, one for each of the days up to today.
+constexpr int kSweepFiles = 10000;
+
+void FillSweepRoot(const ScratchRoot& root)
+{
+    for (int d = 0; d < kSweepFiles; ++d) {
+        const Date date = AddDays(kToday, -d);
+        root.Write(DayFilePath(date), DateField(date) + "\x96\xA2task\t\n");
+    }
+}
+
+// The start-up's retention sweep with "１年間" over 10 000 real day files:
+// every file listed, all but the last year's deleted. The files are made
+// again between rounds, untimed.
+void BM_RetentionSweep(benchmark::State& state)
+{
+    ScratchRoot root;
+    root.Write("TODO/todoini.txt", EncodeCp932(kRetentionPeriodNames[2]));
+    TextFiles text(root.Root());
+    int deleted = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FillSweepRoot(root);
+        state.ResumeTiming();
+        deleted = ApplyRetention(text, kToday);
+    }
+    state.counters["deleted"] = deleted;
+    if (deleted < kSweepFiles - 400) state.SkipWithError("the sweep deleted too little");
+}
+BENCHMARK(BM_RetentionSweep)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The same 10 000 files counted the way the settings dialog does: the
+// listing and the date test without a deletion.
+void BM_CountDayFiles(benchmark::State& state)
+{
+    ScratchRoot root;
+    FillSweepRoot(root);
+    for (auto _ : state) {
+        const DayFileCounts counts = CountDayFiles(root.Root(), kToday);
+        if (counts.total != kSweepFiles) state.SkipWithError("not every day file was counted");
+    }
+}
+BENCHMARK(BM_CountDayFiles)->Unit(benchmark::kMillisecond);
 
 // The holiday file's first version: 52 years of holidays by the law of each.
 void BM_GenerateHolidayFile(benchmark::State& state)
