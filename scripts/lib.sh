@@ -8,6 +8,7 @@ MIRELAN_PACKAGES=(
   g++ cmake ninja-build
   qt6-base-dev qt6-qpa-plugins
   libgtest-dev libgmock-dev
+  libbenchmark-dev
   fonts-ipafont-gothic fontconfig
   desktop-file-utils appstream
   pkg-config libical-dev python3-icalendar

@@ -31,6 +31,10 @@ bool SaveHolidayYearFile(const DataRoot& root, int year, const HolidayFlags& fla
     std::string bytes;
     if (!ReadAllBytes(root, kHolidayFileName, bytes)) return true;
     const std::string text = RewriteHolidayText(bytes, year, BuildYearLine(year, flags));
+    // The year as the file has it already: nothing to write or flush.
+    if (text == bytes) return true;
+    // The side file is complete and on disk before it takes the holiday
+    // file's place in one rename, so a crash leaves the old file or the new.
     if (!ReplaceFileContents(root, kHolidayReplacementName, text, error)) return false;
     if (RenameFile(root, kHolidayReplacementName, kHolidayFileName, error)) return true;
     if (renameFailed) *renameFailed = true;

@@ -372,4 +372,28 @@ std::vector<std::string> ListNames(const DataRoot& root, std::string_view dir, s
     return names;
 }
 
+std::vector<std::string> ListPlainFiles(const DataRoot& root, std::string_view dir, std::string_view pattern)
+{
+    ++g_others;
+    std::vector<std::string> names;
+    std::optional<std::string> path = dir.empty() ? std::optional<std::string>(root.Dir()) : root.Resolve(dir);
+    if (!path) return names;
+    DIR* d = ::opendir(path->c_str());
+    if (!d) return names;
+    while (dirent* e = ::readdir(d)) {
+        std::string_view n = e->d_name;
+        if (n == "." || n == ".." || !MatchesPattern(n, pattern)) continue;
+        bool plain = e->d_type == DT_REG;
+        if (e->d_type == DT_UNKNOWN) {
+            // Not every file system fills in the type: ask, not following links.
+            struct stat st {};
+            plain = ::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+        }
+        if (plain) names.emplace_back(n);
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 }  // namespace mirelan

@@ -85,6 +85,11 @@ int RemoveStaleTemporaryFiles(const DataRoot& root, std::string_view dir);
 // letters match without regard to case. Sorted.
 std::vector<std::string> ListNames(const DataRoot& root, std::string_view dir, std::string_view pattern);
 
+// As ListNames, but only the plain files (no folders, links or others), told
+// apart in the same pass over the folder: a folder of ten thousand day files
+// needs no existence test per name.
+std::vector<std::string> ListPlainFiles(const DataRoot& root, std::string_view dir, std::string_view pattern);
+
 bool MatchesPattern(std::string_view name, std::string_view pattern);
 
 // How often the functions above went to the disk since the last reset, by

@@ -177,6 +177,9 @@ void CTaskDlg::BuildMonthGrid(int year, int month, int day)
 
 void CTaskDlg::MarkDayFileCells()
 {
+    // The days without a file would each read the whole data folder for
+    // another spelling of their name; this reads it once for all of them.
+    const DataRoot::ListingScope listings(m_root);
     m_month.m_cellHasDayFile.fill(0);
     for (int cell = 0; cell < MonthPane::kCells; ++cell) {
         const QString text = m_month.m_cells[static_cast<size_t>(cell)]->text();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <random>
 
 #include "storage/TaskFile.h"
@@ -169,5 +171,38 @@ TEST(TaskFile, ListSettlesAfterOneSave)
         }
         EXPECT_EQ(saved[2], saved[1]);
         EXPECT_EQ(saved[0].find("\t\t"), std::string::npos) << "no TAB taken into the remark";
+    }
+}
+
+TEST(TaskFile, SaveLeavesAFileThatHoldsTheTextAloneAndRewritesAnyOtherBytes)
+{
+    struct Case {
+        const char* name;
+        std::string onDisk;
+        bool rewritten;
+    };
+    const std::string exact = "20011105\x96\xA2" "a\tr\n";
+    const Case cases[] = {
+        {"the same bytes", exact, false},
+        {"CR LF line end", "20011105\x96\xA2" "a\tr\r\n", true},
+        {"one byte more", exact + "x", true},
+        {"cut short", exact.substr(0, exact.size() - 1), true},
+    };
+    TaskList list;
+    list.Store(0, false, u"a", u"r");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempRoot tmp;
+        TextFiles files(tmp.Root());
+        tmp.Write(kDayPath, c.onDisk);
+        struct stat before {};
+        ASSERT_EQ(::stat(tmp.Path(kDayPath).c_str(), &before), 0);
+        std::string error;
+        ASSERT_TRUE(WriteTaskFile(files, kDay, list, &error)) << error;
+        struct stat after {};
+        ASSERT_EQ(::stat(tmp.Path(kDayPath).c_str(), &after), 0);
+        EXPECT_EQ(tmp.Read(kDayPath), exact);
+        // A rewrite renames a new file over the old one: another inode.
+        EXPECT_EQ(after.st_ino != before.st_ino, c.rewritten);
     }
 }
