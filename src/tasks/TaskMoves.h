@@ -36,6 +36,13 @@ int CountTaskLines(TextFiles& files, std::string_view path);
 // file's next save.
 int CountLoadedLines(TextFiles& files, std::string_view path);
 
+// Whether a target has no room for one more record: a side move counts the
+// task lines, a carry the records of the destination day, and either way a
+// target whose first 30 lines are taken is full. The window and the terminal
+// commands refuse by these.
+bool SideTargetFull(TextFiles& files, std::string_view path);
+bool CarryTargetFull(TextFiles& files, std::string_view path, std::u16string_view dateField);
+
 // What a target held before a record was added to it, so that the addition
 // can be undone when the task cannot leave the list it came from.
 struct TargetBackup {
