@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "app/FirstFrameProbe.h"
 #include "app/SessionEnd.h"
 #include "platform/File.h"
 #include "storage/TaskFile.h"
@@ -64,6 +65,8 @@ int CTaskApp::InitInstance(const std::string& screenshotFile)
         QCoreApplication::exit(status);
     });
     if (m_started) m_started(dlg);
+    // The start-up benchmark's stop watch; inert unless asked for.
+    ArmFirstFrameProbe(&dlg);
     dlg.exec();
     return status;
 }

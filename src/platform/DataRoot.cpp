@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace mirelan {
@@ -23,7 +25,7 @@ bool Exists(const std::string& path)
 // The entry of dir whose name equals component ignoring ASCII case. When a
 // folder holds several spellings, the smallest byte-wise wins so that the
 // choice does not depend on the order readdir happens to return.
-std::optional<std::string> FindCaseless(const std::string& dir, const std::string& component)
+std::optional<std::string> ScanCaseless(const std::string& dir, const std::string& component)
 {
     DIR* d = ::opendir(dir.c_str());
     if (!d) return std::nullopt;
@@ -37,11 +39,71 @@ std::optional<std::string> FindCaseless(const std::string& dir, const std::strin
     return best;
 }
 
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string AsciiLower(std::string_view s)
+{
+    std::string lower(s);
+    for (char& c : lower) c = AsciiLower(c);
+    return lower;
+}
+
 }  // namespace
 
 DataRoot::DataRoot(std::string dir) : m_dir(std::move(dir))
 {
     while (m_dir.size() > 1 && m_dir.back() == '/') m_dir.pop_back();
+}
+
+// Every name of one folder, kept flat: a folder of ten years of day files is
+// read in one pass and costs a few allocations, not several per name.
+struct DataRoot::FolderListing {
+    std::string names;    // each name followed by a NUL
+    std::string lowered;  // the same, ASCII-lowercased
+    // Lowercased name -> the smallest spelling, both viewing the buffers above.
+    std::unordered_map<std::string_view, std::string_view> byLower;
+
+    explicit FolderListing(const std::string& dir)
+    {
+        DIR* d = ::opendir(dir.c_str());
+        if (!d) return;
+        size_t count = 0;
+        while (dirent* e = ::readdir(d)) {
+            names.append(e->d_name).push_back('\0');
+            ++count;
+        }
+        ::closedir(d);
+        lowered = names;
+        for (char& c : lowered) c = AsciiLower(c);
+        byLower.reserve(count);
+        for (size_t pos = 0; pos < names.size();) {
+            const size_t end = names.find('\0', pos);
+            const std::string_view name(names.data() + pos, end - pos);
+            auto [it, added] = byLower.try_emplace(std::string_view(lowered.data() + pos, end - pos), name);
+            if (!added && name < it->second) it->second = name;
+            pos = end + 1;
+        }
+    }
+};
+
+DataRoot::ListingScope::ListingScope(const DataRoot& root) : m_root(root), m_outer(root.m_listings)
+{
+    // Inside another scope, that one's listings serve.
+    if (!m_outer) root.m_listings = &m_listings;
+}
+
+DataRoot::ListingScope::~ListingScope() { m_root.m_listings = m_outer; }
+
+std::optional<std::string> DataRoot::FindCaseless(const std::string& dir, const std::string& component) const
+{
+    if (!m_listings) return ScanCaseless(dir, component);
+    auto listing = m_listings->find(dir);
+    if (listing == m_listings->end())
+        listing = m_listings->emplace(dir, std::make_shared<FolderListing>(dir)).first;
+    const auto& byLower = listing->second->byLower;
+    auto it = byLower.find(AsciiLower(component));
+    if (it == byLower.end()) return std::nullopt;
+    return std::string(it->second);
 }
 
 std::optional<std::string> DataRoot::Resolve(std::string_view name) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +14,13 @@ namespace mirelan {
 class DataRoot {
 public:
     explicit DataRoot(std::string dir);
+    // A copy shares no folder listings with the original.
+    DataRoot(const DataRoot& other) : m_dir(other.m_dir) {}
+    DataRoot& operator=(const DataRoot& other)
+    {
+        m_dir = other.m_dir;
+        return *this;
+    }
 
     const std::string& Dir() const { return m_dir; }
 
@@ -22,8 +31,34 @@ public:
     // refused, so no name can lead outside the root.
     std::optional<std::string> Resolve(std::string_view name) const;
 
+    // A name that does not exist as spelled sends Resolve through its folder
+    // for another spelling. While a ListingScope lives, each folder is read
+    // once and its names are kept, so a run of lookups of missing names (the
+    // month grid tests 31 days) costs one pass over a folder of ten years of
+    // day files instead of one pass per name. Only for stretches of code that
+    // create, rename and remove nothing in those folders.
+    struct FolderListing;
+    using Listings = std::map<std::string, std::shared_ptr<FolderListing>>;  // by folder path
+
+    class ListingScope {
+    public:
+        explicit ListingScope(const DataRoot& root);
+        ~ListingScope();
+        ListingScope(const ListingScope&) = delete;
+        ListingScope& operator=(const ListingScope&) = delete;
+
+    private:
+        const DataRoot& m_root;
+        Listings m_listings;
+        Listings* m_outer;
+        friend class DataRoot;
+    };
+
 private:
+    std::optional<std::string> FindCaseless(const std::string& dir, const std::string& component) const;
+
     std::string m_dir;
+    mutable Listings* m_listings = nullptr;
 };
 
 // --root DIR, else $MIRELAN_ROOT, else $XDG_DATA_HOME/mirelan, else

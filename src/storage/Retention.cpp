@@ -76,9 +76,9 @@ std::optional<std::string> DayFileDate(std::string_view bareName)
 std::vector<DayFile> ListDayFiles(const DataRoot& root)
 {
     std::vector<DayFile> files;
-    for (std::string& name : ListNames(root, kDataDirName, kDayFilePattern)) {
+    for (std::string& name : ListPlainFiles(root, kDataDirName, kDayFilePattern)) {
         auto date = DayFileDate(name);
-        if (!date || !IsRegularFile(root, std::string(kDataDirName) + "\\" + name)) continue;
+        if (!date) continue;
         files.push_back({std::move(name), std::move(*date)});
     }
     return files;

@@ -34,6 +34,9 @@ void EnsureDataDirectory(const DataRoot& root);
 // delete the file.
 void ReadRawRecords(TextFiles& files, std::string_view path, RawRecordList& raw, std::string* unreadable = nullptr);
 
+// Whether the file exists and holds exactly these bytes.
+bool FileHoldsExactly(const DataRoot& root, std::string_view path, std::string_view bytes);
+
 // Writes the list to the file it was loaded from; a list without tasks deletes
 // the file instead, so a day without tasks has no day file. False with a
 // description naming the file and the reason when that cannot be done; the file

@@ -47,13 +47,10 @@ bool ReadWholeFile(const DataRoot& root, std::string_view path, TargetBackup& ou
 std::u16string MakeRecordLine(std::u16string_view dateField, bool done, std::u16string_view text,
                               std::u16string_view remark)
 {
-    std::u16string line(dateField);
-    line.push_back(done ? kDoneMark : kOpenMark);
-    line += CutText(text, kMaxTaskChars);
-    line.push_back(u'\t');
-    line += CutText(remark, kMaxRemarkChars);
-    line.push_back(u'\n');
-    return line;
+    // Made one-line before the cut, as a row's write-back does, so the record
+    // says what the save would have written.
+    return MakeRecord(dateField, std::u16string(1, done ? kDoneMark : kOpenMark),
+                      CutText(OneLineField(text), kMaxTaskChars), CutText(OneLineField(remark), kMaxRemarkChars));
 }
 
 std::u16string DateField(int year, int month, int day)

@@ -15,7 +15,7 @@ namespace mirelan {
 inline constexpr int kMaxTargetRecords = 30;
 
 // One record line as the save writes it: date field, mark, text, TAB, remark,
-// LF. Text and remark are cut to what a row gives.
+// LF. Text and remark are made one-line and cut to what a row gives.
 std::u16string MakeRecordLine(std::u16string_view dateField, bool done, std::u16string_view text,
                               std::u16string_view remark);
 

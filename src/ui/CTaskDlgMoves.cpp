@@ -14,6 +14,7 @@
 #include "ui/CMoveDateDlg.h"
 #include "ui/CTaskDlg.h"
 #include "ui/ControlIds.h"
+#include "ui/FileBoxes.h"
 
 namespace mirelan {
 
@@ -65,7 +66,7 @@ bool CTaskDlg::AppendTaskLine(std::u16string_view line, std::string_view path, T
 {
     std::string error;
     if (AppendRecordLine(m_root, path, line, before, &error)) return true;
-    m_prompts.Message(this, {QString::fromStdString(error), ApplicationName(), PromptButtons::Ok, PromptIcon::None});
+    m_prompts.Message(this, SaveFailedBox(error));
     return false;
 }
 
@@ -96,9 +97,7 @@ bool CTaskDlg::MoveTaskTo(const MovingTask& task, std::string_view target, std::
     m_rows.m_rowText[static_cast<size_t>(task.row)]->setText(task.shownText);
     m_rows.WriteBackAll(m_taskList);
     std::string error;
-    if (!RestoreTarget(m_root, target, before, &error)) {
-        m_prompts.Message(this, {QString::fromStdString(error), ApplicationName(), PromptButtons::Ok, PromptIcon::None});
-    }
+    if (!RestoreTarget(m_root, target, before, &error)) m_prompts.Message(this, SaveFailedBox(error));
     return false;
 }
 

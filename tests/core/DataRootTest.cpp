@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/DataRoot.h"
 #include "support/TempRoot.h"
 
@@ -19,6 +23,30 @@ TEST(DataRoot, ProgramNamesResolveToOneFileWhateverTheirCase)
     // A new entry takes the spelling the program writes; its folder the existing one.
     EXPECT_EQ(tmp.Root().Resolve("todo\\todov20011105.txt"), tmp.Path("TODO/todov20011105.txt"));
     EXPECT_EQ(tmp.Root().Resolve("lockfile.txt"), tmp.Path("lockfile.txt"));
+}
+
+TEST(DataRoot, ListingScopeResolvesAsTheDiskDoesAndForgetsAfterwards)
+{
+    TempRoot tmp;
+    tmp.Write("TODO/todov20261201.txt", "x");
+    tmp.Write("TODO/TODOV20261202.TXT", "x");
+    tmp.Write("TODO/Todov20261202.txt", "x");  // two spellings: the smaller wins
+    const char* names[] = {"todo\\todov20261201.txt", "TODO\\todov20261202.txt", "todo\\TODOV20261203.txt",
+                           "todo\\nothere\\x.txt", "TODO"};
+    std::vector<std::optional<std::string>> plain;
+    for (const char* name : names) plain.push_back(tmp.Root().Resolve(name));
+    {
+        const DataRoot::ListingScope outer(tmp.Root());
+        const DataRoot::ListingScope inner(tmp.Root());
+        for (size_t i = 0; i < std::size(names); ++i) {
+            SCOPED_TRACE(names[i]);
+            EXPECT_EQ(tmp.Root().Resolve(names[i]), plain[i]);
+        }
+    }
+    EXPECT_EQ(plain[1], tmp.Path("TODO/TODOV20261202.TXT"));
+    // Made after the scope: seen, so no listing outlives its scope.
+    tmp.Write("TODO/TODOV20261203.TXT", "x");
+    EXPECT_EQ(tmp.Root().Resolve("todo\\todov20261203.txt"), tmp.Path("TODO/TODOV20261203.TXT"));
 }
 
 TEST(DataRoot, NamesThatCouldLeaveTheRootAreRefused)

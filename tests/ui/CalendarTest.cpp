@@ -351,3 +351,18 @@ TEST_F(CalendarTest, HolidayFileThatCannotBeWrittenLeavesNoRedDay)
     Click(ctl::kClose);
     EXPECT_FALSE(dlg->isVisible()) << "nothing to write back is no failure";
 }
+
+TEST_F(CalendarTest, LeavingAYearTheFileAlreadyHoldsWritesNothing)
+{
+    Start();
+    ResetFileAccessCounts();
+    Click(ctl::kNextMonth);  // December 2026 to January 2027 and back
+    Click(ctl::kPrevMonth);
+    EXPECT_EQ(CountedFileAccess().others, 0) << "no side file, no rename";
+    EXPECT_EQ(tmp.Read(kHolidayFile), GenerateHolidayText());
+    Click(ctl::kHoliday);
+    ResetFileAccessCounts();
+    Click(ctl::kNextMonth);
+    EXPECT_GT(CountedFileAccess().others, 0) << "a changed year is written back";
+    EXPECT_NE(tmp.Read(kHolidayFile), GenerateHolidayText());
+}

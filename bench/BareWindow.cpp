@@ -1,0 +1,30 @@
+// The floor the start-up is measured against: the least a Qt Widgets program
+// can show, with the main window's size, flags, style and font and one label
+// in Japanese. Reports its first frame the same way the program does.
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+
+#include "app/FirstFrameProbe.h"
+
+int main(int, char* argv[])
+{
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+
+    QDialog window(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    QFont font;
+    font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"), QStringLiteral("IPAexGothic"),
+                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic"), QStringLiteral("TakaoPGothic"),
+                      QStringLiteral("sans-serif")});
+    font.setPointSize(10);
+    window.setFont(font);
+    window.setFixedSize(640, 216);
+    QLabel label(QStringLiteral("今日のタスク"), &window);
+    label.move(8, 8);
+    mirelan::ArmFirstFrameProbe(&window);
+    window.show();
+    return window.exec();
+}

@@ -1,0 +1,192 @@
+// Start-up against the floor: starts the program and the bare window in turn,
+// offscreen, and takes for each run the time from exec to the first painted
+// frame (which both report under MIRELAN_FIRST_FRAME) and the peak resident
+// memory from wait4. The program runs over two roots: one holding today's
+// full list and ten years of day files, one holding no day file at all.
+//
+//   mirelan_startup_bench PROGRAM BARE_WINDOW [RUNS]
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "BenchData.h"
+
+extern char** environ;
+
+namespace mirelan::bench {
+namespace {
+
+constexpr int kPastDays = 3650;
+
+long long MonotonicNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+Date LocalToday()
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&t, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+struct Sample {
+    double ms = 0;     // exec to first frame, wall clock
+    double cpuMs = 0;  // processor time of the whole run, user and system
+    long maxRssKb = 0;
+};
+
+struct Subject {
+    std::string name;
+    std::vector<std::string> argv;
+    std::vector<Sample> samples;
+};
+
+// One start: exec, wait for the frame line, reap. Exits on any failure, as a
+// figure from a run that did not show its window would mean nothing.
+Sample StartOnce(const Subject& subject, const std::string& scratch)
+{
+    const std::string out = scratch + "/probe.out";
+    const std::string err = scratch + "/probe.err";
+    std::vector<char*> argv;
+    for (const auto& a : subject.argv) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const long long start = MonotonicNs();
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        std::fprintf(stderr, "cannot start %s\n", argv[0]);
+        std::exit(1);
+    }
+    int status = 0;
+    rusage usage {};
+    if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s did not end well (status %d); its errors are in %s\n", subject.name.c_str(), status,
+                     err.c_str());
+        std::exit(1);
+    }
+    long long frame = 0;
+    if (FILE* f = std::fopen(out.c_str(), "r")) {
+        if (std::fscanf(f, "first-frame-ns %lld", &frame) != 1) frame = 0;
+        std::fclose(f);
+    }
+    if (frame == 0) {
+        std::fprintf(stderr, "%s reported no first frame\n", subject.name.c_str());
+        std::exit(1);
+    }
+    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return {static_cast<double>(frame - start) / 1e6, ms(usage.ru_utime) + ms(usage.ru_stime), usage.ru_maxrss};
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double MedianMs(const Subject& s)
+{
+    std::vector<double> v;
+    for (const Sample& x : s.samples) v.push_back(x.ms);
+    return Median(v);
+}
+
+double MedianCpuMs(const Subject& s)
+{
+    std::vector<double> v;
+    for (const Sample& x : s.samples) v.push_back(x.cpuMs);
+    return Median(v);
+}
+
+double MedianRssKb(const Subject& s)
+{
+    std::vector<double> v;
+    for (const Sample& x : s.samples) v.push_back(static_cast<double>(x.maxRssKb));
+    return Median(v);
+}
+
+}  // namespace
+}  // namespace mirelan::bench
+
+int main(int argc, char** argv)
+{
+    using namespace mirelan;
+    using namespace mirelan::bench;
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s PROGRAM BARE_WINDOW [RUNS]\n", argv[0]);
+        return 2;
+    }
+    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 21;
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("MIRELAN_FIRST_FRAME", "1", 1);
+
+    ScratchRoot scratch;
+    ScratchRoot full;
+    ScratchRoot empty;
+    const Date today = LocalToday();
+    full.Write(DayFilePath(today), FullListBytes(DateField(today)));
+    for (int d = 1; d < kPastDays; ++d) {
+        const Date date = AddDays(today, -d);
+        full.Write(DayFilePath(date), FullListBytes(DateField(date), 3));
+    }
+    empty.Write("TODO/.keep", "");
+
+    std::vector<Subject> subjects {
+        {"bare Qt window", {argv[2]}, {}},
+        {"mirelan, no day files", {argv[1], "--root", empty.Dir()}, {}},
+        {"mirelan, 3650 day files", {argv[1], "--root", full.Dir()}, {}},
+    };
+    // The first start of a root sets it up (settings, holidays); it and one
+    // start of each subject to warm the caches are not counted.
+    for (const Subject& s : subjects) StartOnce(s, scratch.Dir());
+    for (int run = 0; run < runs; ++run) {
+        // Interleaved, and the order turned each round, so that drift in the
+        // machine's load falls on every subject alike.
+        for (size_t i = 0; i < subjects.size(); ++i) {
+            Subject& s = subjects[(i + static_cast<size_t>(run)) % subjects.size()];
+            s.samples.push_back(StartOnce(s, scratch.Dir()));
+        }
+    }
+
+    std::printf("Start-up to the first painted frame, offscreen, %d interleaved runs each (medians)\n", runs);
+    std::printf("%-26s %12s %12s %14s\n", "", "time ms", "cpu ms", "peak RSS KiB");
+    for (const Subject& s : subjects)
+        std::printf("%-26s %12.1f %12.1f %14.0f\n", s.name.c_str(), MedianMs(s), MedianCpuMs(s), MedianRssKb(s));
+    const Subject& bare = subjects[0];
+    const Subject& none = subjects[1];
+    const Subject& many = subjects[2];
+    std::printf("ratio time   mirelan (3650 files) / bare window: %.2f  (target <= 1.15)\n",
+                MedianMs(many) / MedianMs(bare));
+    std::printf("ratio time   mirelan (no files)   / bare window: %.2f  (target <= 1.15)\n",
+                MedianMs(none) / MedianMs(bare));
+    std::printf("ratio memory mirelan (3650 files) / bare window: %.3f  (target <= 1.15)\n",
+                MedianRssKb(many) / MedianRssKb(bare));
+    std::printf("ratio memory mirelan (no files)   / bare window: %.3f  (target <= 1.15)\n",
+                MedianRssKb(none) / MedianRssKb(bare));
+    std::printf("ratio time   3650 day files / no day files:      %.2f  (target <= 1.2)\n",
+                MedianMs(many) / MedianMs(none));
+    std::printf("ratio cpu    mirelan (3650 files) / bare window: %.2f\n", MedianCpuMs(many) / MedianCpuMs(bare));
+    std::printf("ratio cpu    3650 day files / no day files:      %.2f\n", MedianCpuMs(many) / MedianCpuMs(none));
+    return 0;
+}

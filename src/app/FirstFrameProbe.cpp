@@ -1,0 +1,51 @@
+#include "app/FirstFrameProbe.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace mirelan {
+
+namespace {
+
+class FirstFrameProbe final : public QObject {
+public:
+    explicit FirstFrameProbe(QWidget* window) : m_window(window) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!m_armed || event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
+        if (static_cast<QWidget*>(watched)->window() != m_window) return false;
+        m_armed = false;
+        // The paint of this frame is still running; the frame is on screen
+        // once control is back in the event loop.
+        QTimer::singleShot(0, [] {
+            timespec now {};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::printf("first-frame-ns %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+            std::fflush(stdout);
+            std::_Exit(0);
+        });
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    bool m_armed = true;
+};
+
+}  // namespace
+
+void ArmFirstFrameProbe(QWidget* window)
+{
+    const char* flag = std::getenv("MIRELAN_FIRST_FRAME");
+    if (!flag || !*flag) return;
+    QCoreApplication::instance()->installEventFilter(new FirstFrameProbe(window));
+}
+
+}  // namespace mirelan
