@@ -3,6 +3,7 @@
 
 #include <QTest>
 
+#include <filesystem>
 #include <functional>
 
 #include "cli/Terminal.h"
@@ -86,6 +87,7 @@ TEST_F(TaskDlgTest, CommandsWriteTheBytesTheWindowWrites)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempRoot terminal;
+        for (const char* name : kListFiles) std::filesystem::remove(tmp.Path(name));  // left by the case before
         StartWith(records);
         terminal.Write(kTodayFile, TodayFile());
         c.window();
