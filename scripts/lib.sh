@@ -11,16 +11,20 @@ MIRELAN_PACKAGES=(
   libbenchmark-dev
   fonts-ipafont-gothic fontconfig
   desktop-file-utils appstream
+  pkg-config libical-dev python3-icalendar
 )
+# What ./test and scripts/fuzz need on top: the fuzzing compiler and runtime.
+MIRELAN_TEST_PACKAGES=(clang-14 libfuzzer-14-dev)
 
 mirelan_as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-# Installs the packages that are missing; does nothing when all are there.
+# Installs the packages that are missing, MIRELAN_PACKAGES and any named as
+# arguments; does nothing when all are there.
 mirelan_ensure_packages() {
   local missing=() pkg
-  for pkg in "${MIRELAN_PACKAGES[@]}"; do
+  for pkg in "${MIRELAN_PACKAGES[@]}" "$@"; do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$pkg")
     fi

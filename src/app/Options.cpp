@@ -1,60 +1,191 @@
 #include "app/Options.h"
 
+#include <QCommandLineParser>
+#include <QStringList>
+
+#include <algorithm>
+
+#include "app/CommandHelp.h"
+
 namespace mirelan {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+
+// Options that take a value, and what a missing value is reported as.
+struct ValueOption {
+    const char* name;
+    const char* valueName;
+    const char* help;
+    const char* missing;
+};
+
+const ValueOption kRoot {"root", "DIR", "keep the data in DIR", "--root needs a folder"};
+const ValueOption kScreenshot {"screenshot", "FILE", "start, save a picture of the window as PNG to FILE, and end",
+                               "--screenshot needs a file name"};
+
+QCommandLineOption MakeOption(const ValueOption& o)
+{
+    return QCommandLineOption(QString::fromLatin1(o.name), QString::fromUtf8(o.help), QString::fromLatin1(o.valueName));
+}
+
+// Qt's own wording of a parse error, turned into ours.
+std::string ParseError(const QCommandLineParser& parser, const std::vector<ValueOption>& values)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        const QString& name = unknown.first();
+        return "unknown option: " + S((name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name);
+    }
+    for (const ValueOption& o : values) {
+        if (parser.errorText().contains(QStringLiteral("'--") + QString::fromLatin1(o.name) + QLatin1Char('\'')))
+            return o.missing;
+    }
+    return S(parser.errorText());
+}
+
+// An empty value ("--root=") is as good as none.
+std::string EmptyValueError(const QCommandLineParser& parser, const std::vector<ValueOption>& values)
+{
+    for (const ValueOption& o : values) {
+        const QString name = QString::fromLatin1(o.name);
+        if (parser.isSet(name) && parser.value(name).isEmpty()) return o.missing;
+    }
+    return {};
+}
+
+Options Fail(std::string text)
+{
+    Options options;
+    options.action = Options::Action::Error;
+    options.text = std::move(text);
+    return options;
+}
+
+Options Help(std::string text)
+{
+    Options options;
+    options.action = Options::Action::Help;
+    options.text = std::move(text);
+    return options;
+}
+
+// The rest of the line after the command name, against that command's options.
+Options ParseCommand(const std::string& root, const std::string& name, const QStringList& rest)
+{
+    const CommandSpec* spec = FindCommandSpec(name);
+    if (!spec) return Fail("mirelan: unknown command: " + name + " (see mirelan --help)\n");
+    auto fail = [&](const std::string& message) {
+        return Fail("mirelan: " + message + " (see mirelan help " + name + ")\n");
+    };
+
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOption(QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("help")));
+    std::vector<ValueOption> values {kRoot};
+    parser.addOption(MakeOption(kRoot));
+    for (const CommandOption& o : spec->options) {
+        if (o.valueName) {
+            values.push_back({o.name, o.valueName, o.help, o.missing});
+            parser.addOption(MakeOption(values.back()));
+        } else {
+            parser.addOption(QCommandLineOption(QString::fromLatin1(o.name), QString::fromUtf8(o.help)));
+        }
+    }
+    if (!parser.parse(QStringList {QStringLiteral("mirelan")} + rest)) return fail(ParseError(parser, values));
+    if (parser.isSet(QStringLiteral("help"))) return Help(CommandHelpText(*spec));
+    if (std::string e = EmptyValueError(parser, values); !e.empty()) return fail(e);
+
+    Options options;
+    options.action = Options::Action::Command;
+    options.root = parser.isSet(QStringLiteral("root")) ? S(parser.value(QStringLiteral("root"))) : root;
+    cli::CommandRequest& request = options.command;
+    request.command = name;
+    for (const QString& operand : parser.positionalArguments()) request.operands.push_back(S(operand));
+    auto flag = [&](const char* n) { return parser.isSet(QString::fromLatin1(n)); };
+    auto value = [&](const char* n) -> std::optional<std::string> {
+        if (!flag(n)) return std::nullopt;
+        return S(parser.value(QString::fromLatin1(n)));
+    };
+    auto known = [&](const char* n) {
+        return std::any_of(spec->options.begin(), spec->options.end(),
+                           [&](const CommandOption& o) { return std::string(o.name) == n; });
+    };
+    request.sideB = known("side-b") && flag("side-b");
+    request.allOpen = known("all-open") && flag("all-open");
+    request.done = known("done") && flag("done");
+    if (known("format") && flag("format")) request.format = *value("format");
+    if (known("remark")) request.remark = value("remark");
+    if (known("from")) request.from = value("from");
+    if (known("to")) request.to = value("to");
+    if (known("ics")) request.ics = value("ics");
+    return options;
+}
+
+}  // namespace
 
 Options ParseOptions(const std::vector<std::string>& args)
 {
-    Options options;
-    auto fail = [&options](std::string message) {
-        options.action = Options::Action::Error;
-        options.error = std::move(message);
+    QStringList list {QStringLiteral("mirelan")};
+    for (const std::string& a : args) list << Q(a);
+
+    // Up to the first operand: the window's options. An operand names a
+    // terminal command, and the rest of the line is that command's.
+    QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    parser.addOption(QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("help")));
+    parser.addOption(QCommandLineOption(QStringLiteral("version"), QStringLiteral("version")));
+    parser.addOption(MakeOption(kRoot));
+    parser.addOption(MakeOption(kScreenshot));
+    const std::vector<ValueOption> values {kRoot, kScreenshot};
+    if (!parser.parse(list)) return Fail("mirelan: " + ParseError(parser, values) + "\n" + UsageText());
+    if (parser.isSet(QStringLiteral("help"))) return Help(UsageText());
+    if (parser.isSet(QStringLiteral("version"))) {
+        Options options;
+        options.action = Options::Action::Version;
         return options;
-    };
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&](const std::string& name, std::string& into) {
-            const std::string prefix = name + "=";
-            if (arg.rfind(prefix, 0) == 0) {
-                into = arg.substr(prefix.size());
-                return true;
-            }
-            if (i + 1 >= args.size()) return false;
-            into = args[++i];
-            return true;
-        };
-        if (arg == "--help" || arg == "-h") {
-            options.action = Options::Action::Help;
-            return options;
-        }
-        if (arg == "--version") {
-            options.action = Options::Action::Version;
-            return options;
-        }
-        if (arg == "--root" || arg.rfind("--root=", 0) == 0) {
-            if (!value("--root", options.root) || options.root.empty()) return fail("--root needs a folder");
-        } else if (arg == "--screenshot" || arg.rfind("--screenshot=", 0) == 0) {
-            if (!value("--screenshot", options.screenshot) || options.screenshot.empty())
-                return fail("--screenshot needs a file name");
-        } else {
-            return fail("unknown option: " + arg);
-        }
     }
-    return options;
+    if (std::string e = EmptyValueError(parser, values); !e.empty()) return Fail("mirelan: " + e + "\n" + UsageText());
+    const std::string root = S(parser.value(QStringLiteral("root")));
+
+    QStringList operands = parser.positionalArguments();
+    if (operands.isEmpty()) {
+        Options options;
+        options.root = root;
+        options.screenshot = S(parser.value(QStringLiteral("screenshot")));
+        return options;
+    }
+    const std::string name = S(operands.takeFirst());
+    if (parser.isSet(QStringLiteral("screenshot")))
+        return Fail("mirelan: --screenshot is for the window, not for " + name + "\n");
+    if (name == "help") {
+        if (operands.isEmpty()) return Help(UsageText());
+        const CommandSpec* spec = FindCommandSpec(S(operands.first()));
+        if (!spec) return Fail("mirelan: unknown command: " + S(operands.first()) + " (see mirelan --help)\n");
+        return Help(CommandHelpText(*spec));
+    }
+    return ParseCommand(root, name, operands);
 }
 
 std::string UsageText()
 {
     return "Usage: mirelan [--root DIR] [--screenshot FILE]\n"
-           "       mirelan --help | --version\n"
+           "       mirelan [--root DIR] COMMAND [ARGUMENTS]\n"
+           "       mirelan --help | --version | help COMMAND\n"
            "\n"
            "A daily task book. The data folder is DIR, else $MIRELAN_ROOT, else\n"
-           "$XDG_DATA_HOME/mirelan (~/.local/share/mirelan); it is created when missing.\n"
+           "$XDG_DATA_HOME/mirelan (~/.local/share/mirelan); the window creates it when missing.\n"
            "\n"
            "  --root DIR         keep the data in DIR\n"
            "  --screenshot FILE  start, save a picture of the window as PNG to FILE, and end\n"
            "                     without saving anything else\n"
            "  --help             show this text\n"
-           "  --version          show the version\n";
+           "  --version          show the version\n"
+           "\n"
+           "Commands (they need no display; see mirelan help COMMAND):\n" +
+           CommandSummaries();
 }
 
 }  // namespace mirelan

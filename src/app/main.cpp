@@ -6,6 +6,7 @@
 
 #include "app/CTaskApp.h"
 #include "app/Options.h"
+#include "cli/Terminal.h"
 #include "platform/Clock.h"
 #include "platform/DataRoot.h"
 #include "platform/qt/Prompts.h"
@@ -16,11 +17,11 @@ int main(int argc, char* argv[])
     // Options are read before Qt starts, so --help and --version need no display.
     const Options options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     switch (options.action) {
-    case Options::Action::Help: std::fputs(UsageText().c_str(), stdout); return 0;
+    case Options::Action::Help: std::fputs(options.text.c_str(), stdout); return 0;
     case Options::Action::Version: std::printf("mirelan %s\n", MIRELAN_VERSION); return 0;
-    case Options::Action::Error:
-        std::fprintf(stderr, "mirelan: %s\n%s", options.error.c_str(), UsageText().c_str());
-        return 2;
+    case Options::Action::Error: std::fputs(options.text.c_str(), stderr); return 2;
+    // Terminal commands run here, before any QApplication: they need no display.
+    case Options::Action::Command: return cli::RunTerminalCommand(options.command, options.root);
     case Options::Action::Run: break;
     }
 

@@ -36,6 +36,9 @@ bool WriteAll(int fd, const char* data, size_t count)
     return true;
 }
 
+constexpr std::string_view kTemporaryInfix = ".mirelan-";
+constexpr size_t kTemporaryRandomChars = 6;  // what mkostemp fills in
+
 std::string ParentOf(const std::string& path)
 {
     size_t slash = path.rfind('/');
@@ -245,7 +248,7 @@ bool ReplaceFileContents(const DataRoot& root, std::string_view name, std::strin
     }
 
     const std::string folder = ParentOf(*path);
-    std::string temp = *path + ".XXXXXX";
+    std::string temp = *path + std::string(kTemporaryInfix) + std::string(kTemporaryRandomChars, 'X');
     // The temporary name sits beside the target, so the rename never crosses a
     // file system boundary.
     std::vector<char> templ(temp.begin(), temp.end());
@@ -291,6 +294,39 @@ bool ReplaceFileContents(const DataRoot& root, std::string_view name, std::strin
         ::close(dirFd);
     }
     return true;
+}
+
+bool IsReplaceTemporaryName(std::string_view name)
+{
+    const size_t tail = kTemporaryInfix.size() + kTemporaryRandomChars;
+    if (name.size() <= tail) return false;
+    const size_t infixAt = name.size() - tail;
+    if (name.substr(infixAt, kTemporaryInfix.size()) != kTemporaryInfix) return false;
+    for (char c : name.substr(name.size() - kTemporaryRandomChars)) {
+        const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!letterOrDigit) return false;
+    }
+    return true;
+}
+
+int RemoveStaleTemporaryFiles(const DataRoot& root, std::string_view dir)
+{
+    auto path = root.Resolve(dir);
+    if (!path) return 0;
+    DIR* d = ::opendir(path->c_str());
+    if (!d) return 0;
+    std::vector<std::string> stale;
+    while (dirent* e = ::readdir(d)) {
+        if (!IsReplaceTemporaryName(e->d_name)) continue;
+        // Only plain files: a folder or link of that name is the user's.
+        const std::string entry = *path + "/" + e->d_name;
+        struct stat st {};
+        if (::lstat(entry.c_str(), &st) == 0 && S_ISREG(st.st_mode)) stale.push_back(entry);
+    }
+    ::closedir(d);
+    int removed = 0;
+    for (const std::string& entry : stale) removed += ::unlink(entry.c_str()) == 0 ? 1 : 0;
+    return removed;
 }
 
 bool MatchesPattern(std::string_view name, std::string_view pattern)

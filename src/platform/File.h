@@ -65,8 +65,20 @@ bool RenameFile(const DataRoot& root, std::string_view from, std::string_view to
 // Replaces the whole file: the bytes go to a temporary file in the same folder,
 // are flushed to disk, and the temporary file is renamed over the target. A
 // crash or a full disk leaves the old file or the new one, never a cut one.
+// The temporary file is named "<target name>.mirelan-XXXXXX" (six letters or
+// digits), a crash may leave it behind.
 bool ReplaceFileContents(const DataRoot& root, std::string_view name, std::string_view bytes,
                          std::string* error);
+
+// Whether `name` has the exact shape of ReplaceFileContents' temporary files.
+bool IsReplaceTemporaryName(std::string_view name);
+
+// Removes from folder `dir` (a program name) the regular files that a replace
+// cut off by a crash left behind, found by their exact name shape; nothing
+// else is touched. Only safe while this process holds the single-instance
+// lock, since otherwise another copy's replace may be in progress. Returns how
+// many were removed.
+int RemoveStaleTemporaryFiles(const DataRoot& root, std::string_view dir);
 
 // Names of the entries of folder `dir` (a program name, "" for the root) that
 // match `pattern`, where "?" stands for any one character and "*" for any run;

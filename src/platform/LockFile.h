@@ -15,7 +15,9 @@ public:
     LockFile(const LockFile&) = delete;
     LockFile& operator=(const LockFile&) = delete;
 
-    bool Open(const std::string& path);
+    // False when the lock cannot be had; `heldElsewhere` then tells whether
+    // another holder has it (rather than the file failing to open).
+    bool Open(const std::string& path, bool* heldElsewhere = nullptr);
     void Release();
 
 private:

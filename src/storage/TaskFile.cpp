@@ -53,13 +53,21 @@ bool FileHoldsExactly(const DataRoot& root, std::string_view path, std::string_v
 bool WriteTaskFile(TextFiles& files, std::string_view path, const TaskList& list, std::string* error)
 {
     const std::u16string text = list.FileText(DateFieldFor(path));
-    // Most commands save a list nobody changed: a file that already holds
-    // exactly this text is left alone rather than rewritten and flushed.
-    if (!text.empty() && FileHoldsExactly(files.Root(), path, EncodeCp932(text))) return true;
-    if (!files.WriteTextFile(path, text, error)) return false;
-    if (!text.empty()) return true;
+    if (!text.empty()) {
+        // Most commands save a list nobody changed: a file that already holds
+        // exactly this text is left alone rather than rewritten and flushed.
+        if (FileHoldsExactly(files.Root(), path, EncodeCp932(text))) return true;
+        return files.WriteTextFile(path, text, error);
+    }
     // Nothing left to keep: the file goes, as a day without tasks has none.
-    return RemoveFile(files.Root(), path, error);
+    // It is removed straight away rather than first written empty, so that a
+    // crash in between cannot leave an empty file that marks the day.
+    std::string reason;
+    if (RemoveFile(files.Root(), path, &reason)) return true;
+    const bool nothingThere = !FileExists(files.Root(), path) && !DirectoryExists(files.Root(), path);
+    if (nothingThere) return true;
+    if (error) *error = reason;
+    return false;
 }
 
 }  // namespace mirelan

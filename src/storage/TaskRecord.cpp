@@ -48,8 +48,11 @@ std::u16string GetRecordText(const RawRecord& record)
 std::u16string GetRecordRemark(const RawRecord& record)
 {
     int start = kRemarkNoTabPos;
-    // The TAB is looked for past zeros too, as the record's fixed layout allows.
-    for (int i = kTextPos; i <= kTextLastPos; ++i) {
+    // The TAB is looked for past zeros too, as the record's fixed layout allows,
+    // and up to the place right after the longest text: that is where the save
+    // puts it after a text of full length, and reading it as part of the remark
+    // would grow the remark by a TAB at every save.
+    for (int i = kTextPos; i <= kRemarkNoTabPos; ++i) {
         if (record[static_cast<size_t>(i)] == kTab) {
             start = i + 1;
             break;

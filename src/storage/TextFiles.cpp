@@ -151,10 +151,25 @@ bool TextFiles::WriteTextFile(std::string_view path, std::u16string_view text, s
 
 bool TextFiles::AppendText(std::string_view path, std::u16string_view text, std::string* error)
 {
+    // Opened for writing first, so a file the user made read-only or removed
+    // stays as it is. The grown file then replaces the old one whole: a write
+    // at the end that a crash cut off would leave half a record behind.
     File file;
     if (!file.Open(m_root, path, File::Mode::ReadWrite, error)) return false;
-    if (!file.SeekToEnd()) return false;
-    return WriteText(file, text, error);
+    std::string bytes;
+    char chunk[kReadChunk];
+    for (;;) {
+        long n = file.Read(chunk, sizeof chunk);
+        if (n < 0) {
+            if (error) *error = DescribeFileError(file.Path(), errno);
+            return false;
+        }
+        bytes.append(chunk, static_cast<size_t>(n));
+        if (n < static_cast<long>(sizeof chunk)) break;
+    }
+    file.Close();
+    bytes += EncodeCp932(text);
+    return ReplaceFileContents(m_root, path, bytes, error);
 }
 
 }  // namespace mirelan

@@ -47,13 +47,10 @@ bool ReadWholeFile(const DataRoot& root, std::string_view path, TargetBackup& ou
 std::u16string MakeRecordLine(std::u16string_view dateField, bool done, std::u16string_view text,
                               std::u16string_view remark)
 {
-    std::u16string line(dateField);
-    line.push_back(done ? kDoneMark : kOpenMark);
-    line += CutText(text, kMaxTaskChars);
-    line.push_back(u'\t');
-    line += CutText(remark, kMaxRemarkChars);
-    line.push_back(u'\n');
-    return line;
+    // Made one-line before the cut, as a row's write-back does, so the record
+    // says what the save would have written.
+    return MakeRecord(dateField, std::u16string(1, done ? kDoneMark : kOpenMark),
+                      CutText(OneLineField(text), kMaxTaskChars), CutText(OneLineField(remark), kMaxRemarkChars));
 }
 
 std::u16string DateField(int year, int month, int day)
@@ -92,6 +89,17 @@ int CountLoadedLines(TextFiles& files, std::string_view path)
     std::u16string line;
     while (count < kMaxTargetRecords && files.ReadBufferLine(line, TextFiles::kLoadLineChars) >= 0) ++count;
     return count;
+}
+
+bool SideTargetFull(TextFiles& files, std::string_view path)
+{
+    return CountTaskLines(files, path) >= kMaxTargetRecords || CountLoadedLines(files, path) >= kMaxTargetRecords;
+}
+
+bool CarryTargetFull(TextFiles& files, std::string_view path, std::u16string_view dateField)
+{
+    return CountDatedRecords(files, path, dateField) >= kMaxTargetRecords ||
+           CountLoadedLines(files, path) >= kMaxTargetRecords;
 }
 
 bool AppendRecordLine(const DataRoot& root, std::string_view path, std::u16string_view line, TargetBackup* before,

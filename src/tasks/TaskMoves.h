@@ -15,7 +15,7 @@ namespace mirelan {
 inline constexpr int kMaxTargetRecords = 30;
 
 // One record line as the save writes it: date field, mark, text, TAB, remark,
-// LF. Text and remark are cut to what a row gives.
+// LF. Text and remark are made one-line and cut to what a row gives.
 std::u16string MakeRecordLine(std::u16string_view dateField, bool done, std::u16string_view text,
                               std::u16string_view remark);
 
@@ -35,6 +35,13 @@ int CountTaskLines(TextFiles& files, std::string_view path);
 // record added after them would never be loaded and would be gone at the
 // file's next save.
 int CountLoadedLines(TextFiles& files, std::string_view path);
+
+// Whether a target has no room for one more record: a side move counts the
+// task lines, a carry the records of the destination day, and either way a
+// target whose first 30 lines are taken is full. The window and the terminal
+// commands refuse by these.
+bool SideTargetFull(TextFiles& files, std::string_view path);
+bool CarryTargetFull(TextFiles& files, std::string_view path, std::u16string_view dateField);
 
 // What a target held before a record was added to it, so that the addition
 // can be undone when the task cannot leave the list it came from.

@@ -12,16 +12,12 @@
 
 #include "calendar/DateMath.h"
 #include "platform/qt/Prompts.h"
+#include "ui/DialogUnits.h"
 #include "ui/WindowColors.h"
 
 namespace mirelan {
 
 namespace {
-
-// The dialog's own measures are in dialog units of its 10-point gothic font;
-// these are the pixels of one unit across and down.
-int Dx(int units) { return units * 7 / 4; }
-int Dy(int units) { return units * 13 / 8; }
 
 constexpr const char16_t* kWeekdayNames[7] = {u"日", u"月", u"火", u"水", u"木", u"金", u"土"};
 
@@ -30,7 +26,7 @@ Date Unpack(int n) { return Date {n / 10000, n / 100 % 100, n % 100}; }
 
 bool InRange(const Date& d) { return d.year >= CMoveDateDlg::kFirstYear && d.year <= CMoveDateDlg::kLastYear; }
 
-QFont DialogFont()
+QFont GothicFont()
 {
     // A fixed-pitch gothic like the one the dialog was laid out in; any
     // Japanese sans stands in when it is missing.
@@ -40,6 +36,11 @@ QFont DialogFont()
     font.setStyleHint(QFont::TypeWriter);
     return font;
 }
+
+// The dialog's own measures are in dialog units of its 10-point gothic font,
+// converted to pixels the way every secondary dialog's are.
+int Dx(int units) { return DialogUnits(GothicFont()).ToPixels(units, 0).width(); }
+int Dy(int units) { return DialogUnits(GothicFont()).ToPixels(0, units).height(); }
 
 // The up-down control: two arrows and nothing else; with the focus, the arrow
 // keys step it too.
@@ -88,7 +89,7 @@ CMoveDateDlg::CMoveDateDlg(const Date& from, Prompts& prompts, QWidget* parent)
 {
     setObjectName(QStringLiteral("CMoveDateDlg"));
     setWindowTitle(QStringLiteral("移動先の日付指定"));
-    setFont(DialogFont());
+    setFont(GothicFont());
     setFixedSize(Dx(165), Dy(87));
     QPalette white = palette();
     white.setColor(QPalette::Window, ToQColor(kWhite));

@@ -75,6 +75,9 @@ bool CTaskDlg::OnInitDialog()
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         return true;
     }
+    // With the lock held no other copy can be mid-save, so a temporary file in
+    // the data folder can only be one that a killed run left behind.
+    RemoveStaleTemporaryFiles(m_root, kDataDirName);
 
     ApplyRetention();
     BindControls();

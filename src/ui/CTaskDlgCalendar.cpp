@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "calendar/HolidayFile.h"
+#include "calendar/HolidayStore.h"
 #include "calendar/MonthGrid.h"
 #include "platform/File.h"
 #include "platform/qt/Prompts.h"
@@ -26,21 +27,6 @@ QString ReportText(const std::u16string& line)
     constexpr size_t kShown = 400;
     if (line.size() <= kShown) return QString::fromStdU16String(line);
     return QString::fromStdU16String(line.substr(0, kShown)) + QStringLiteral("…\n");
-}
-
-// The whole file, or false when it cannot be opened or read.
-bool ReadAllBytes(const DataRoot& root, std::string_view name, std::string& bytes)
-{
-    File file;
-    if (!file.Open(root, name, File::Mode::Read, nullptr)) return false;
-    bytes.clear();
-    char chunk[4096];
-    for (;;) {
-        const long n = file.Read(chunk, sizeof chunk);
-        if (n < 0) return false;
-        bytes.append(chunk, static_cast<size_t>(n));
-        if (n < static_cast<long>(sizeof chunk)) return true;
-    }
 }
 
 }  // namespace
@@ -88,17 +74,7 @@ bool CTaskDlg::WriteHolidayYear(int year, std::string& error, bool& renameFailed
 {
     renameFailed = false;
     if (year == 0) return true;  // no month has been shown yet
-    std::string bytes;
-    if (!ReadAllBytes(m_root, kHolidayFileName, bytes)) return true;
-    const std::string text = RewriteHolidayText(bytes, year, BuildYearLine(year, m_holidayFlags));
-    // The year as the file has it already: nothing to write or flush.
-    if (text == bytes) return true;
-    // The side file is complete and on disk before it takes the holiday
-    // file's place in one rename, so a crash leaves the old file or the new.
-    if (!ReplaceFileContents(m_root, kHolidayReplacementName, text, &error)) return false;
-    if (RenameFile(m_root, kHolidayReplacementName, kHolidayFileName, &error)) return true;
-    renameFailed = true;
-    return false;
+    return SaveHolidayYearFile(m_root, year, m_holidayFlags, &error, &renameFailed);
 }
 
 bool CTaskDlg::IsHoliday(int day) const { return m_holidayFlags.Get(m_calMonth, day); }

@@ -37,8 +37,7 @@ void CTaskDlg::OnToday()
     // claims today while it still shows and saves the other list or year.
     if (otherYear && !SaveHolidayYear(m_calYear)) return;
     if (!SaveTaskFile()) return;
-    m_radioSideA->setChecked(true);
-    m_radioSideB->setChecked(false);
+    ShowSideControls(false);
     ClearTaskList();
     m_displayedDate = today;
     LoadTaskFile();
@@ -47,9 +46,6 @@ void CTaskDlg::OnToday()
         BuildMonthGrid(today.year, today.month, today.day);
     }
     BuildTaskList();
-    // The move buttons as Side A has them.
-    if (auto* move = qobject_cast<QPushButton*>(Control(ctl::kMoveOtherSide))) move->setText(QStringLiteral("Ｂ面へ"));
-    if (QWidget* carry = Control(ctl::kCarryForward)) carry->setEnabled(true);
     FocusFirstRow();
 }
 

@@ -14,6 +14,7 @@
 #include "ui/CMoveDateDlg.h"
 #include "ui/CTaskDlg.h"
 #include "ui/ControlIds.h"
+#include "ui/FileBoxes.h"
 
 namespace mirelan {
 
@@ -65,7 +66,7 @@ bool CTaskDlg::AppendTaskLine(std::u16string_view line, std::string_view path, T
 {
     std::string error;
     if (AppendRecordLine(m_root, path, line, before, &error)) return true;
-    m_prompts.Message(this, {QString::fromStdString(error), ApplicationName(), PromptButtons::Ok, PromptIcon::None});
+    m_prompts.Message(this, SaveFailedBox(error));
     return false;
 }
 
@@ -96,9 +97,7 @@ bool CTaskDlg::MoveTaskTo(const MovingTask& task, std::string_view target, std::
     m_rows.m_rowText[static_cast<size_t>(task.row)]->setText(task.shownText);
     m_rows.WriteBackAll(m_taskList);
     std::string error;
-    if (!RestoreTarget(m_root, target, before, &error)) {
-        m_prompts.Message(this, {QString::fromStdString(error), ApplicationName(), PromptButtons::Ok, PromptIcon::None});
-    }
+    if (!RestoreTarget(m_root, target, before, &error)) m_prompts.Message(this, SaveFailedBox(error));
     return false;
 }
 
@@ -123,7 +122,7 @@ void CTaskDlg::OnMoveToOtherSide()
     if (m_radioSideA->isChecked()) {
         if (Confirm(QStringLiteral("この項目をＢ面に送ります。"))) {
             const std::string_view target = kSideBFileName;
-            if (CountTaskLines(target) >= kMaxTargetRecords || CountLoadedLines(m_text, target) >= kMaxTargetRecords) {
+            if (SideTargetFull(m_text, target)) {
                 Refuse(QStringLiteral("Ｂの予定件数が３０あります。\n追加できません。"));
             } else if (MoveTaskTo(*task, target, kSideBDateField)) {
                 m_rows.WriteBackVisibleTasks(m_taskList);
@@ -135,7 +134,7 @@ void CTaskDlg::OnMoveToOtherSide()
         const Date day = m_displayedDate;
         if (Confirm(SendToDayText(day))) {
             const std::string target = MakeDayFileName(day);
-            if (CountTaskLines(target) >= kMaxTargetRecords || CountLoadedLines(m_text, target) >= kMaxTargetRecords) {
+            if (SideTargetFull(m_text, target)) {
                 Refuse(QStringLiteral("この日の予定件数が３０あります。\n追加できません。"));
             } else {
                 // No congratulation here: the undated list is not a day's work.
@@ -172,8 +171,7 @@ void CTaskDlg::OnCarryForward()
             // The save that takes the task out would write this very file
             // without it, and the task would be gone.
             Refuse(QStringLiteral("この項目はすでにこの日の予定です。"));
-        } else if (CountDatedRecords(m_text, target, dateField) >= kMaxTargetRecords ||
-                   CountLoadedLines(m_text, target) >= kMaxTargetRecords) {
+        } else if (CarryTargetFull(m_text, target, dateField)) {
             Refuse(destination == nextDay ? QStringLiteral("明日の予定件数が３０あります。\n追加できません。")
                                           : QStringLiteral("この日の予定件数が３０あります。\n追加できません。"));
         } else if (MoveTaskTo(*task, target, dateField)) {

@@ -92,3 +92,39 @@ TEST(LockFile, OnlyALiveHolderBlocksAnother)
     first.Release();
     EXPECT_TRUE(second.Open(path));
 }
+
+TEST(ReplaceFileContents, StaleTemporaryFilesGoByTheirExactNameOnly)
+{
+    TempRoot tmp;
+    struct Case {
+        const char* path;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"TODO/todow.txt.mirelan-Ab12Cd", true},
+        {"TODO/todov20011105.txt.mirelan-000000", true},
+        {"TODO/theme.txt.mirelan-zZzZzZ", true},
+        {"TODO/todow.txt", false},
+        {"TODO/todow.txt.backup", false},
+        {"TODO/todow.txt.mirelan-Ab12C", false},
+        {"TODO/todow.txt.mirelan-Ab12Cd7", false},
+        {"TODO/todow.txt.mirelan-Ab_2Cd", false},
+        {"TODO/.mirelan-Ab12Cd", false},
+        {"TODO/todow.txt.MIRELAN-Ab12Cd", false},
+        {"TODO/sub/todow.txt.mirelan-Ab12Cd", false},
+        {"lockfile.txt.mirelan-Ab12Cd", false},
+    };
+    for (const Case& c : cases) tmp.Write(c.path, "x");
+    tmp.MakeDir("TODO/folder.txt.mirelan-Ab12Cd");
+    std::filesystem::create_symlink(tmp.Path("TODO/todow.txt"), tmp.Path("TODO/link.txt.mirelan-Ab12Cd"));
+
+    EXPECT_EQ(RemoveStaleTemporaryFiles(tmp.Root(), "todo"), 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(tmp.Exists(c.path), !c.removed);
+    }
+    EXPECT_TRUE(tmp.Exists("TODO/folder.txt.mirelan-Ab12Cd"));
+    EXPECT_TRUE(tmp.Exists("TODO/link.txt.mirelan-Ab12Cd"));
+    EXPECT_TRUE(tmp.Exists("TODO/todow.txt"));
+    EXPECT_EQ(RemoveStaleTemporaryFiles(tmp.Root(), "NOPE"), 0);
+}

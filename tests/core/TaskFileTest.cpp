@@ -167,3 +167,42 @@ TEST(TaskFile, SaveLeavesAFileThatHoldsTheTextAloneAndRewritesAnyOtherBytes)
         EXPECT_EQ(after.st_ino != before.st_ino, c.rewritten);
     }
 }
+
+// Files the fuzzer found that changed a little more at every save, with no
+// one touching them. Whatever a file held, the first save may cut it to what
+// the list keeps; after that, saving what was loaded changes nothing.
+TEST(TaskFile, ListSettlesAfterOneSave)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool keptAsIs;  // the program's own way of writing it
+    };
+    const Case cases[] = {
+        // 114 characters of text and no TAB: the save puts its TAB at 123, and
+        // each load took that TAB into the remark, pushing out one character.
+        {"text past 122 without TAB", "20011105\x96\xA2" + std::string(130, 'x') + "\n", false},
+        {"114 characters of text, then TAB and remark", "20011105\x96\xA2" + std::string(114, 'y') + "\tremark\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempRoot tmp;
+        TextFiles files(tmp.Root());
+        tmp.Write(kDayPath, c.bytes);
+        std::vector<std::string> saved;
+        for (int round = 0; round < 3; ++round) {
+            RawRecordList raw;
+            ReadRawRecords(files, kDay, raw);
+            TaskList list;
+            list.Build(raw);
+            std::string error;
+            ASSERT_TRUE(WriteTaskFile(files, kDay, list, &error)) << error;
+            saved.push_back(tmp.Read(kDayPath));
+        }
+        if (c.keptAsIs) {
+            EXPECT_EQ(saved[0], c.bytes);
+        }
+        EXPECT_EQ(saved[2], saved[1]);
+        EXPECT_EQ(saved[0].find("\t\t"), std::string::npos) << "no TAB taken into the remark";
+    }
+}

@@ -24,6 +24,9 @@ TEST(TaskMoves, RecordLineIsWhatTheSaveWritesCutToTheRowLimits)
     EXPECT_EQ(MakeRecordLine(u"20270101", true, u"done", u""), u"20270101完done\t\n");
     const std::u16string line = MakeRecordLine(u"20270101", false, std::u16string(120, u'a'), std::u16string(25, u'b'));
     EXPECT_EQ(line, u"20270101未" + std::u16string(99, u'a') + u"\t" + std::u16string(19, u'b') + u"\n");
+    // A pasted line break or TAB would split the record or shift its remark.
+    EXPECT_EQ(MakeRecordLine(u"20270101", false, u"two\r\nlines\tand tab", u"re\nmark"),
+              u"20270101未two lines and tab\tre mark\n");
     EXPECT_EQ(DateField(2027, 1, 1), u"20270101");
     EXPECT_EQ(DateField(950, 12, 9), u"09501209");
 }

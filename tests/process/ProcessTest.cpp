@@ -105,6 +105,8 @@ TEST(Program, SecondCopyEndsAtOnceAndTouchesNothing)
     const auto until = std::chrono::steady_clock::now() + 20s;
     while (!LockHeld(data.Path("lockfile.txt")) && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
     ASSERT_TRUE(LockHeld(data.Path("lockfile.txt"))) << logs.Read("first.err");
+    // As if the first copy were in the middle of a save.
+    data.Write("TODO/todov20011105.txt.mirelan-Ab12Cd", "being written");
     const std::string before = data.Snapshot();
 
     const auto start = std::chrono::steady_clock::now();
@@ -129,6 +131,23 @@ TEST(Program, LeftoverLockFileDoesNotStopAStart)
     const Outcome run = RunProgram(logs, {"--root", data.Dir(), "--screenshot", logs.Path("shot.png")});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(logs.Exists("shot.png")) << "the window came up";
+}
+
+TEST(Program, StartClearsOnlyItsOwnStaleTemporaryFiles)
+{
+    TempRoot logs, data;
+    data.Write("TODO/todow.txt", "YYYYMMDD\x96\xA2kept\t\n");
+    data.Write("TODO/todow.txt.mirelan-Ab12Cd", "cut off by a crash");
+    data.Write("TODO/todov20011105.txt.mirelan-zzzzzz", "");
+    data.Write("TODO/todow.txt.backup", "the user's");
+    data.Write("lockfile.txt.mirelan-Ab12Cd", "not in the data folder");
+    const Outcome run = RunProgram(logs, {"--root", data.Dir(), "--screenshot", logs.Path("shot.png")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(data.Exists("TODO/todow.txt.mirelan-Ab12Cd"));
+    EXPECT_FALSE(data.Exists("TODO/todov20011105.txt.mirelan-zzzzzz"));
+    EXPECT_EQ(data.Read("TODO/todow.txt"), "YYYYMMDD\x96\xA2kept\t\n");
+    EXPECT_TRUE(data.Exists("TODO/todow.txt.backup"));
+    EXPECT_TRUE(data.Exists("lockfile.txt.mirelan-Ab12Cd"));
 }
 
 TEST(Program, CommandLineOptions)

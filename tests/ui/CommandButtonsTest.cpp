@@ -99,13 +99,9 @@ TEST_F(TaskDlgTest, TodayFromSideBSavesSideBAndRestoresTheSideAButtons)
 {
     tmp.Write("TODO/todow.txt", "YYYYMMDD" + EncodeCp932(u"未いつか\t") + "\n");
     StartWith({u"未today\t"});
-    // Side B as its radio button shows it.
-    qobject_cast<QRadioButton*>(Widget(ctl::kSideB))->setChecked(true);
-    Button(ctl::kMoveOtherSide)->setText("Ａ面へ");
-    Widget(ctl::kCarryForward)->setEnabled(false);
-    dlg->LoadTaskFile();
-    dlg->BuildTaskList();
+    QTest::mouseClick(Widget(ctl::kSideB), Qt::LeftButton);
     ASSERT_EQ(Text(0)->text(), "いつか");
+    ASSERT_FALSE(Widget(ctl::kCarryForward)->isEnabled());
     Text(1)->setText("そのうち");
 
     QTest::mouseClick(Button(ctl::kToday), Qt::LeftButton);

@@ -314,6 +314,14 @@ TEST_F(MovesTest, CarriedRowTextArrivesCutToTheRowLimits)
               Line("20261214", u"未" + std::u16string(99, u'長') + u"\t" + std::u16string(19, u'備')));
 }
 
+TEST_F(MovesTest, PastedLinesArriveAsOneRecord)
+{
+    StartOn({2026, 12, 13}, {u"未x\t"});
+    Text(0)->setText(QStringLiteral("first\nsecond\tthird"));
+    Click(ctl::kMoveOtherSide);
+    EXPECT_EQ(tmp.Read(kSideBPath), Line("YYYYMMDD", u"未first second third\t"));
+}
+
 TEST_F(MovesTest, CancelOrNoTaskChangesNothing)
 {
     struct Case {

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "calendar/Holidays.h"
+#include "platform/DataRoot.h"
+
+namespace mirelan {
+
+// Writes the year's flags back into the holiday file: the whole file with the
+// year's line replaced goes to the side file, which then takes the holiday
+// file's place in one rename, so a crash leaves the old file or the new one.
+// True when written, and when there is no readable holiday file to write to.
+// False with the reason when the side file cannot be written (the holiday
+// file is then as it was) or the rename fails (`renameFailed` says which).
+bool SaveHolidayYearFile(const DataRoot& root, int year, const HolidayFlags& flags, std::string* error,
+                         bool* renameFailed = nullptr);
+
+}  // namespace mirelan

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "calendar/Date.h"
+
+namespace mirelan::cli {
+
+// A date as the commands take it: YYYY-MM-DD, "today", "tomorrow" or +N days
+// from today. Nothing for anything else, a date that does not exist included.
+std::optional<Date> ParseDateArg(std::string_view text, const Date& today);
+
+// 2026-12-13.
+std::string FormatIsoDate(const Date& date);
+
+// Whether the text looks like a date rather than a slot number or a task
+// text, so that "add 2026-12-13" is not taken as a task called so.
+bool LooksLikeDateArg(std::string_view text);
+
+}  // namespace mirelan::cli

@@ -1,0 +1,119 @@
+#include "cli/EditCommands.h"
+
+#include "platform/CodePage.h"
+#include "storage/TaskFile.h"
+#include "storage/TextFiles.h"
+
+namespace mirelan::cli {
+
+namespace {
+
+// What the window says when a list has no free place, on one line.
+std::string FullListMessage(const ListTarget& target)
+{
+    return target.sideB ? "Ｂの予定件数が３０あります。追加できません。"
+                        : "この日の予定件数が３０あります。追加できません。 (" + target.Describe() + ")";
+}
+
+CommandResult Save(TextFiles& files, const ListTarget& target, const TaskList& list, std::string out)
+{
+    std::string error;
+    if (!WriteTaskFile(files, target.FileName(), list, &error)) return CommandResult::Refused(error);
+    return {kExitOk, std::move(out), {}};
+}
+
+enum class SlotChange { Done, Undone, Remove };
+
+// The operands [DATE] N, then the change to slot N, saved as the window saves
+// the list it shows.
+CommandResult ChangeSlot(const CommandRequest& request, const Environment& env, SlotChange change)
+{
+    std::vector<std::string> operands = request.operands;
+    if (operands.empty()) return CommandResult::Usage("missing task number");
+    if (operands.size() > 2) return CommandResult::Usage("unexpected operand: " + operands.back());
+    std::string error;
+    const auto target = TakeTarget(operands, request.sideB, operands.size() == 2, env.clock.Today(), &error);
+    if (!target) return CommandResult::Usage(error);
+    const auto slot = ParseSlot(operands.front(), &error);
+    if (!slot) return CommandResult::Usage(error);
+
+    WriteSession session;
+    if (auto stop = session.Begin(env)) return *stop;
+    TextFiles files(env.root);
+    std::optional<TaskList> loaded = LoadList(files, *target, &error);
+    if (!loaded) return CommandResult::Refused(error);
+    TaskList& list = *loaded;
+    TaskEntry& entry = list.Slot(*slot - 1);
+    if (!entry.IsTask())
+        return CommandResult::Refused(target->Describe() + " has no task " + std::to_string(*slot));
+    std::string out;
+    switch (change) {
+    case SlotChange::Done:
+    case SlotChange::Undone:
+        entry.status = std::u16string(1, change == SlotChange::Done ? kDoneMark : kOpenMark);
+        out = SlotLine(*slot, entry) + "\n";
+        break;
+    case SlotChange::Remove:
+        out = "removed: " + Utf8(entry.text) + "\n";
+        entry = TaskEntry {};
+        break;
+    }
+    return Save(files, *target, list, std::move(out));
+}
+
+}  // namespace
+
+CommandResult RunAdd(const CommandRequest& request, const Environment& env)
+{
+    std::vector<std::string> operands = request.operands;
+    if (operands.size() > 2) return CommandResult::Usage("too many operands; quote a task text that has spaces");
+    std::string error;
+    const auto target = TakeTarget(operands, request.sideB, operands.size() == 2, env.clock.Today(), &error);
+    if (!target) return CommandResult::Usage(error);
+    if (operands.empty()) return CommandResult::Usage("missing task text");
+
+    const std::u16string text = FromUtf8(operands.front());
+    const std::u16string remark = FromUtf8(request.remark.value_or(std::string()));
+    if (text.empty()) return CommandResult::Usage("the task text is empty");
+
+    WriteSession session;
+    if (auto stop = session.Begin(env)) return *stop;
+    TextFiles files(env.root);
+    std::optional<TaskList> loaded = LoadList(files, *target, &error);
+    if (!loaded) return CommandResult::Refused(error);
+    TaskList& list = *loaded;
+    int free = 0;
+    while (free < TaskList::kSlots && list.Slot(free).IsTask()) ++free;
+    if (free == TaskList::kSlots) return CommandResult::Refused(FullListMessage(*target));
+
+    // Stored the way a row is stored, which cuts to the row limits.
+    list.Store(free, request.done, text, remark);
+    CommandResult result = Save(files, *target, list, {});
+    if (result.status != kExitOk) return result;
+    // Measured as stored: line breaks and TABs become single spaces first.
+    if (OneLineField(text).size() > static_cast<size_t>(kMaxTaskChars))
+        result.err += "mirelan: warning: the task text was cut to " + std::to_string(kMaxTaskChars) + " characters\n";
+    if (OneLineField(remark).size() > static_cast<size_t>(kMaxRemarkChars))
+        result.err += "mirelan: warning: the remark was cut to " + std::to_string(kMaxRemarkChars) + " characters\n";
+    const TaskEntry& added = list.Slot(free);
+    if (DecodeCp932(EncodeCp932(added.text + added.remark)) != added.text + added.remark)
+        result.err += "mirelan: warning: characters the task files cannot hold were written as \"?\"\n";
+    return result;
+}
+
+CommandResult RunDone(const CommandRequest& request, const Environment& env)
+{
+    return ChangeSlot(request, env, SlotChange::Done);
+}
+
+CommandResult RunUndone(const CommandRequest& request, const Environment& env)
+{
+    return ChangeSlot(request, env, SlotChange::Undone);
+}
+
+CommandResult RunRemove(const CommandRequest& request, const Environment& env)
+{
+    return ChangeSlot(request, env, SlotChange::Remove);
+}
+
+}  // namespace mirelan::cli

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "cli/CommandRequest.h"
+#include "cli/CommandResult.h"
+#include "cli/TaskBook.h"
+
+namespace mirelan::cli {
+
+// mirelan add [DATE | --side-b] TEXT [--remark R] [--done]
+CommandResult RunAdd(const CommandRequest& request, const Environment& env);
+
+// mirelan done|undone|remove [DATE | --side-b] N
+CommandResult RunDone(const CommandRequest& request, const Environment& env);
+CommandResult RunUndone(const CommandRequest& request, const Environment& env);
+CommandResult RunRemove(const CommandRequest& request, const Environment& env);
+
+}  // namespace mirelan::cli

@@ -1,0 +1,98 @@
+#include "cli/ExportCommand.h"
+
+#include <QSaveFile>
+
+#include <ctime>
+#include <map>
+
+#include "cli/DateArg.h"
+#include "export/IcsWriter.h"
+#include "storage/TextFiles.h"
+
+namespace mirelan::cli {
+
+namespace {
+
+int DateKey(const Date& d) { return d.year * 10000 + d.month * 100 + d.day; }
+
+// FNV-1a, 64 bits: a short, stable digest; nothing secret rides on it.
+std::string Digest(std::string_view bytes)
+{
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+// The tasks of one list. The UID stands for the list and the task's text
+// (with its place among tasks of the same text), so it stays the same from
+// export to export while the task stays, and also when ticking or a save
+// moves it to another place in the file.
+bool AddList(TextFiles& files, const ListTarget& target, std::vector<ics::TodoItem>& items, std::string* error)
+{
+    const std::optional<TaskList> list = LoadList(files, target, error);
+    if (!list) return false;
+    const std::string listKey = target.sideB ? "sideb" : FormatIsoDate(target.date);
+    std::map<std::u16string, int> seen;
+    for (int i = 0; i < TaskList::kSlots; ++i) {
+        const TaskEntry& entry = list->Slot(i);
+        if (!entry.IsTask()) continue;
+        const std::string summary = Utf8(entry.text);
+        const int nth = seen[entry.text]++;
+        ics::TodoItem item;
+        item.uid = listKey + "-" + Digest(summary + "\n" + std::to_string(nth)) + "@mirelan";
+        item.summary = summary;
+        item.description = Utf8(entry.remark);
+        if (!target.sideB) item.due = target.date;
+        item.completed = !entry.IsOpen();
+        items.push_back(std::move(item));
+    }
+    return true;
+}
+
+}  // namespace
+
+CommandResult RunExport(const CommandRequest& request, const Environment& env)
+{
+    if (!request.operands.empty()) return CommandResult::Usage("unexpected operand: " + request.operands.front());
+    if (!request.ics || request.ics->empty()) return CommandResult::Usage("missing --ics FILE (or --ics - for standard output)");
+    const Date today = env.clock.Today();
+    std::optional<Date> from, to;
+    for (auto [text, into] : {std::pair {&request.from, &from}, std::pair {&request.to, &to}}) {
+        if (!*text) continue;
+        *into = ParseDateArg(**text, today);
+        if (!*into) return CommandResult::Usage("bad date: " + **text + " (use YYYY-MM-DD, today, tomorrow or +N)");
+    }
+    if (from && to && DateKey(*from) > DateKey(*to)) return CommandResult::Usage("--from is after --to");
+
+    bool rootMissing = false;
+    if (auto stop = CheckRootForReading(env, &rootMissing)) return *stop;
+
+    std::string error;
+    std::vector<ics::TodoItem> items;
+    if (!rootMissing) {
+        TextFiles files(env.root);
+        for (const Date& date : DayFileDates(env.root)) {
+            if ((from && DateKey(date) < DateKey(*from)) || (to && DateKey(date) > DateKey(*to))) continue;
+            // A calendar with a day silently missing would look complete.
+            if (!AddList(files, ListTarget {false, date}, items, &error)) return CommandResult::Refused(error);
+        }
+        if (request.sideB && !AddList(files, ListTarget {true, today}, items, &error))
+            return CommandResult::Refused(error);
+    }
+    const std::string calendar = ics::WriteCalendar(items, std::time(nullptr));
+    if (*request.ics == "-") return {kExitOk, calendar, {}};
+
+    // Written whole or not at all, like the program's own files.
+    QSaveFile file(QString::fromStdString(*request.ics));
+    if (!file.open(QIODevice::WriteOnly) || file.write(calendar.data(), static_cast<qint64>(calendar.size())) < 0 ||
+        !file.commit())
+        return CommandResult::Refused("cannot write \"" + *request.ics + "\": " + file.errorString().toStdString());
+    return {};
+}
+
+}  // namespace mirelan::cli

@@ -1,0 +1,60 @@
+#include "cli/HolidaysCommand.h"
+
+#include <algorithm>
+
+#include "calendar/DateMath.h"
+#include "calendar/HolidayFile.h"
+#include "cli/DateArg.h"
+#include "platform/CodePage.h"
+#include "platform/File.h"
+
+namespace mirelan::cli {
+
+namespace {
+
+// Weekdays are counted from 1950, so earlier years would come out wrong.
+constexpr int kFirstYear = 1950;
+constexpr int kLastYear = 9999;
+
+bool ReadWholeFile(const DataRoot& root, std::string_view name, std::string& bytes)
+{
+    File file;
+    if (!file.Open(root, name, File::Mode::Read, nullptr)) return false;
+    char chunk[4096];
+    for (long n; (n = file.Read(chunk, sizeof chunk)) > 0;) bytes.append(chunk, static_cast<size_t>(n));
+    return true;
+}
+
+}  // namespace
+
+CommandResult RunHolidays(const CommandRequest& request, const Environment& env)
+{
+    if (request.operands.size() != 1) return CommandResult::Usage("give one year, e.g. mirelan holidays 2027");
+    const std::string& text = request.operands.front();
+    const bool digits = text.size() == 4 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const int year = digits ? std::stoi(text) : 0;
+    if (year < kFirstYear || year > kLastYear)
+        return CommandResult::Usage("bad year: " + text + " (use " + std::to_string(kFirstYear) + " to " +
+                                    std::to_string(kLastYear) + ")");
+    bool rootMissing = false;
+    if (auto stop = CheckRootForReading(env, &rootMissing)) return *stop;
+
+    // The file's line for the year, as the window loads it; without one, the
+    // days the generator would have written for it.
+    CommandResult result;
+    std::string bytes;
+    YearScan scan;
+    if (!rootMissing && ReadWholeFile(env.root, kHolidayFileName, bytes)) scan = ScanHolidayText(DecodeCp932(bytes), year);
+    if (scan.reports > 0)
+        result.err = "mirelan: warning: 休日データが不正です。 " + Utf8(scan.reportLine.substr(0, scan.reportLine.find(u'\n'))) + "\n";
+    const HolidayFlags flags = scan.lineFound ? scan.flags : LawHolidays(year);
+    for (int month = 1; month <= HolidayFlags::kMonths; ++month) {
+        for (int day = 1; day <= HolidayFlags::kDays; ++day) {
+            const Date date {year, month, day};
+            if (flags.Get(month, day) && IsValidDate(date)) result.out += FormatIsoDate(date) + "\n";
+        }
+    }
+    return result;
+}
+
+}  // namespace mirelan::cli

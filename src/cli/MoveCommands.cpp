@@ -1,0 +1,116 @@
+#include "cli/MoveCommands.h"
+
+#include "calendar/DateMath.h"
+#include "cli/DateArg.h"
+#include "storage/TaskFile.h"
+#include "storage/TextFiles.h"
+#include "tasks/TaskMoves.h"
+
+namespace mirelan::cli {
+
+namespace {
+
+// Where a task goes, and what the window says when that list is full.
+struct Destination {
+    ListTarget list;
+    std::u16string dateField;
+    bool countByDate = false;  // carry counts the records of the day; a side move counts task lines
+    std::string fullMessage;
+};
+
+bool DestinationFull(TextFiles& files, const Destination& to)
+{
+    const std::string path = to.list.FileName();
+    return to.countByDate ? CarryTargetFull(files, path, to.dateField) : SideTargetFull(files, path);
+}
+
+// Takes task `slot` out of `from` and puts it at the end of the destination,
+// the way the window's carry forward and side moves do: the record is added
+// to the destination first; when the source then cannot be saved without the
+// task, the destination is put back, so the task is in exactly one place.
+CommandResult MoveSlot(const Environment& env, const ListTarget& from, int slot, const Destination& to)
+{
+    WriteSession session;
+    if (auto stop = session.Begin(env)) return *stop;
+    TextFiles files(env.root);
+    std::string error;
+    std::optional<TaskList> list = LoadList(files, from, &error);
+    if (!list) return CommandResult::Refused(error);
+    TaskEntry& entry = list->Slot(slot - 1);
+    if (!entry.IsTask()) return CommandResult::Refused(from.Describe() + " has no task " + std::to_string(slot));
+    if (DestinationFull(files, to)) return CommandResult::Refused(to.fullMessage);
+
+    const std::string targetPath = to.list.FileName();
+    TargetBackup before;
+    const std::u16string line = MakeRecordLine(to.dateField, !entry.IsOpen(), entry.text, entry.remark);
+    if (!AppendRecordLine(env.root, targetPath, line, &before, &error)) return CommandResult::Refused(error);
+
+    const std::string moved = Utf8(entry.text);
+    entry = TaskEntry {};
+    if (!WriteTaskFile(files, from.FileName(), *list, &error)) {
+        std::string restoreError;
+        if (!RestoreTarget(env.root, targetPath, before, &restoreError)) error += "; " + restoreError;
+        return CommandResult::Refused(error);
+    }
+    return {kExitOk, "moved to " + to.list.Describe() + ": " + moved + "\n", {}};
+}
+
+std::u16string DateFieldOf(const Date& d) { return DateField(d.year, d.month, d.day); }
+
+}  // namespace
+
+CommandResult RunCarry(const CommandRequest& request, const Environment& env)
+{
+    std::vector<std::string> operands = request.operands;
+    if (operands.empty()) return CommandResult::Usage("missing task number");
+    if (operands.size() > 2) return CommandResult::Usage("unexpected operand: " + operands.back());
+    const Date today = env.clock.Today();
+    std::string error;
+    const auto from = TakeTarget(operands, false, operands.size() == 2, today, &error);
+    if (!from) return CommandResult::Usage(error);
+    const auto slot = ParseSlot(operands.front(), &error);
+    if (!slot) return CommandResult::Usage(error);
+    const Date nextDay = NextDay(from->date);
+    Date day = nextDay;
+    if (request.to) {
+        const auto to = ParseDateArg(*request.to, today);
+        if (!to) return CommandResult::Usage("bad date: " + *request.to + " (use YYYY-MM-DD, today, tomorrow or +N)");
+        day = *to;
+    }
+    // Saving the day without the task would then drop the copy just added.
+    if (day == from->date) return CommandResult::Refused("この項目はすでにこの日の予定です。");
+    const std::string full = day == nextDay ? "明日の予定件数が３０あります。追加できません。"
+                                            : "この日の予定件数が３０あります。追加できません。 (" + FormatIsoDate(day) + ")";
+    return MoveSlot(env, *from, *slot, Destination {ListTarget {false, day}, DateFieldOf(day), true, full});
+}
+
+CommandResult RunMove(const CommandRequest& request, const Environment& env)
+{
+    std::vector<std::string> operands = request.operands;
+    if (operands.empty()) return CommandResult::Usage("missing task number");
+    if (operands.size() > 2) return CommandResult::Usage("unexpected operand: " + operands.back());
+    const Date today = env.clock.Today();
+    std::string error;
+    const auto from = TakeTarget(operands, request.sideB, operands.size() == 2, today, &error);
+    if (!from) return CommandResult::Usage(error);
+    const auto slot = ParseSlot(operands.front(), &error);
+    if (!slot) return CommandResult::Usage(error);
+
+    if (!from->sideB) {
+        if (request.to) return CommandResult::Usage("--to is for moving from --side-b to a day");
+        return MoveSlot(env, *from, *slot,
+                        Destination {ListTarget {true, today}, std::u16string(kSideBDateField), false,
+                                     "Ｂの予定件数が３０あります。追加できません。"});
+    }
+    Date day = today;
+    if (request.to) {
+        const auto to = ParseDateArg(*request.to, today);
+        if (!to) return CommandResult::Usage("bad date: " + *request.to + " (use YYYY-MM-DD, today, tomorrow or +N)");
+        day = *to;
+    }
+    return MoveSlot(env, *from, *slot,
+                    Destination {ListTarget {false, day}, DateFieldOf(day), false,
+                                 "この日の予定件数が３０あります。追加できません。 (" + FormatIsoDate(day) + ")"});
+}
+
+}  // namespace mirelan::cli

@@ -1,0 +1,161 @@
+#include "cli/TaskBook.h"
+
+#include <QString>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+#include "cli/DateArg.h"
+#include "platform/File.h"
+#include "storage/TaskFile.h"
+#include "storage/TextFiles.h"
+
+namespace mirelan::cli {
+
+namespace {
+
+constexpr char kLockFileName[] = "lockfile.txt";
+constexpr int kLockTries = 40;
+constexpr std::chrono::milliseconds kLockPause {50};
+
+bool FolderExists(const std::string& dir)
+{
+    struct stat st {};
+    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// "todov20261213.txt" in any letter case gives its date.
+std::optional<Date> DateOfDayFileName(std::string name)
+{
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (name.size() != 17 || name.rfind("todov", 0) != 0 || name.substr(13) != ".txt") return std::nullopt;
+    const std::string digits = name.substr(5, 8);
+    if (!std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return std::nullopt;
+    const std::string iso = digits.substr(0, 4) + "-" + digits.substr(4, 2) + "-" + digits.substr(6, 2);
+    return ParseDateArg(iso, Date {2000, 1, 1});
+}
+
+}  // namespace
+
+std::string ListTarget::FileName() const { return sideB ? std::string(kSideBFileName) : MakeDayFileName(date); }
+
+std::string ListTarget::Describe() const { return sideB ? "Side B" : FormatIsoDate(date); }
+
+std::optional<ListTarget> TakeTarget(std::vector<std::string>& operands, bool sideB, bool dateFirst,
+                                     const Date& today, std::string* error)
+{
+    ListTarget target {sideB, today};
+    if (operands.empty() || (!dateFirst && !LooksLikeDateArg(operands.front()))) return target;
+    const std::string text = operands.front();
+    if (sideB) {
+        *error = "give a date or --side-b, not both";
+        return std::nullopt;
+    }
+    const std::optional<Date> date = ParseDateArg(text, today);
+    if (!date) {
+        *error = "bad date: " + text + " (use YYYY-MM-DD, today, tomorrow or +N)";
+        return std::nullopt;
+    }
+    target.date = *date;
+    operands.erase(operands.begin());
+    return target;
+}
+
+std::optional<int> ParseSlot(std::string_view text, std::string* error)
+{
+    int slot = 0;
+    const bool digits = !text.empty() && text.size() <= 3 &&
+                        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (digits) slot = std::stoi(std::string(text));
+    if (!digits || slot < 1 || slot > TaskList::kSlots) {
+        *error = "bad task number: " + std::string(text) + " (use 1 to 30, as `mirelan list` numbers them)";
+        return std::nullopt;
+    }
+    return slot;
+}
+
+std::optional<TaskList> LoadList(TextFiles& files, const ListTarget& target, std::string* unreadable)
+{
+    RawRecordList raw;
+    unreadable->clear();
+    ReadRawRecords(files, target.FileName(), raw, unreadable);
+    if (!unreadable->empty()) return std::nullopt;
+    TaskList list;
+    list.Build(raw);
+    return list;
+}
+
+std::vector<Date> DayFileDates(const DataRoot& root)
+{
+    std::vector<Date> dates;
+    for (const std::string& name : ListNames(root, kDataDirName, "todov*.txt")) {
+        if (auto date = DateOfDayFileName(name)) dates.push_back(*date);
+    }
+    auto key = [](const Date& d) { return d.year * 10000 + d.month * 100 + d.day; };
+    std::sort(dates.begin(), dates.end(), [&](const Date& a, const Date& b) { return key(a) < key(b); });
+    // Two spellings of one name stand for one file.
+    dates.erase(std::unique(dates.begin(), dates.end()), dates.end());
+    return dates;
+}
+
+std::optional<CommandResult> CheckRootForReading(const Environment& env, bool* rootMissing)
+{
+    *rootMissing = !FolderExists(env.root.Dir());
+    if (*rootMissing && env.rootNamed) return CommandResult::Usage("no data folder at " + env.root.Dir());
+    return std::nullopt;
+}
+
+std::optional<CommandResult> WriteSession::Begin(const Environment& env)
+{
+    if (!FolderExists(env.root.Dir())) {
+        if (env.rootNamed) return CommandResult::Usage("no data folder at " + env.root.Dir());
+        std::string error;
+        if (!MakeDirectories(env.root.Dir(), &error))
+            return CommandResult::Refused("cannot create the data folder " + error);
+    }
+    const std::optional<std::string> lockPath = env.root.Resolve(kLockFileName);
+    bool heldElsewhere = false;
+    bool locked = lockPath && m_lock.Open(*lockPath, &heldElsewhere);
+    // Another command holds the lock for a moment only; the window holds it
+    // until it closes. Waiting a little lets commands run side by side.
+    for (int tries = 0; !locked && heldElsewhere && tries < kLockTries; ++tries) {
+        std::this_thread::sleep_for(kLockPause);
+        locked = m_lock.Open(*lockPath, &heldElsewhere);
+    }
+    if (!locked) {
+        const int reason = lockPath ? errno : EINVAL;
+        if (heldElsewhere)
+            return CommandResult {kExitLocked, {},
+                                  "mirelan: the Mirelan window is open on " + env.root.Dir() +
+                                      "; close it first (nothing was changed)\n"};
+        return CommandResult::Refused("cannot take the lock " + DescribeFileError(lockPath.value_or(kLockFileName), reason));
+    }
+    EnsureDataDirectory(env.root);
+    return std::nullopt;
+}
+
+std::string Utf8(std::u16string_view text)
+{
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())).toStdString();
+}
+
+std::u16string FromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toStdU16String();
+}
+
+std::string SlotLine(int slot, const TaskEntry& entry)
+{
+    std::string line = std::to_string(slot) + (entry.IsOpen() ? " [ ] " : " [x] ") + Utf8(entry.text);
+    if (!entry.remark.empty()) line += "  (" + Utf8(entry.remark) + ")";
+    return line;
+}
+
+}  // namespace mirelan::cli

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calendar/Date.h"
+#include "cli/CommandResult.h"
+#include "platform/Clock.h"
+#include "platform/DataRoot.h"
+#include "platform/LockFile.h"
+#include "tasks/TaskList.h"
+
+namespace mirelan {
+class TextFiles;
+}
+
+namespace mirelan::cli {
+
+// Where the commands run: the data folder and today's date.
+struct Environment {
+    const DataRoot& root;
+    const Clock& clock;
+    // Named by --root or $MIRELAN_ROOT: then a folder that does not exist is
+    // a mistake to report, not one to create.
+    bool rootNamed = false;
+};
+
+// One task list: a day file, or the Side B file.
+struct ListTarget {
+    bool sideB = false;
+    Date date;
+
+    std::string FileName() const;
+    // "2026-12-13" or "Side B", for messages.
+    std::string Describe() const;
+};
+
+// [DATE | --side-b] at the front of the operands: the first operand is taken
+// as the date when it looks like one (or when `dateFirst` says there must be
+// one), else the list is today's. An error text when the date is bad or both
+// are given.
+std::optional<ListTarget> TakeTarget(std::vector<std::string>& operands, bool sideB, bool dateFirst,
+                                     const Date& today, std::string* error);
+
+// A slot number as the list prints it, 1 to 30.
+std::optional<int> ParseSlot(std::string_view text, std::string* error);
+
+// The list as the window builds it from the file: open tasks first. A file
+// that is there but cannot be read gives no list but a description naming the
+// file and the reason: its tasks are unknown, so nothing may be written over it.
+std::optional<TaskList> LoadList(TextFiles& files, const ListTarget& target, std::string* unreadable);
+
+// The dates that have a day file, oldest first.
+std::vector<Date> DayFileDates(const DataRoot& root);
+
+// A missing data folder: an error when it was named, else nothing to read.
+// Returns the result to give back when the command cannot go on.
+std::optional<CommandResult> CheckRootForReading(const Environment& env, bool* rootMissing);
+
+// Holds the window's lock for as long as it lives, so that a writing command
+// and the window never write the same files at once.
+class WriteSession {
+public:
+    // Creates an unnamed missing folder, then takes the lock. The result to
+    // give back when writing must not go on.
+    std::optional<CommandResult> Begin(const Environment& env);
+
+private:
+    LockFile m_lock;
+};
+
+std::string Utf8(std::u16string_view text);
+std::u16string FromUtf8(std::string_view text);
+
+// "3 [x] text  (remark)", the way `list` prints a slot.
+std::string SlotLine(int slot, const TaskEntry& entry);
+
+}  // namespace mirelan::cli

@@ -1,0 +1,60 @@
+#include "cli/Terminal.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+#include "cli/EditCommands.h"
+#include "cli/ExportCommand.h"
+#include "cli/HolidaysCommand.h"
+#include "cli/ListCommand.h"
+#include "cli/MoveCommands.h"
+#include "platform/DataRoot.h"
+
+namespace mirelan::cli {
+
+namespace {
+
+using Runner = std::function<CommandResult(const CommandRequest&, const Environment&)>;
+
+const std::map<std::string, Runner>& Runners()
+{
+    static const std::map<std::string, Runner> runners {
+        {"list", RunList},     {"add", RunAdd},       {"done", RunDone},
+        {"undone", RunUndone}, {"remove", RunRemove}, {"export", RunExport},
+        {"carry", RunCarry},   {"move", RunMove},     {"holidays", RunHolidays},
+    };
+    return runners;
+}
+
+void WriteAll(std::FILE* stream, const std::string& text)
+{
+    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+}
+
+}  // namespace
+
+bool IsCommandName(const std::string& name) { return Runners().count(name) != 0; }
+
+CommandResult RunCommand(const CommandRequest& request, const Environment& env)
+{
+    auto it = Runners().find(request.command);
+    if (it == Runners().end()) return CommandResult::Usage("unknown command: " + request.command);
+    return it->second(request, env);
+}
+
+int RunTerminalCommand(const CommandRequest& request, const std::string& rootOption)
+{
+    const char* envRoot = std::getenv("MIRELAN_ROOT");
+    const bool named = !rootOption.empty() || (envRoot && *envRoot);
+    const DataRoot root(ChooseDataRootDir(rootOption));
+    SystemClock clock;
+    const CommandResult result = RunCommand(request, Environment {root, clock, named});
+    WriteAll(stdout, result.out);
+    WriteAll(stderr, result.err);
+    return result.status;
+}
+
+}  // namespace mirelan::cli

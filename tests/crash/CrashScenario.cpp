@@ -1,0 +1,150 @@
+#include "crash/CrashScenario.h"
+
+#include <string_view>
+
+#include "calendar/HolidayFile.h"
+#include "calendar/HolidayStore.h"
+#include "calendar/Holidays.h"
+#include "platform/CodePage.h"
+#include "platform/File.h"
+#include "storage/TaskFile.h"
+#include "storage/TextFiles.h"
+#include "tasks/TaskList.h"
+
+namespace mirelan::test::crash {
+
+namespace {
+
+constexpr char kDayName[] = "TODO\\todov20261213.txt";
+constexpr char16_t kDayField[] = u"20261213";
+constexpr int kMoveBlock = 10;
+constexpr int kMoveTargets = 3;
+const std::u16string kCyclePrefix = u"世代 ";
+
+std::u16string Num(long n)
+{
+    std::u16string s;
+    for (char c : std::to_string(n)) s.push_back(static_cast<char16_t>(c));
+    return s;
+}
+
+std::string SlashPath(std::string_view name)
+{
+    std::string p(name);
+    for (char& c : p)
+        if (c == '\\') c = '/';
+    return p;
+}
+
+TaskList SideBList(long g)
+{
+    TaskList list;
+    list.Store(0, false, kCyclePrefix + Num(g), u"B面");
+    for (int k = 1; k <= g % 7 + 1; ++k)
+        list.Store(k, k % 2 == 0, u"買い物 " + Num(g) + u"-" + Num(k) + std::u16string(static_cast<size_t>(k * 9), u'品'), u"備考" + Num(k));
+    return list;
+}
+
+TaskList DayList(long g)
+{
+    TaskList list;
+    if (g % 5 == 0) return list;  // emptied: the save deletes the file
+    for (int k = 0; k <= g % 11; ++k)
+        list.Store(k, k % 3 == 0, u"今日の仕事 " + Num(g) + u"-" + Num(k) + std::u16string(static_cast<size_t>(k * 7), u'字'), u"メモ");
+    return list;
+}
+
+std::string MoveTargetName(long block)
+{
+    return "TODO\\todov2026121" + std::to_string(4 + block % kMoveTargets) + ".txt";
+}
+
+std::u16string MoveDateField(long block) { return u"2026121" + Num(4 + block % kMoveTargets); }
+
+std::u16string MoveRecord(long g)
+{
+    TaskList one;
+    one.Store(0, false, u"移動 " + Num(g), u"明日へ");
+    return one.FileText(MoveDateField(g / kMoveBlock));
+}
+
+constexpr int kHolidayYear = 2026;
+
+// The calendar year's flags as cycle g toggles them: one day more or less.
+HolidayFlags HolidayFlagsOf(long g)
+{
+    HolidayFlags flags = LawHolidays(kHolidayYear);
+    const int month = static_cast<int>(g % 12) + 1, day = static_cast<int>(g % 28) + 1;
+    flags.Set(month, day, !flags.Get(month, day));
+    return flags;
+}
+
+}  // namespace
+
+Files Expected(long g)
+{
+    Files files;
+    // The child generates the holiday file at its start, as the program does.
+    files[SlashPath(kHolidayFileName)] = GenerateHolidayText();
+    if (g < 0) return files;  // before the first cycle
+    files[SlashPath(kHolidayFileName)] =
+        RewriteHolidayText(GenerateHolidayText(), kHolidayYear, BuildYearLine(kHolidayYear, HolidayFlagsOf(g)));
+    files[SlashPath(kSideBFileName)] = EncodeCp932(SideBList(g).FileText(kSideBDateField));
+    if (const std::u16string day = DayList(g).FileText(kDayField); !day.empty())
+        files[SlashPath(kDayName)] = EncodeCp932(day);
+    // Each target holds the latest block that went to it, as far as it got.
+    for (long block = g / kMoveBlock; block >= 0 && block > g / kMoveBlock - kMoveTargets; --block) {
+        std::u16string text;
+        for (long c = block * kMoveBlock; c <= g && c < (block + 1) * kMoveBlock; ++c) text += MoveRecord(c);
+        files[SlashPath(MoveTargetName(block))] = EncodeCp932(text);
+    }
+    return files;
+}
+
+long CycleOf(const std::string& sideBBytes)
+{
+    const std::u16string text = DecodeCp932(sideBBytes);
+    const size_t at = text.find(kCyclePrefix);
+    if (at == std::u16string::npos) return -1;
+    long g = 0;
+    size_t i = at + kCyclePrefix.size();
+    if (i >= text.size() || text[i] < u'0' || text[i] > u'9') return -1;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) g = g * 10 + (text[i] - u'0');
+    return g;
+}
+
+bool RunCycle(const DataRoot& root, long g, std::string* error)
+{
+    TextFiles files(root);
+    if (!WriteTaskFile(files, kSideBFileName, SideBList(g), error)) return false;
+    if (!WriteTaskFile(files, kDayName, DayList(g), error)) return false;
+
+    const std::string target = MoveTargetName(g / kMoveBlock);
+    if (g % kMoveBlock == 0) {
+        if (!files.WriteTextFile(target, MoveRecord(g), error)) return false;
+    } else {
+        // A move counts the destination's records first; a rerun of this
+        // cycle finds its own record already there and adds it only once.
+        RawRecordList raw;
+        ReadRawRecords(files, target, raw);
+        const bool there = raw.count > 0 && GetRecordText(raw.records[static_cast<size_t>(raw.count - 1)]) == u"移動 " + Num(g);
+        if (!there && !files.AppendText(target, MoveRecord(g), error)) return false;
+    }
+    return SaveHolidayYearFile(root, kHolidayYear, HolidayFlagsOf(g), error);
+}
+
+void GenerateHolidayFileIfMissing(const DataRoot& root)
+{
+    if (!FileExists(root, kHolidayFileName)) ReplaceFileContents(root, kHolidayFileName, GenerateHolidayText(), nullptr);
+}
+
+long FirstCycle(const DataRoot& root)
+{
+    std::u16string text;
+    TextFiles files(root);
+    if (!files.ReadTextPrefix(kSideBFileName, 4096, text)) return 0;
+    const long g = CycleOf(EncodeCp932(text));
+    return g < 0 ? 0 : g;
+}
+
+}  // namespace mirelan::test::crash

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/DataRoot.h"
+
+namespace mirelan::test {
+
+// The saves the crash test drives, as one cycle numbered g that the child runs
+// again and again: the Side B save, the day-file save (every fifth list is
+// empty, so the file is deleted), a move's append to a day file that a save
+// starts anew every ten cycles, and the holiday year's rewrite through the
+// side file. Every file's content after cycle g is a
+// known function of g, and the Side B file names its cycle, so after a kill
+// each file can be checked byte for byte against the cycle before and the one
+// that was running.
+namespace crash {
+
+// File name (slash-separated, under the root) → bytes; no entry = no file.
+using Files = std::map<std::string, std::string>;
+
+// The files as cycle g leaves them.
+Files Expected(long g);
+
+// The cycle the Side B file names, or -1 when it names none.
+long CycleOf(const std::string& sideBBytes);
+
+// Runs cycle g through the program's own save paths. A cycle run again after
+// a kill (the same g) ends in the same files.
+bool RunCycle(const DataRoot& root, long g, std::string* error);
+
+// What the program does at its start before it takes the lock.
+void GenerateHolidayFileIfMissing(const DataRoot& root);
+
+// The cycle to run first in a data folder left by a killed child: the one
+// the Side B file names (it may not have finished), or 0.
+long FirstCycle(const DataRoot& root);
+
+}  // namespace crash
+}  // namespace mirelan::test

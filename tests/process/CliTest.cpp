@@ -1,0 +1,412 @@
+// The terminal commands of the built program, run as a shell would run them
+// against a temporary root.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "support/TempRoot.h"
+
+extern char** environ;
+
+using mirelan::test::TempRoot;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Starts a program with standard output and error going to files.
+pid_t Spawn(const std::string& program, const std::vector<std::string>& args, const std::string& out,
+            const std::string& err)
+{
+    std::vector<char*> argv {const_cast<char*>(program.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+int Finish(pid_t pid)
+{
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs a program to its end with standard output and error caught.
+Outcome Execute(const TempRoot& logs, const std::string& program, const std::vector<std::string>& args)
+{
+    Outcome outcome;
+    outcome.status = Finish(Spawn(program, args, logs.Path("out.log"), logs.Path("err.log")));
+    outcome.out = logs.Read("out.log");
+    outcome.err = logs.Read("err.log");
+    return outcome;
+}
+
+// A fresh data root (no display needed) and the program run against it.
+class CliTest : public ::testing::Test {
+protected:
+    TempRoot logs, data;
+
+    void SetUp() override { unsetenv("DISPLAY"); unsetenv("WAYLAND_DISPLAY"); }
+
+    Outcome Mirelan(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), {"--root", data.Dir()});
+        return Execute(logs, MIRELAN_BINARY, args);
+    }
+    // A day file from lines like "未text\tremark" (UTF-8 here, CP932 on disk).
+    void WriteDay(const std::string& date, const std::vector<std::string>& lines)
+    {
+        std::string bytes;
+        for (const auto& l : lines) bytes += date + Cp932(l) + "\n";
+        data.Write("TODO/todov" + date + ".txt", bytes);
+    }
+    static std::string Cp932(const std::string& utf8);
+};
+
+// The few characters the tests put on disk, encoded by hand so that the test
+// does not lean on the program's own converter.
+std::string CliTest::Cp932(const std::string& utf8)
+{
+    static const std::pair<const char*, const char*> kTable[] = {
+        {"未", "\x96\xA2"}, {"完", "\x8A\xAE"}, {"牛乳", "\x8B\x8D\x93\xFB"}, {"買う", "\x94\x83\x82\xA4"},
+    };
+    std::string out = utf8;
+    for (const auto& [from, to] : kTable) {
+        for (size_t at = out.find(from); at != std::string::npos; at = out.find(from, at + std::strlen(to)))
+            out.replace(at, std::strlen(from), to);
+    }
+    return out;
+}
+
+std::string Today()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local {};
+    ::localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y%m%d", &local);
+    return text;
+}
+
+}  // namespace
+
+TEST_F(CliTest, AddThenListShowsTheTask)
+{
+    const std::string today = Today();
+    struct Case {
+        const char* name;
+        std::vector<std::string> add;
+        std::vector<std::string> list;
+        const char* listed;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"today", {"add", "買う", "--remark", "牛乳"}, {"list"}, "1 [ ] 買う  (牛乳)\n", ""},
+        {"a date, done", {"add", "2030-01-02", "x y", "--done"}, {"list", "2030-01-02"}, "1 [x] x y\n", ""},
+        {"side B as table", {"add", "--side-b", "b", "--remark", "r"}, {"list", "--side-b", "--format", "tsv"},
+         "1\topen\tb\tr\n", ""},
+        {"cut text", {"add", "+1", std::string(120, 't')}, {"list", "tomorrow"}, "", "cut to 99 characters"},
+        {"cut remark", {"add", "+2", "t", "--remark", std::string(25, 'r')}, {"list", "+2"},
+         "1 [ ] t  (rrrrrrrrrrrrrrrrrrr)\n", "remark was cut to 19"},
+        {"pasted line breaks", {"add", "+4", "a\nb\tc", "--remark", "x\r\ny"}, {"list", "+4"}, "1 [ ] a b c  (x y)\n", ""},
+        {"outside the code page", {"add", "+3", "café"}, {"list", "+3"}, "1 [ ] caf?\n", "written as \"?\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome add = Mirelan(c.add);
+        EXPECT_EQ(add.status, 0) << add.err;
+        EXPECT_NE(add.err.find(c.warning), std::string::npos) << add.err;
+        const Outcome list = Mirelan(c.list);
+        EXPECT_EQ(list.status, 0) << list.err;
+        if (*c.listed) {
+            EXPECT_EQ(list.out, c.listed);
+        }
+    }
+    EXPECT_EQ(data.Read("TODO/todov" + today + ".txt"), today + Cp932("未買う\t牛乳\n"));
+    EXPECT_EQ(data.Read("TODO/todov20300102.txt"), "20300102" + Cp932("完x y\t\n"));
+    EXPECT_EQ(data.Read("TODO/todow.txt"), "YYYYMMDD" + Cp932("未b\tr\n"));
+    EXPECT_EQ(Mirelan({"list", "tomorrow"}).out, "1 [ ] " + std::string(99, 't') + "\n");
+}
+
+TEST_F(CliTest, AddToAFullListIsRefusedAndChangesNothing)
+{
+    std::vector<std::string> thirty;
+    for (int i = 1; i <= 30; ++i) thirty.push_back("未task " + std::to_string(i) + "\t");
+    WriteDay("20300101", thirty);
+    std::string sideB;
+    for (int i = 1; i <= 30; ++i) sideB += "YYYYMMDD" + Cp932("完b\t\n");
+    data.Write("TODO/todow.txt", sideB);
+    data.Write("lockfile.txt", "");  // left behind by every writer, the window too
+    const std::string before = data.Snapshot();
+
+    const Outcome day = Mirelan({"add", "2030-01-01", "one more"});
+    EXPECT_EQ(day.status, 1);
+    EXPECT_NE(day.err.find("の予定件数が３０あります。追加できません。"), std::string::npos) << day.err;
+    const Outcome b = Mirelan({"add", "--side-b", "one more"});
+    EXPECT_EQ(b.status, 1);
+    EXPECT_NE(b.err.find("Ｂの予定件数が３０あります。追加できません。"), std::string::npos) << b.err;
+    EXPECT_EQ(data.Snapshot(), before);
+}
+
+TEST_F(CliTest, ListShowsOpenTasksFirstAsTheWindowBuildsThem)
+{
+    WriteDay("20300105", {"完done first\tr", "未open\t", "daily 123", "x not a task", "未second open\t牛乳\tmore"});
+    WriteDay("20300103", {"未older\t", "完all done here\t"});
+    WriteDay("20300104", {"完nothing open\t"});
+    data.Write("TODO/todov2030xx04.txt", "not a day file name\n");
+
+    EXPECT_EQ(Mirelan({"list", "2030-01-05"}).out,
+              "1 [ ] open\n2 [ ] second open  (牛乳\tmore)\n3 [x] done first  (r)\n");
+    EXPECT_EQ(Mirelan({"list", "2030-01-05", "--format", "tsv"}).out,
+              "1\topen\topen\t\n2\topen\tsecond open\t牛乳 more\n3\tdone\tdone first\tr\n");
+    EXPECT_EQ(Mirelan({"list", "--all-open"}).out,
+              "2030-01-03\n  1 [ ] older\n2030-01-05\n  1 [ ] open\n  2 [ ] second open  (牛乳\tmore)\n");
+    const Outcome empty = Mirelan({"list", "2030-01-06"});
+    EXPECT_EQ(empty.status, 0);
+    EXPECT_EQ(empty.out, "");
+}
+
+TEST_F(CliTest, SlotCommandsChangeTheListFile)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::vector<std::string> after;  // the day file's records afterwards; empty: no file
+    };
+    // Slots as listed: 1 open, 2 open2, 3 done.
+    const std::vector<std::string> start {"完done\t", "未open\tr", "未open2\t"};
+    const Case cases[] = {
+        {"done", {"done", "2030-01-05", "2"}, 0, {"未open\tr", "完open2\t", "完done\t"}},
+        {"undone", {"undone", "2030-01-05", "3"}, 0, {"未open\tr", "未open2\t", "未done\t"}},
+        {"remove", {"remove", "2030-01-05", "1"}, 0, {"未open2\t", "完done\t"}},
+        {"empty slot", {"done", "2030-01-05", "4"}, 1, {"完done\t", "未open\tr", "未open2\t"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteDay("20300105", start);
+        const Outcome run = Mirelan(c.args);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        std::string expected;
+        for (const auto& r : c.after) expected += "20300105" + Cp932(r) + "\n";
+        EXPECT_EQ(data.Read("TODO/todov20300105.txt"), expected);
+    }
+    WriteDay("20300105", {"未only\t"});
+    EXPECT_EQ(Mirelan({"remove", "2030-01-05", "1"}).status, 0);
+    EXPECT_FALSE(data.Exists("TODO/todov20300105.txt")) << "an emptied list leaves no file";
+}
+
+TEST_F(CliTest, LockedRootRefusesEveryWriteButStillReads)
+{
+    WriteDay("20300105", {"未a\t", "完b\t"});
+    data.Write("TODO/todow.txt", "YYYYMMDD" + Cp932("未side\t\n"));
+    // Held the way a running window holds it.
+    data.Write("lockfile.txt", "");
+    const int fd = ::open(data.Path("lockfile.txt").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    const std::string before = data.Snapshot();
+
+    const std::vector<std::vector<std::string>> writes {
+        {"add", "2030-01-05", "new"}, {"add", "--side-b", "new"}, {"done", "2030-01-05", "1"},
+        {"undone", "2030-01-05", "2"}, {"remove", "2030-01-05", "1"}, {"remove", "--side-b", "1"},
+        {"carry", "2030-01-05", "1"}, {"move", "2030-01-05", "1"}, {"move", "--side-b", "1"},
+    };
+    // All at once: each waits a moment for the lock before it gives up.
+    std::vector<pid_t> pids;
+    for (size_t i = 0; i < writes.size(); ++i) {
+        std::vector<std::string> args {"--root", data.Dir()};
+        args.insert(args.end(), writes[i].begin(), writes[i].end());
+        pids.push_back(Spawn(MIRELAN_BINARY, args, logs.Path("out" + std::to_string(i)), logs.Path("err" + std::to_string(i))));
+    }
+    for (size_t i = 0; i < writes.size(); ++i) {
+        SCOPED_TRACE(writes[i][0]);
+        EXPECT_EQ(Finish(pids[i]), 3);
+        const std::string err = logs.Read("err" + std::to_string(i));
+        EXPECT_NE(err.find("window is open"), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+    EXPECT_EQ(data.Snapshot(), before);
+    EXPECT_EQ(Mirelan({"list", "2030-01-05"}).out, "1 [ ] a\n2 [x] b\n");
+    const Outcome exported = Mirelan({"export", "--ics", "-"});
+    EXPECT_EQ(exported.status, 0);
+    EXPECT_NE(exported.out.find("SUMMARY:a\r\n"), std::string::npos);
+    EXPECT_EQ(data.Snapshot(), before);
+    ::close(fd);
+}
+
+TEST_F(CliTest, BadInputIsStatusTwoWithOneLineAndChangesNothing)
+{
+    WriteDay("20300105", {"未a\t"});
+    const std::string before = data.Snapshot();
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"unknown command", {"frobnicate"}, "unknown command: frobnicate"},
+        {"bad date", {"add", "2030-02-30", "x"}, "bad date: 2030-02-30"},
+        {"bad date word", {"done", "someday", "1"}, "bad date: someday"},
+        {"slot 0", {"done", "2030-01-05", "0"}, "bad task number: 0"},
+        {"slot 31", {"remove", "2030-01-05", "31"}, "bad task number: 31"},
+        {"date and side B", {"done", "--side-b", "2030-01-05", "1"}, "not both"},
+        {"unknown option", {"list", "--frob"}, "unknown option: --frob"},
+        {"missing value", {"add", "x", "--remark"}, "--remark needs a text"},
+        {"bad format", {"list", "--format", "xml"}, "bad format: xml"},
+        {"no text", {"add"}, "missing task text"},
+        {"export without file", {"export"}, "missing --ics"},
+        {"carry from Side B", {"carry", "--side-b", "1"}, "unknown option: --side-b"},
+        {"move to a day from a day", {"move", "2030-01-05", "1", "--to", "2030-01-06"}, "--to is for moving from --side-b"},
+        {"export range", {"export", "--ics", "-", "--from", "2030-02-01", "--to", "2030-01-01"}, "after --to"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome run = Mirelan(c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(data.Snapshot(), before);
+
+    const std::string missing = data.Path("no/such/root");
+    for (const std::vector<std::string>& args : {std::vector<std::string> {"list"}, {"add", "x"}, {"export", "--ics", "-"}}) {
+        SCOPED_TRACE(args[0]);
+        std::vector<std::string> line {"--root", missing};
+        line.insert(line.end(), args.begin(), args.end());
+        const Outcome run = Execute(logs, MIRELAN_BINARY, line);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("no data folder at " + missing), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(data.Exists("no")) << "a named root is never created by a command";
+}
+
+TEST_F(CliTest, HelpDescribesTheCommands)
+{
+    const Outcome help = Mirelan({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* command : {"list", "add", "done", "undone", "remove", "carry", "move", "export", "holidays"})
+        EXPECT_NE(help.out.find(std::string("  ") + command + " "), std::string::npos) << command;
+    const Outcome add = Mirelan({"help", "add"});
+    EXPECT_EQ(add.status, 0);
+    EXPECT_NE(add.out.find("Usage: mirelan [--root DIR] add [DATE | --side-b] TEXT"), std::string::npos) << add.out;
+    EXPECT_EQ(Mirelan({"add", "--help"}).out, add.out);
+}
+
+TEST_F(CliTest, HolidaysComeFromTheFileElseFromTheGenerator)
+{
+    // 30 February can be set by hand in the file; it is no date to print.
+    data.Write("TODO/holiday.txt", "2030,1/1,2/30,5/5,\n2031,1/1,2/123,3/3,\n");
+    const Outcome fromFile = Mirelan({"holidays", "2030"});
+    EXPECT_EQ(fromFile.status, 0) << fromFile.err;
+    EXPECT_EQ(fromFile.out, "2030-01-01\n2030-05-05\n");
+
+    const Outcome bad = Mirelan({"holidays", "2031"});
+    EXPECT_EQ(bad.status, 0);
+    EXPECT_NE(bad.err.find("休日データが不正です。"), std::string::npos) << bad.err;
+
+    const Outcome generated = Mirelan({"holidays", "2027"});
+    EXPECT_EQ(generated.status, 0) << generated.err;
+    // New Year, the first Sunday, Coming of Age Day (second Monday), and Christmas is none.
+    for (const char* day : {"2027-01-01\n", "2027-01-03\n", "2027-01-11\n", "2027-11-23\n"})
+        EXPECT_NE(generated.out.find(day), std::string::npos) << day;
+    EXPECT_EQ(generated.out.find("2027-12-25"), std::string::npos);
+
+    for (const char* year : {"1949", "27", "year"}) {
+        SCOPED_TRACE(year);
+        const Outcome run = Mirelan({"holidays", year});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(std::string("bad year: ") + year), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(CliTest, CommandsRunAtTheSameTimeLoseNoTask)
+{
+    // Each add reads the list and writes it whole: without the lock, adds that
+    // overlap would write over each other's task.
+    constexpr int kAdds = 6;
+    std::vector<pid_t> pids;
+    for (int i = 0; i < kAdds; ++i) {
+        const std::string n = std::to_string(i);
+        pids.push_back(Spawn(MIRELAN_BINARY, {"--root", data.Dir(), "add", "2030-01-05", "task " + n},
+                             logs.Path("out" + n), logs.Path("err" + n)));
+    }
+    for (int i = 0; i < kAdds; ++i) EXPECT_EQ(Finish(pids[static_cast<size_t>(i)]), 0) << logs.Read("err" + std::to_string(i));
+    const std::string listed = Mirelan({"list", "2030-01-05"}).out;
+    for (int i = 0; i < kAdds; ++i) EXPECT_NE(listed.find("task " + std::to_string(i) + "\n"), std::string::npos) << listed;
+}
+
+TEST_F(CliTest, CarryAndMoveTakeATaskToItsNewList)
+{
+    WriteDay("20300105", {"完done\t", "未open\tr", "未open2\t"});
+    struct Step {
+        std::vector<std::string> args;
+        int status;
+        const char* says;
+    };
+    const Step steps[] = {
+        {{"carry", "2030-01-05", "1"}, 0, "moved to 2030-01-06: open"},
+        {{"carry", "2030-01-05", "2", "--to", "2030-02-01"}, 0, "moved to 2030-02-01: done"},
+        {{"carry", "2030-01-05", "1", "--to", "2030-01-05"}, 1, "この項目はすでにこの日の予定です。"},
+        {{"move", "2030-01-05", "1"}, 0, "moved to Side B: open2"},
+        {{"move", "--side-b", "1", "--to", "2030-01-07"}, 0, "moved to 2030-01-07: open2"},
+        {{"move", "--side-b", "1"}, 1, "Side B has no task 1"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.args[0] + " " + step.args[1] + " " + step.args[2]);
+        const Outcome run = Mirelan(step.args);
+        EXPECT_EQ(run.status, step.status);
+        EXPECT_NE((run.out + run.err).find(step.says), std::string::npos) << run.out << run.err;
+    }
+    EXPECT_EQ(data.Read("TODO/todov20300106.txt"), "20300106" + Cp932("未open\tr\n"));
+    EXPECT_EQ(data.Read("TODO/todov20300201.txt"), "20300201" + Cp932("完done\t\n"));
+    EXPECT_EQ(data.Read("TODO/todov20300107.txt"), "20300107" + Cp932("未open2\t\n"));
+    EXPECT_FALSE(data.Exists("TODO/todov20300105.txt")) << "every task left the day";
+    EXPECT_FALSE(data.Exists("TODO/todow.txt")) << "the task came back from Side B";
+}
+
+TEST_F(CliTest, CarryAndMoveToAFullListAreRefusedAndChangeNothing)
+{
+    std::vector<std::string> thirty;
+    for (int i = 1; i <= 30; ++i) thirty.push_back("未t" + std::to_string(i) + "\t");
+    WriteDay("20300106", thirty);
+    WriteDay("20300105", {"未carry me\t"});
+    std::string sideB;
+    for (int i = 1; i <= 30; ++i) sideB += "YYYYMMDD" + Cp932("未b\t\n");
+    data.Write("TODO/todow.txt", sideB);
+    data.Write("lockfile.txt", "");
+    const std::string before = data.Snapshot();
+
+    const Outcome carry = Mirelan({"carry", "2030-01-05", "1"});
+    EXPECT_EQ(carry.status, 1);
+    EXPECT_NE(carry.err.find("明日の予定件数が３０あります。追加できません。"), std::string::npos) << carry.err;
+    const Outcome move = Mirelan({"move", "2030-01-05", "1"});
+    EXPECT_EQ(move.status, 1);
+    EXPECT_NE(move.err.find("Ｂの予定件数が３０あります。追加できません。"), std::string::npos) << move.err;
+    const Outcome back = Mirelan({"move", "--side-b", "1", "--to", "2030-01-06"});
+    EXPECT_EQ(back.status, 1);
+    EXPECT_NE(back.err.find("この日の予定件数が３０あります。追加できません。"), std::string::npos) << back.err;
+    EXPECT_EQ(data.Snapshot(), before);
+}

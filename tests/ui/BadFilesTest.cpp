@@ -1,0 +1,85 @@
+// The files a user or a broken disk can leave, each with what the program does
+// with it: no crash, no hang, the list shown as far as it can be read, and
+// nothing written that was not asked for.
+#include <sys/stat.h>
+#include <unistd.h>
+
+
+#include <filesystem>
+#include <random>
+
+#include "platform/CodePage.h"
+#include "ui/TaskDlgFixture.h"
+
+using namespace mirelan;
+using namespace mirelan::test;
+
+namespace {
+
+constexpr char kDay[] = "TODO/todov20261213.txt";
+constexpr char kHoliday[] = "TODO/holiday.txt";
+
+enum class Kind { Bytes, Folder, Unreadable };
+
+struct Case {
+    const char* name;
+    const char* file;
+    Kind kind;
+    std::string bytes;
+    std::vector<QString> rows;  // the first rows shown, the rest empty
+};
+
+std::string Record(const char* date, const std::u16string& markTextTabRemark)
+{
+    return date + EncodeCp932(markTextTabRemark) + "\n";
+}
+
+}  // namespace
+
+TEST_F(TaskDlgTest, BadFilesNeitherCrashNorGetWrittenAndShowWhatCanBeRead)
+{
+    const std::string good = Record("20261213", u"未読める\t");
+    const QString bad2 = QString(2, QChar(0xFFFD));
+    std::mt19937 random(11);
+    std::string noise(20000, '\0');
+    for (char& b : noise) b = static_cast<char>(random() % 256);
+    const Case cases[] = {
+        {"empty day file", kDay, Kind::Bytes, "", {}},
+        {"only CR", kDay, Kind::Bytes, std::string(5000, '\r'), {}},
+        {"only NUL", kDay, Kind::Bytes, std::string(5000, '\0'), {}},
+        {"invalid CP932", kDay, Kind::Bytes, "20261213\x96\xA2\x81\xFF" "abc\t\n" + good, {bad2 + "abc", "読める"}},
+        {"lone lead byte at the end", kDay, Kind::Bytes, good + "20261213\x96\xA2last\x82", {"読める", "last" + QString(QChar(0xFFFD))}},
+        {"1 MB without LF", kDay, Kind::Bytes, "20261213\x96\xA2" + std::string(1 << 20, 'x'), {QString(99, 'x')}},
+        {"folder in place of the day file", kDay, Kind::Folder, "", {}},
+        {"unreadable day file", kDay, Kind::Unreadable, good, {}},
+        {"holiday file of random bytes", kHoliday, Kind::Bytes, noise, {}},
+        {"empty holiday file", kHoliday, Kind::Bytes, "", {}},
+        {"holiday file of 1 MB without LF", kHoliday, Kind::Bytes, "2026,1/1," + std::string(1 << 20, '1'), {}},
+        {"folder in place of the holiday file", kHoliday, Kind::Folder, "", {}},
+        {"unreadable holiday file", kHoliday, Kind::Unreadable, "2026,1/1,\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.kind == Kind::Unreadable && ::geteuid() == 0) continue;  // root reads everything
+        dlg.reset();
+        std::filesystem::remove_all(tmp.Path("TODO"));
+        tmp.MakeDir("TODO");
+        tmp.Write("lockfile.txt", "");
+        if (std::string(c.file) != kHoliday) tmp.Write(kHoliday, "2026,1/1,\n");
+        if (c.kind == Kind::Folder) {
+            tmp.MakeDir(c.file);
+        } else {
+            tmp.Write(c.file, c.bytes);
+            if (c.kind == Kind::Unreadable) ::chmod(tmp.Path(c.file).c_str(), 0200);
+        }
+        const std::string before = tmp.Snapshot();
+
+        Start();
+        std::vector<QString> rows = c.rows;
+        rows.resize(10);
+        EXPECT_EQ(RowTexts(), rows);
+        EXPECT_TRUE(prompts.asked.empty()) << prompts.asked.front().text.toStdString();
+        EXPECT_EQ(tmp.Snapshot(), before);
+        prompts.asked.clear();
+    }
+}
