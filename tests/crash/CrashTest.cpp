@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -89,11 +90,15 @@ TEST(CrashSafety, EveryFileIsOldOrNewAfterEveryKill)
     std::uniform_int_distribution<int> delayUs(0, 40000);
 
     long lastCycle = -1;
+    int lastProgressKill = 0;
     int leftTemporary = 0, midCycle = 0;
     for (int k = 0; k < kills; ++k) {
         const pid_t child = StartChild(tmp.Dir());
         ASSERT_GT(child, 0) << "the child did not start";
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+        // On a busy machine a cycle may take longer than the window: widen it
+        // until kills find cycles finishing, so the run always gets ahead.
+        const int stalled = std::min(k - lastProgressKill, 6);
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random) << stalled));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -113,12 +118,14 @@ TEST(CrashSafety, EveryFileIsOldOrNewAfterEveryKill)
             crash::Files atStart = actual;
             atStart.erase("TODO/holiday.txt");
             EXPECT_TRUE(atStart.empty()) << "files were written before the Side B file";
-            if (actual.count("TODO/holiday.txt"))
+            if (actual.count("TODO/holiday.txt")) {
                 EXPECT_EQ(actual.at("TODO/holiday.txt"), crash::Expected(-1).at("TODO/holiday.txt"));
+            }
             continue;
         }
         const long cycle = crash::CycleOf(sideB->second);
         ASSERT_GE(cycle, lastCycle) << "the Side B file went back or is cut:\n" << sideB->second;
+        if (cycle > lastCycle) lastProgressKill = k;
         lastCycle = cycle;
 
         const crash::Files before = crash::Expected(cycle - 1), after = crash::Expected(cycle);
