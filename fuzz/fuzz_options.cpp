@@ -19,6 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         start = end + 1;
     }
     const Options options = ParseOptions(args);
-    FUZZ_CHECK((options.action == Options::Action::Error) == !options.error.empty());
+    // A refused command line always says why, and only a command line that
+    // names a terminal command carries one.
+    if (options.action == Options::Action::Error) FUZZ_CHECK(!options.text.empty());
+    if (options.action != Options::Action::Command) FUZZ_CHECK(options.command.command.empty());
     return 0;
 }
