@@ -9,10 +9,13 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <random>
 
 #include "platform/CodePage.h"
+#include "platform/LockFile.h"
 #include "ui/CSettingsDlg.h"
 #include "ui/CThemeDlg.h"
 #include "ui/TaskDlgFixture.h"
@@ -129,5 +132,40 @@ TEST_F(TaskDlgTest, BadFilesNeitherCrashNorGetWrittenAndShowWhatCanBeRead)
         EXPECT_TRUE(prompts.asked.empty()) << prompts.asked.front().text.toStdString();
         EXPECT_EQ(tmp.Snapshot(), before);
         prompts.asked.clear();
+    }
+}
+
+TEST_F(TaskDlgTest, LockFileThatCannotBeOpenedIsNamedBeforeTheEndButAHeldLockEndsSilently)
+{
+    struct LockCase {
+        const char* name;
+        bool folder;  // a folder in its place; otherwise another copy holds it
+    };
+    for (const LockCase& c : {LockCase {"folder named lockfile.txt", true}, LockCase {"held by another copy", false}}) {
+        SCOPED_TRACE(c.name);
+        dlg.reset();
+        std::filesystem::remove_all(tmp.Path("lockfile.txt"));
+        tmp.Write(kDay, Record("20261213", u"未読める\t"));
+        tmp.Write(kHoliday, "2026,1/1,\n");
+        LockFile other;
+        if (c.folder)
+            tmp.MakeDir("lockfile.txt");
+        else
+            ASSERT_TRUE(other.Open(tmp.Path("lockfile.txt")));
+        const std::string before = tmp.Snapshot();
+        prompts.asked.clear();
+
+        dlg = std::make_unique<CTaskDlg>(tmp.Root(), clock, prompts);
+        dlg->OnInitDialog();
+        EXPECT_EQ(g_closing, 1) << "the program ends";
+        if (c.folder) {
+            ASSERT_EQ(prompts.asked.size(), 1u);
+            const QString text = prompts.asked[0].text;
+            EXPECT_TRUE(text.contains(QString::fromStdString(tmp.Path("lockfile.txt")))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(EISDIR)))) << text.toStdString();
+        } else {
+            EXPECT_TRUE(prompts.asked.empty());
+        }
+        EXPECT_EQ(tmp.Snapshot(), before);
     }
 }
