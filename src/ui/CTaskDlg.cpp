@@ -9,8 +9,11 @@
 #include <QPainter>
 #include <QRadioButton>
 
+#include <cerrno>
+
 #include "calendar/HolidayFile.h"
 #include "platform/Clock.h"
+#include "platform/File.h"
 #include "platform/qt/Prompts.h"
 #include "storage/TaskFile.h"
 #include "ui/CDoneDlg.h"
@@ -69,8 +72,9 @@ bool CTaskDlg::OnInitDialog()
     m_month.m_cellTextColor.fill(kWhite);
 
     if (!OpenLockFile()) {
-        // Another copy runs: end as soon as the event loop runs, silently,
-        // having loaded and saved nothing.
+        // Another copy runs (or the lock file cannot be opened, which has been
+        // said): end as soon as the event loop runs, having loaded and saved
+        // nothing.
         g_closing = 1;
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         return true;
@@ -100,7 +104,15 @@ bool CTaskDlg::OnInitDialog()
 bool CTaskDlg::OpenLockFile()
 {
     auto path = m_root.Resolve(kLockFileName);
-    return path && m_lockFile.Open(*path);
+    bool heldElsewhere = false;
+    if (path && m_lockFile.Open(*path, &heldElsewhere)) return true;
+    const int reason = path ? errno : EINVAL;
+    // The other copy's window is the one the user sees: this one just goes.
+    if (heldElsewhere) return false;
+    // Anything else (a folder or a file this user may not open in its place)
+    // would otherwise look exactly like a second copy and end without a word.
+    m_prompts.Message(this, LockFailedBox(DescribeFileError(path.value_or(std::string(kLockFileName)), reason)));
+    return false;
 }
 
 void CTaskDlg::FocusTitle() { m_titleLabel->setFocus(Qt::OtherFocusReason); }

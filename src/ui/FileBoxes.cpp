@@ -19,6 +19,12 @@ std::string UnreadableOnSaveDescription(const std::string& description)
     return description + "\n読み込めなかったファイルなので保存しません。ファイルはそのまま残ります。";
 }
 
+MessageRequest LockFailedBox(const std::string& description)
+{
+    return {QStringLiteral("ロックファイルを開けないため、終了します。\n") + QString::fromStdString(description),
+            ApplicationName(), PromptButtons::Ok, PromptIcon::None};
+}
+
 MessageRequest EndWithoutSavingQuestion()
 {
     return {QStringLiteral("保存できませんでした。\n保存せずに終了しますか？"), QStringLiteral("Mirelan"),

@@ -16,6 +16,10 @@ MessageRequest UnreadableOnLoadBox(const std::string& description);
 // The description a save of such a list fails with: the file is left as it is.
 std::string UnreadableOnSaveDescription(const std::string& description);
 
+// The lock file could not be opened (not held by another copy): the program
+// ends after this box, having read and written nothing.
+MessageRequest LockFailedBox(const std::string& description);
+
 // Asked after a failed save on "CLOSE": OK ends without saving anything.
 MessageRequest EndWithoutSavingQuestion();
 

@@ -7,8 +7,10 @@
 #include "calendar/Holidays.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
+#include "storage/Retention.h"
 #include "storage/TaskFile.h"
 #include "storage/TextFiles.h"
+#include "storage/Themes.h"
 #include "tasks/TaskList.h"
 
 namespace mirelan::test::crash {
@@ -79,6 +81,21 @@ HolidayFlags HolidayFlagsOf(long g)
     return flags;
 }
 
+// The settings dialog's choice: each cycle the next period, so the name's
+// length changes from cycle to cycle.
+RetentionPeriod PeriodOf(long g) { return static_cast<RetentionPeriod>(g % kRetentionPeriodCount); }
+
+// The themes as cycle g leaves them; every sixth cycle clears them all, which
+// leaves the theme file empty.
+ThemeList ThemesOf(long g)
+{
+    ThemeList themes;
+    if (g % 6 == 0) return themes;
+    for (int k = 0; k < kThemeCount; ++k)
+        if ((g + k) % 3 != 0) themes[static_cast<size_t>(k)] = u"テーマ " + Num(g) + u"-" + Num(k) + std::u16string(static_cast<size_t>((g + k) % 9 * 5), u'題');
+    return themes;
+}
+
 }  // namespace
 
 Files Expected(long g)
@@ -90,6 +107,8 @@ Files Expected(long g)
     files[SlashPath(kHolidayFileName)] =
         RewriteHolidayText(GenerateHolidayText(), kHolidayYear, BuildYearLine(kHolidayYear, HolidayFlagsOf(g)));
     files[SlashPath(kSideBFileName)] = EncodeCp932(SideBList(g).FileText(kSideBDateField));
+    files[SlashPath(kSettingsFileName)] = EncodeCp932(PeriodName(PeriodOf(g)));
+    files[SlashPath(kThemeFileName)] = EncodeCp932(JoinThemes(ThemesOf(g)));
     if (const std::u16string day = DayList(g).FileText(kDayField); !day.empty())
         files[SlashPath(kDayName)] = EncodeCp932(day);
     // Each target holds the latest block that went to it, as far as it got.
@@ -118,6 +137,8 @@ bool RunCycle(const DataRoot& root, long g, std::string* error)
     TextFiles files(root);
     if (!WriteTaskFile(files, kSideBFileName, SideBList(g), error)) return false;
     if (!WriteTaskFile(files, kDayName, DayList(g), error)) return false;
+    if (!WriteRetentionSetting(files, PeriodOf(g), error)) return false;
+    if (!WriteThemeFile(files, ThemesOf(g), error)) return false;
 
     const std::string target = MoveTargetName(g / kMoveBlock);
     if (g % kMoveBlock == 0) {

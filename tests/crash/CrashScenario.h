@@ -10,12 +10,12 @@ namespace mirelan::test {
 
 // The saves the crash test drives, as one cycle numbered g that the child runs
 // again and again: the Side B save, the day-file save (every fifth list is
-// empty, so the file is deleted), a move's append to a day file that a save
-// starts anew every ten cycles, and the holiday year's rewrite through the
-// side file. Every file's content after cycle g is a
-// known function of g, and the Side B file names its cycle, so after a kill
-// each file can be checked byte for byte against the cycle before and the one
-// that was running.
+// empty, so the file is deleted), the settings and theme writes, a move's
+// append to a day file that a save starts anew every ten cycles, and the
+// holiday year's rewrite through the side file. Every file's content after
+// cycle g is a known function of g, and the Side B file names its cycle, so
+// after a kill each file can be checked byte for byte against the cycle before
+// and the one that was running.
 namespace crash {
 
 // File name (slash-separated, under the root) → bytes; no entry = no file.

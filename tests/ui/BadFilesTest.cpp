@@ -5,10 +5,19 @@
 #include <unistd.h>
 
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <random>
 
 #include "platform/CodePage.h"
+#include "platform/LockFile.h"
+#include "ui/CSettingsDlg.h"
+#include "ui/CThemeDlg.h"
 #include "ui/TaskDlgFixture.h"
 
 using namespace mirelan;
@@ -18,8 +27,13 @@ namespace {
 
 constexpr char kDay[] = "TODO/todov20261213.txt";
 constexpr char kHoliday[] = "TODO/holiday.txt";
+constexpr char kSideB[] = "TODO/todow.txt";
+constexpr char kTheme[] = "TODO/theme.txt";
+constexpr char kSettings[] = "TODO/todoini.txt";
 
 enum class Kind { Bytes, Folder, Unreadable };
+// What the user does after the start that reads the file.
+enum class Then { Nothing, SideB, ThemeDialog, SettingsDialog };
 
 struct Case {
     const char* name;
@@ -27,6 +41,11 @@ struct Case {
     Kind kind;
     std::string bytes;
     std::vector<QString> rows;  // the first rows shown, the rest empty
+    Then then = Then::Nothing;
+    // After `then`: Side B's first rows (the rest empty) or the theme dialog's
+    // five boxes, their first 20 characters each; or the settings dialog's
+    // chosen row.
+    std::vector<QString> after = {};
 };
 
 std::string Record(const char* date, const std::u16string& markTextTabRemark)
@@ -57,6 +76,16 @@ TEST_F(TaskDlgTest, BadFilesNeitherCrashNorGetWrittenAndShowWhatCanBeRead)
         {"holiday file of 1 MB without LF", kHoliday, Kind::Bytes, "2026,1/1," + std::string(1 << 20, '1'), {}},
         {"folder in place of the holiday file", kHoliday, Kind::Folder, "", {}},
         {"unreadable holiday file", kHoliday, Kind::Unreadable, "2026,1/1,\n", {}},
+        {"Side B file with 1 MB without LF", kSideB, Kind::Bytes,
+         Record("YYYYMMDD", u"未B面の仕事\t") + "YYYYMMDD\x96\xA2" + std::string(1 << 20, 'y'), {},
+         Then::SideB, {"B面の仕事", QString(20, 'y')}},
+        {"folder in place of the Side B file", kSideB, Kind::Folder, "", {}, Then::SideB, {}},
+        {"theme file of 10 MB", kTheme, Kind::Bytes,
+         EncodeCp932(u"体操\n") + std::string(10 << 20, 'z') + "\n" + EncodeCp932(u"英語\n"), {},
+         Then::ThemeDialog, {"体操", QString(20, 'z'), "英語", "", ""}},
+        // Old day files stay: a period name with anything after it is no period.
+        {"settings file of a period name and junk", kSettings, Kind::Bytes,
+         EncodeCp932(u"３ヶ月間") + std::string("\0\xFF\r\n", 4) + noise, {}, Then::SettingsDialog, {"-1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,6 +95,7 @@ TEST_F(TaskDlgTest, BadFilesNeitherCrashNorGetWrittenAndShowWhatCanBeRead)
         tmp.MakeDir("TODO");
         tmp.Write("lockfile.txt", "");
         if (std::string(c.file) != kHoliday) tmp.Write(kHoliday, "2026,1/1,\n");
+        tmp.Write("TODO/todov20200101.txt", Record("20200101", u"未古い\t"));
         if (c.kind == Kind::Folder) {
             tmp.MakeDir(c.file);
         } else {
@@ -78,8 +108,64 @@ TEST_F(TaskDlgTest, BadFilesNeitherCrashNorGetWrittenAndShowWhatCanBeRead)
         std::vector<QString> rows = c.rows;
         rows.resize(10);
         EXPECT_EQ(RowTexts(), rows);
+        std::vector<QString> after;
+        switch (c.then) {
+        case Then::Nothing: break;
+        case Then::SideB:
+            QTest::mouseClick(Widget(ctl::kSideB), Qt::LeftButton);
+            for (const QString& row : RowTexts()) after.push_back(row.left(20));
+            break;
+        case Then::ThemeDialog: {
+            CThemeDlg themes(tmp.Root(), prompts);
+            for (int i = 0; i < kThemeCount; ++i) after.push_back(themes.ThemeEdit(i)->text().left(20));
+            break;
+        }
+        case Then::SettingsDialog: {
+            CSettingsDlg settings(tmp.Root(), clock, prompts);
+            after.push_back(QString::number(settings.PeriodList()->currentIndex()));
+            break;
+        }
+        }
+        std::vector<QString> expected = c.after;
+        if (c.then == Then::SideB) expected.resize(10);
+        EXPECT_EQ(after, expected);
         EXPECT_TRUE(prompts.asked.empty()) << prompts.asked.front().text.toStdString();
         EXPECT_EQ(tmp.Snapshot(), before);
         prompts.asked.clear();
+    }
+}
+
+TEST_F(TaskDlgTest, LockFileThatCannotBeOpenedIsNamedBeforeTheEndButAHeldLockEndsSilently)
+{
+    struct LockCase {
+        const char* name;
+        bool folder;  // a folder in its place; otherwise another copy holds it
+    };
+    for (const LockCase& c : {LockCase {"folder named lockfile.txt", true}, LockCase {"held by another copy", false}}) {
+        SCOPED_TRACE(c.name);
+        dlg.reset();
+        std::filesystem::remove_all(tmp.Path("lockfile.txt"));
+        tmp.Write(kDay, Record("20261213", u"未読める\t"));
+        tmp.Write(kHoliday, "2026,1/1,\n");
+        LockFile other;
+        if (c.folder)
+            tmp.MakeDir("lockfile.txt");
+        else
+            ASSERT_TRUE(other.Open(tmp.Path("lockfile.txt")));
+        const std::string before = tmp.Snapshot();
+        prompts.asked.clear();
+
+        dlg = std::make_unique<CTaskDlg>(tmp.Root(), clock, prompts);
+        dlg->OnInitDialog();
+        EXPECT_EQ(g_closing, 1) << "the program ends";
+        if (c.folder) {
+            ASSERT_EQ(prompts.asked.size(), 1u);
+            const QString text = prompts.asked[0].text;
+            EXPECT_TRUE(text.contains(QString::fromStdString(tmp.Path("lockfile.txt")))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(EISDIR)))) << text.toStdString();
+        } else {
+            EXPECT_TRUE(prompts.asked.empty());
+        }
+        EXPECT_EQ(tmp.Snapshot(), before);
     }
 }
