@@ -354,25 +354,12 @@ bool MatchesPattern(std::string_view name, std::string_view pattern)
     return p == pattern.size();
 }
 
-std::vector<std::string> ListNames(const DataRoot& root, std::string_view dir, std::string_view pattern)
-{
-    ++g_others;
-    std::vector<std::string> names;
-    std::optional<std::string> path = dir.empty() ? std::optional<std::string>(root.Dir()) : root.Resolve(dir);
-    if (!path) return names;
-    DIR* d = ::opendir(path->c_str());
-    if (!d) return names;
-    while (dirent* e = ::readdir(d)) {
-        std::string_view n = e->d_name;
-        if (n == "." || n == "..") continue;
-        if (MatchesPattern(n, pattern)) names.emplace_back(n);
-    }
-    ::closedir(d);
-    std::sort(names.begin(), names.end());
-    return names;
-}
+namespace {
 
-std::vector<std::string> ListPlainFiles(const DataRoot& root, std::string_view dir, std::string_view pattern)
+// The sorted names in a folder of the root that match the pattern and that
+// keep(folder, entry) accepts; "." and ".." never.
+template <typename Keep>
+std::vector<std::string> ListMatching(const DataRoot& root, std::string_view dir, std::string_view pattern, Keep keep)
 {
     ++g_others;
     std::vector<std::string> names;
@@ -383,17 +370,28 @@ std::vector<std::string> ListPlainFiles(const DataRoot& root, std::string_view d
     while (dirent* e = ::readdir(d)) {
         std::string_view n = e->d_name;
         if (n == "." || n == ".." || !MatchesPattern(n, pattern)) continue;
-        bool plain = e->d_type == DT_REG;
-        if (e->d_type == DT_UNKNOWN) {
-            // Not every file system fills in the type: ask, not following links.
-            struct stat st {};
-            plain = ::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
-        }
-        if (plain) names.emplace_back(n);
+        if (keep(d, *e)) names.emplace_back(n);
     }
     ::closedir(d);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+}  // namespace
+
+std::vector<std::string> ListNames(const DataRoot& root, std::string_view dir, std::string_view pattern)
+{
+    return ListMatching(root, dir, pattern, [](DIR*, const dirent&) { return true; });
+}
+
+std::vector<std::string> ListPlainFiles(const DataRoot& root, std::string_view dir, std::string_view pattern)
+{
+    return ListMatching(root, dir, pattern, [](DIR* d, const dirent& e) {
+        if (e.d_type != DT_UNKNOWN) return e.d_type == DT_REG;
+        // Not every file system fills in the type: ask, not following links.
+        struct stat st {};
+        return ::fstatat(::dirfd(d), e.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+    });
 }
 
 }  // namespace mirelan
