@@ -167,9 +167,9 @@ void BM_GenerateHolidayFile(benchmark::State& state)
 }
 BENCHMARK(BM_GenerateHolidayFile)->Unit(benchmark::kMicrosecond);
 
-// The holiday flags of one year from the whole generated file: read from
-// disk, decoded, the year's line found line by line (the last year, so every
-// line is passed) and scanned.
+// The holiday flags of one year from the whole generated file, as the window
+// reads them: read from disk, the year's line found among the bytes (the last
+// year, so every line is passed), only that line decoded and scanned.
 void BM_HolidayYearScan(benchmark::State& state)
 {
     ScratchRoot root;
@@ -181,13 +181,10 @@ void BM_HolidayYearScan(benchmark::State& state)
             state.SkipWithError("cannot open the holiday file");
             break;
         }
-        text.ReadWholeText(file);
+        const std::string bytes = text.ReadWholeBytes(file);
+        const std::string_view line = YearLineBytes(bytes, 2050);
         YearScan scan;
-        for (std::u16string line = text.NextTextLine(); !line.empty(); line = text.NextTextLine()) {
-            if (!IsYearLine(line, 2050)) continue;
-            scan = ScanYearLine(line);
-            break;
-        }
+        if (!line.empty()) scan = ScanYearLine(DecodeCp932(line));
         if (scan.flags.Count() == 0) state.SkipWithError("no line for the year");
         benchmark::DoNotOptimize(scan);
     }

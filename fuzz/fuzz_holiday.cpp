@@ -1,5 +1,5 @@
-// The holiday file: the year scanner over the whole text as loaded, and the
-// rewrite of one year's line, which must leave every other line as it was.
+// The holiday file: the year scanner over the whole text, the same year found
+// among the bytes as the window loads it, and the rewrite of one year's line, which must leave every other line as it was.
 #include "FuzzScratch.h"
 #include "calendar/HolidayFile.h"
 #include "calendar/Holidays.h"
@@ -31,6 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::u16string text = DecodeCp932(bytes);
     const YearScan scan = ScanHolidayText(text, year);
     FUZZ_CHECK(scan.reports == 0 || scan.lineFound);
+    // The window finds the line among the bytes and decodes only that line.
+    const std::string_view line = YearLineBytes(bytes, year);
+    FUZZ_CHECK(line.empty() != scan.lineFound);
+    if (!line.empty()) {
+        const YearScan fromBytes = ScanYearLine(DecodeCp932(line));
+        FUZZ_CHECK(fromBytes.flags == scan.flags && fromBytes.reports == scan.reports &&
+                   fromBytes.reportLine == scan.reportLine);
+    }
     for (int m = 0; m <= 13; ++m) FUZZ_CHECK(!scan.flags.Get(m, 0) && !scan.flags.Get(m, 32));
 
     // A year toggled in the window is written back and read again as it was.

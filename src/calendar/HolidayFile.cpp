@@ -101,6 +101,19 @@ YearScan ScanHolidayText(std::u16string_view fileText, int year)
     return {};
 }
 
+std::string_view YearLineBytes(std::string_view fileBytes, int year)
+{
+    size_t pos = 0;
+    while (pos < fileBytes.size()) {
+        const size_t lf = fileBytes.find('\n', pos);
+        if (lf == std::string_view::npos) break;
+        const std::string_view line = fileBytes.substr(pos, lf + 1 - pos);
+        if (IsYearLine(line, year)) return line;
+        pos = lf + 1;
+    }
+    return {};
+}
+
 std::string RewriteHolidayText(std::string_view fileBytes, int year, std::string_view newLine, int* replaced)
 {
     std::string out;

@@ -44,6 +44,12 @@ YearScan ScanYearLine(std::u16string_view line);
 // it. A last line without LF is not seen. No line: nothing set, no report.
 YearScan ScanHolidayText(std::u16string_view fileText, int year);
 
+// The bytes of the year's first LF-terminated line (with its LF), found
+// without decoding the file: in CP932 an LF byte is never part of a
+// character and the key is four ASCII digits, so this is the line
+// ScanHolidayText would pick. Empty when there is none.
+std::string_view YearLineBytes(std::string_view fileBytes, int year);
+
 // The file bytes with every LF-terminated line of the year replaced by
 // `newLine`; every other line, and a last line without LF, stays byte for
 // byte. `replaced` (optional) receives how many lines were replaced.

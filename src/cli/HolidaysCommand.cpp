@@ -44,7 +44,10 @@ CommandResult RunHolidays(const CommandRequest& request, const Environment& env)
     CommandResult result;
     std::string bytes;
     YearScan scan;
-    if (!rootMissing && ReadWholeFile(env.root, kHolidayFileName, bytes)) scan = ScanHolidayText(DecodeCp932(bytes), year);
+    if (!rootMissing && ReadWholeFile(env.root, kHolidayFileName, bytes)) {
+        const std::string_view line = YearLineBytes(bytes, year);
+        if (!line.empty()) scan = ScanYearLine(DecodeCp932(line));
+    }
     if (scan.reports > 0)
         result.err = "mirelan: warning: 休日データが不正です。 " + Utf8(scan.reportLine.substr(0, scan.reportLine.find(u'\n'))) + "\n";
     const HolidayFlags flags = scan.lineFound ? scan.flags : LawHolidays(year);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -39,6 +40,13 @@ std::optional<std::string> ScanCaseless(const std::string& dir, const std::strin
     return best;
 }
 
+bool Before(const timespec& a, const timespec& b)
+{
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+bool Same(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string AsciiLower(std::string_view s)
@@ -63,8 +71,15 @@ struct DataRoot::FolderListing {
     // Lowercased name -> the smallest spelling, both viewing the buffers above.
     std::unordered_map<std::string_view, std::string_view> byLower;
 
+    // The folder as it was read, and whether a later change is sure to show
+    // in its modification time (see DataRoot.h).
+    struct stat folder {};
+    bool keepable = false;
+
     explicit FolderListing(const std::string& dir)
     {
+        timespec began {};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &began);
         DIR* d = ::opendir(dir.c_str());
         if (!d) return;
         size_t count = 0;
@@ -72,6 +87,7 @@ struct DataRoot::FolderListing {
             names.append(e->d_name).push_back('\0');
             ++count;
         }
+        keepable = ::fstat(::dirfd(d), &folder) == 0 && Before(folder.st_mtim, began) && Before(folder.st_ctim, began);
         ::closedir(d);
         lowered = names;
         for (char& c : lowered) c = AsciiLower(c);
@@ -83,6 +99,13 @@ struct DataRoot::FolderListing {
             if (!added && name < it->second) it->second = name;
             pos = end + 1;
         }
+    }
+
+    bool Unchanged(const std::string& dir) const
+    {
+        struct stat now {};
+        return ::stat(dir.c_str(), &now) == 0 && now.st_dev == folder.st_dev && now.st_ino == folder.st_ino &&
+               Same(now.st_mtim, folder.st_mtim) && Same(now.st_ctim, folder.st_ctim);
     }
 };
 
@@ -98,8 +121,17 @@ std::optional<std::string> DataRoot::FindCaseless(const std::string& dir, const 
 {
     if (!m_listings) return ScanCaseless(dir, component);
     auto listing = m_listings->find(dir);
-    if (listing == m_listings->end())
-        listing = m_listings->emplace(dir, std::make_shared<FolderListing>(dir)).first;
+    if (listing == m_listings->end()) {
+        std::shared_ptr<FolderListing> found;
+        auto kept = m_kept.find(dir);
+        if (kept != m_kept.end() && kept->second->Unchanged(dir)) found = kept->second;
+        if (!found) {
+            found = std::make_shared<FolderListing>(dir);
+            if (found->keepable) m_kept[dir] = found;
+            else if (kept != m_kept.end()) m_kept.erase(kept);
+        }
+        listing = m_listings->emplace(dir, std::move(found)).first;
+    }
     const auto& byLower = listing->second->byLower;
     auto it = byLower.find(AsciiLower(component));
     if (it == byLower.end()) return std::nullopt;

@@ -37,6 +37,12 @@ public:
     // month grid tests 31 days) costs one pass over a folder of ten years of
     // day files instead of one pass per name. Only for stretches of code that
     // create, rename and remove nothing in those folders.
+    //
+    // A listing is also kept from one scope to the next while the folder's
+    // modification time shows no change since it was read. It is kept only
+    // when that time was already older than the clock the kernel stamps
+    // files with when the read began, so a change made after the read always
+    // shows as a newer time, however coarse the stamps are.
     struct FolderListing;
     using Listings = std::map<std::string, std::shared_ptr<FolderListing>>;  // by folder path
 
@@ -59,6 +65,7 @@ private:
 
     std::string m_dir;
     mutable Listings* m_listings = nullptr;
+    mutable Listings m_kept;  // listings that outlive their scope
 };
 
 // --root DIR, else $MIRELAN_ROOT, else $XDG_DATA_HOME/mirelan, else

@@ -209,6 +209,24 @@ bool RemoveFile(const DataRoot& root, std::string_view name, std::string* error)
     return true;
 }
 
+int RemoveFilesIn(const DataRoot& root, std::string_view dir, const std::vector<std::string>& names)
+{
+    ++g_others;
+    if (names.empty()) return 0;
+    auto path = root.Resolve(dir);
+    if (!path) return 0;
+    const int dirFd = ::open(path->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return 0;
+    int removed = 0;
+    for (const std::string& name : names) {
+        // A single name only: a slash could reach past the folder.
+        if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") continue;
+        if (::unlinkat(dirFd, name.c_str(), 0) == 0) ++removed;
+    }
+    ::close(dirFd);
+    return removed;
+}
+
 bool RenameFile(const DataRoot& root, std::string_view from, std::string_view to, std::string* error)
 {
     ++g_others;

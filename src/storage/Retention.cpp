@@ -104,15 +104,13 @@ int ApplyRetention(TextFiles& files, const Date& today)
     if (!cutOff) return 0;
     const std::string cutOffText = DateText(*cutOff);
     const std::string todayText = DateText(today);
-    int deleted = 0;
-    for (const DayFile& file : ListDayFiles(files.Root())) {
+    std::vector<std::string> old;
+    for (DayFile& file : ListDayFiles(files.Root())) {
         // Eight-digit dates compare as text in calendar order. Today's list and
         // lists carried into the future are never old, whatever the period.
-        if (file.date < cutOffText && file.date < todayText &&
-            RemoveFile(files.Root(), std::string(kDataDirName) + "\\" + file.name, nullptr))
-            ++deleted;
+        if (file.date < cutOffText && file.date < todayText) old.push_back(std::move(file.name));
     }
-    return deleted;
+    return RemoveFilesIn(files.Root(), kDataDirName, old);
 }
 
 DayFileCounts CountDayFiles(const DataRoot& root, const Date& today)

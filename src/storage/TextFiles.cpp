@@ -114,18 +114,22 @@ int TextFiles::ReadBufferLine(std::u16string& line, int maxChars)
     return static_cast<int>(line.size());
 }
 
-void TextFiles::ReadWholeText(File& file)
+std::string TextFiles::ReadWholeBytes(File& file)
 {
-    m_readPos = 0;
-    m_fileText.clear();
     std::string bytes;
-    char chunk[1024];
+    char chunk[4096];
     for (;;) {
         long n = file.Read(chunk, sizeof chunk);
         if (n > 0) bytes.append(chunk, static_cast<size_t>(n));
         if (n < static_cast<long>(sizeof chunk)) break;
     }
-    m_fileText = DecodeCp932(bytes);
+    return bytes;
+}
+
+void TextFiles::ReadWholeText(File& file)
+{
+    m_readPos = 0;
+    m_fileText = DecodeCp932(ReadWholeBytes(file));
 }
 
 std::u16string TextFiles::NextTextLine()

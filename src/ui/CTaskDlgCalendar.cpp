@@ -8,6 +8,7 @@
 #include "calendar/HolidayFile.h"
 #include "calendar/HolidayStore.h"
 #include "calendar/MonthGrid.h"
+#include "platform/CodePage.h"
 #include "platform/File.h"
 #include "platform/qt/Prompts.h"
 #include "storage/TaskFile.h"
@@ -45,18 +46,17 @@ void CTaskDlg::LoadHolidayYear(int year)
     m_holidayFlags.Clear();
     File file;
     if (!file.Open(m_root, kHolidayFileName, File::Mode::Read, nullptr)) return;
-    m_text.ReadWholeText(file);
+    // Only the year's line is decoded: the file holds 52 years.
+    const std::string bytes = m_text.ReadWholeBytes(file);
     file.Close();
-    for (std::u16string line = m_text.NextTextLine(); !line.empty(); line = m_text.NextTextLine()) {
-        if (!IsYearLine(line, year)) continue;
-        const YearScan scan = ScanYearLine(line);
-        m_holidayFlags = scan.flags;
-        // One box for the load, however many places of the line are wrong.
-        if (scan.reports > 0)
-            m_prompts.Message(this, {ReportText(scan.reportLine), QStringLiteral("休日データが不正です。"),
-                                     PromptButtons::Ok, PromptIcon::None});
-        return;
-    }
+    const std::string_view line = YearLineBytes(bytes, year);
+    if (line.empty()) return;
+    const YearScan scan = ScanYearLine(DecodeCp932(line));
+    m_holidayFlags = scan.flags;
+    // One box for the load, however many places of the line are wrong.
+    if (scan.reports > 0)
+        m_prompts.Message(this, {ReportText(scan.reportLine), QStringLiteral("休日データが不正です。"),
+                                 PromptButtons::Ok, PromptIcon::None});
 }
 
 bool CTaskDlg::SaveHolidayYear(int year)

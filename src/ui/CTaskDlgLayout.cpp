@@ -8,6 +8,7 @@
 
 #include "ui/CTaskDlg.h"
 #include "ui/ControlIds.h"
+#include "ui/OwnBackground.h"
 #include "ui/OneLineValidator.h"
 #include "ui/Resources.h"
 
@@ -68,6 +69,7 @@ QString Q(const char16_t* s) { return QString::fromUtf16(s); }
 // and text, and hidden except the two markers, until the layout places it.
 void CTaskDlg::CreateControls()
 {
+    QObject* filler = NewBackgroundFiller(this);
     auto keep = [this](int id, QWidget* w) {
         w->setObjectName(QStringLiteral("ctl%1").arg(id));
         w->hide();
@@ -77,7 +79,7 @@ void CTaskDlg::CreateControls()
     auto makeLabel = [&](int id, const QString& text, Qt::Alignment align) {
         auto* label = new QLabel(text, this);
         label->setAlignment(align | Qt::AlignVCenter);
-        label->setAutoFillBackground(true);
+        FillOwnBackground(label, filler);
         label->setPalette(m_colors.Static());
         keep(id, label);
         return label;
@@ -101,7 +103,7 @@ void CTaskDlg::CreateControls()
         case Kind::Radio: {
             auto* radio = new QRadioButton(Q(c.text), this);
             radio->setFocusPolicy(Qt::ClickFocus);
-            radio->setAutoFillBackground(true);
+            FillOwnBackground(radio, filler);
             radio->setPalette(m_colors.Static());
             keep(c.id, radio);
             break;
@@ -130,13 +132,13 @@ void CTaskDlg::CreateControls()
         makeLabel(ctl::kRowLabel[i], QString::number(r + 1), Qt::AlignRight);
         auto* check = new QCheckBox(this);
         check->setFocusPolicy(Qt::ClickFocus);
-        check->setAutoFillBackground(true);
+        FillOwnBackground(check, filler);
         check->setPalette(m_colors.Static());
         keep(ctl::kRowCheck[i], check);
         for (int id : {ctl::kRowText[i], ctl::kRowRemark[i]}) {
             auto* edit = new QLineEdit(this);
             edit->setFrame(false);
-            edit->setAutoFillBackground(true);
+            FillOwnBackground(edit, filler);
             edit->setPalette(m_colors.Edit(kWhite));
             edit->installEventFilter(this);
             edit->setValidator(new OneLineValidator(edit));

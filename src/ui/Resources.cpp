@@ -1,5 +1,6 @@
 #include "ui/Resources.h"
 
+#include <QImageReader>
 #include <QStringList>
 
 // The pictures are compiled into the static ui library, whose resource
@@ -15,21 +16,36 @@ static void RegisterResources()
 
 namespace mirelan {
 
+namespace {
+
+// Reads one of our own pictures with the reader for its known format. Left
+// to guess the format, Qt loads and asks every image plugin installed first,
+// which is most of the cost of the window's pictures at start-up.
+QPixmap Picture(const QString& path, const char* format)
+{
+    QImageReader reader(path, format);
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
+}  // namespace
+
 QPixmap MarkerBitmap(MarkerDirection direction)
 {
     RegisterResources();
-    return QPixmap(direction == MarkerDirection::Up ? QStringLiteral(":/res/marker-up.xpm")
-                                                    : QStringLiteral(":/res/marker-down.xpm"));
+    return Picture(direction == MarkerDirection::Up ? QStringLiteral(":/res/marker-up.xpm")
+                                                    : QStringLiteral(":/res/marker-down.xpm"),
+                   "xpm");
 }
 
 QIcon ProgramIcon()
 {
     RegisterResources();
     QIcon icon;
-    icon.addFile(QStringLiteral(":/res/mirelan-32.xpm"), QSize(32, 32));
-    icon.addFile(QStringLiteral(":/res/mirelan-16.xpm"), QSize(16, 16));
+    icon.addPixmap(Picture(QStringLiteral(":/res/mirelan-32.xpm"), "xpm"));
+    icon.addPixmap(Picture(QStringLiteral(":/res/mirelan-16.xpm"), "xpm"));
     // Drawn from the same design for screens with more pixels per point.
-    for (int size : {48, 64, 128}) icon.addFile(QStringLiteral(":/res/mirelan-%1.png").arg(size), QSize(size, size));
+    for (int size : {48, 64, 128}) icon.addPixmap(Picture(QStringLiteral(":/res/mirelan-%1.png").arg(size), "png"));
     return icon;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -47,6 +48,34 @@ TEST(DataRoot, ListingScopeResolvesAsTheDiskDoesAndForgetsAfterwards)
     // Made after the scope: seen, so no listing outlives its scope.
     tmp.Write("TODO/TODOV20261203.TXT", "x");
     EXPECT_EQ(tmp.Root().Resolve("todo\\todov20261203.txt"), tmp.Path("TODO/TODOV20261203.TXT"));
+}
+
+// A listing kept from one scope to the next must never hide a change made
+// right after it was read, within the same tick of the file-time clock.
+TEST(DataRoot, ListingKeptBetweenScopesSeesEveryChangeMadeRightAfterIt)
+{
+    TempRoot tmp;
+    tmp.Write("TODO/todoini.txt", "x");
+    for (int i = 0; i < 300; ++i) {
+        SCOPED_TRACE(i);
+        const std::string upper = "TODO/TODOV2026" + std::to_string(1000 + i) + ".TXT";
+        {
+            const DataRoot::ListingScope scope(tmp.Root());
+            ASSERT_EQ(tmp.Root().Resolve("todo\\x.txt"), tmp.Path("TODO/x.txt"));  // reads the folder
+        }
+        tmp.Write(upper, "x");
+        {
+            const DataRoot::ListingScope scope(tmp.Root());
+            const std::string lower = "todo\\todov2026" + std::to_string(1000 + i) + ".txt";
+            ASSERT_EQ(tmp.Root().Resolve(lower), tmp.Path(upper));
+        }
+        ASSERT_EQ(::unlink(tmp.Path(upper).c_str()), 0);
+        {
+            const DataRoot::ListingScope scope(tmp.Root());
+            ASSERT_EQ(tmp.Root().Resolve("todo\\todov2026" + std::to_string(1000 + i) + ".txt"),
+                      tmp.Path("TODO/todov2026" + std::to_string(1000 + i) + ".txt"));
+        }
+    }
 }
 
 TEST(DataRoot, NamesThatCouldLeaveTheRootAreRefused)

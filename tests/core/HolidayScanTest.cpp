@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "calendar/HolidayFile.h"
+#include "platform/CodePage.h"
 
 using namespace mirelan;
 
@@ -56,6 +57,33 @@ TEST(HolidayScan, YearLines)
         } else {
             EXPECT_TRUE(scan.reportLine.empty());
         }
+    }
+}
+
+// The window looks for the year among the raw bytes and decodes that line
+// only; it must pick the line a decode of the whole file would, also where a
+// double-byte character is cut off by an LF or holds the year's digits.
+TEST(HolidayScan, TheYearLineFoundAmongTheBytesIsTheOneTheDecodedFileGives)
+{
+    const std::string cases[] = {
+        "2000,1/1,\n2001,2/2,\n",
+        "2000,1/1,\x82\n2001,2/2,\n",          // lead byte cut off by the LF
+        "2000,\x82\x30\n2001,3/3,\n",         // lead byte before a digit
+        "\x93\xfa" "2001,1/1,\n2001,4/4,\n",  // the digits after a character
+        "2001,\x82\xa0/1,5/5,\n",             // a character inside the line
+        "2001,1/1,",                          // no LF: no line
+        "\xff\xfe\n2001\n",
+    };
+    for (const std::string& file : cases) {
+        SCOPED_TRACE(file);
+        const YearScan whole = ScanHolidayText(DecodeCp932(file), 2001);
+        const std::string_view line = YearLineBytes(file, 2001);
+        ASSERT_EQ(!line.empty(), whole.lineFound);
+        if (line.empty()) continue;
+        const YearScan fromLine = ScanYearLine(DecodeCp932(line));
+        EXPECT_EQ(SetDays(fromLine.flags), SetDays(whole.flags));
+        EXPECT_EQ(fromLine.reports, whole.reports);
+        EXPECT_EQ(fromLine.reportLine, whole.reportLine);
     }
 }
 

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "support/Spawn.h"
 #include "support/TempRoot.h"
 
-extern char** environ;
 
+using mirelan::test::Spawn;
 using mirelan::test::TempRoot;
+using mirelan::test::WaitFor;
 
 namespace {
 
@@ -29,35 +30,19 @@ struct Outcome {
 };
 
 // Starts a program with standard output and error going to files.
-pid_t Spawn(const std::string& program, const std::vector<std::string>& args, const std::string& out,
+pid_t Start(const std::string& program, const std::vector<std::string>& args, const std::string& out,
             const std::string& err)
 {
-    std::vector<char*> argv {const_cast<char*>(program.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-int Finish(pid_t pid)
-{
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::vector<std::string> argv {program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return Spawn(argv, out, err);
 }
 
 // Runs a program to its end with standard output and error caught.
 Outcome Execute(const TempRoot& logs, const std::string& program, const std::vector<std::string>& args)
 {
     Outcome outcome;
-    outcome.status = Finish(Spawn(program, args, logs.Path("out.log"), logs.Path("err.log")));
+    outcome.status = WaitFor(Start(program, args, logs.Path("out.log"), logs.Path("err.log")));
     outcome.out = logs.Read("out.log");
     outcome.err = logs.Read("err.log");
     return outcome;
@@ -238,11 +223,11 @@ TEST_F(CliTest, LockedRootRefusesEveryWriteButStillReads)
     for (size_t i = 0; i < writes.size(); ++i) {
         std::vector<std::string> args {"--root", data.Dir()};
         args.insert(args.end(), writes[i].begin(), writes[i].end());
-        pids.push_back(Spawn(MIRELAN_BINARY, args, logs.Path("out" + std::to_string(i)), logs.Path("err" + std::to_string(i))));
+        pids.push_back(Start(MIRELAN_BINARY, args, logs.Path("out" + std::to_string(i)), logs.Path("err" + std::to_string(i))));
     }
     for (size_t i = 0; i < writes.size(); ++i) {
         SCOPED_TRACE(writes[i][0]);
-        EXPECT_EQ(Finish(pids[i]), 3);
+        EXPECT_EQ(WaitFor(pids[i]), 3);
         const std::string err = logs.Read("err" + std::to_string(i));
         EXPECT_NE(err.find("window is open"), std::string::npos) << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
@@ -350,10 +335,10 @@ TEST_F(CliTest, CommandsRunAtTheSameTimeLoseNoTask)
     std::vector<pid_t> pids;
     for (int i = 0; i < kAdds; ++i) {
         const std::string n = std::to_string(i);
-        pids.push_back(Spawn(MIRELAN_BINARY, {"--root", data.Dir(), "add", "2030-01-05", "task " + n},
+        pids.push_back(Start(MIRELAN_BINARY, {"--root", data.Dir(), "add", "2030-01-05", "task " + n},
                              logs.Path("out" + n), logs.Path("err" + n)));
     }
-    for (int i = 0; i < kAdds; ++i) EXPECT_EQ(Finish(pids[static_cast<size_t>(i)]), 0) << logs.Read("err" + std::to_string(i));
+    for (int i = 0; i < kAdds; ++i) EXPECT_EQ(WaitFor(pids[static_cast<size_t>(i)]), 0) << logs.Read("err" + std::to_string(i));
     const std::string listed = Mirelan({"list", "2030-01-05"}).out;
     for (int i = 0; i < kAdds; ++i) EXPECT_NE(listed.find("task " + std::to_string(i) + "\n"), std::string::npos) << listed;
 }

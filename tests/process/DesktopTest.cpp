@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -21,11 +20,13 @@
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "support/Spawn.h"
 #include "support/TempRoot.h"
 
-extern char** environ;
 
+using mirelan::test::Spawn;
 using mirelan::test::TempRoot;
+using mirelan::test::WaitFor;
 using namespace std::chrono_literals;
 
 namespace {
@@ -40,40 +41,13 @@ struct Outcome {
 // environment entries ("NAME=value") added.
 pid_t Start(const TempRoot& logs, const std::vector<std::string>& args, const std::vector<std::string>& env = {})
 {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp(env.size());
-    for (size_t i = 0; i < env.size(); ++i) envp[i] = const_cast<char*>(env[i].c_str());
-    for (char** e = environ; *e; ++e) envp.push_back(*e);
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, logs.Path("stdout.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, logs.Path("stderr.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
+    return Spawn(args, logs.Path("stdout.log"), logs.Path("stderr.log"), env);
 }
 
 Outcome Finish(const TempRoot& logs, pid_t pid, std::chrono::milliseconds limit = 60s)
 {
     Outcome run;
-    const auto end = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    bool ended = false;
-    while (!ended && std::chrono::steady_clock::now() < end) {
-        ended = ::waitpid(pid, &status, WNOHANG) == pid;
-        if (!ended) std::this_thread::sleep_for(20ms);
-    }
-    if (!ended) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-    } else if (WIFEXITED(status)) {
-        run.status = WEXITSTATUS(status);
-    }
+    run.status = WaitFor(pid, limit);
     run.out = logs.Read("stdout.log");
     run.err = logs.Read("stderr.log");
     return run;

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "support/Spawn.h"
 #include "support/TempRoot.h"
 
-extern char** environ;
 
+using mirelan::test::Spawn;
 using mirelan::test::TempRoot;
+using mirelan::test::WaitFor;
 
 namespace {
 
@@ -33,20 +34,7 @@ for todo in cal.walk('VTODO'):
 
 int Execute(const TempRoot& logs, const std::vector<std::string>& argv, std::string* out)
 {
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, logs.Path("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, logs.Path("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    int status = -1;
-    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) {
-        ::waitpid(pid, &status, 0);
-        status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    const int status = WaitFor(Spawn(argv, logs.Path("out"), logs.Path("err")));
     *out = logs.Read("out") + logs.Read("err");
     return status;
 }

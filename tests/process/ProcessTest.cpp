@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -13,11 +12,13 @@
 #include <thread>
 #include <vector>
 
+#include "support/Spawn.h"
 #include "support/TempRoot.h"
 
-extern char** environ;
 
+using mirelan::test::Spawn;
 using mirelan::test::TempRoot;
+using mirelan::test::WaitFor;
 using namespace std::chrono_literals;
 
 namespace {
@@ -28,42 +29,19 @@ struct Outcome {
     std::string err;
 };
 
-pid_t Spawn(const std::vector<std::string>& args, const std::string& outFile, const std::string& errFile)
+// The program under test with the arguments.
+pid_t SpawnProgram(const std::vector<std::string>& args, const std::string& outFile, const std::string& errFile)
 {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(MIRELAN_BINARY));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    posix_spawn(&pid, MIRELAN_BINARY, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-// Waits up to `limit` for the process; kills it when it is still running.
-int WaitFor(pid_t pid, std::chrono::milliseconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (std::chrono::steady_clock::now() < end) {
-        if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::this_thread::sleep_for(20ms);
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
-    return -1;
+    std::vector<std::string> argv {MIRELAN_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return Spawn(argv, outFile, errFile);
 }
 
 Outcome RunProgram(const TempRoot& logs, const std::vector<std::string>& args, std::chrono::milliseconds limit = 30s)
 {
     const std::string out = logs.Path("stdout.log"), err = logs.Path("stderr.log");
     Outcome run;
-    run.status = WaitFor(Spawn(args, out, err), limit);
+    run.status = WaitFor(SpawnProgram(args, out, err), limit);
     run.out = logs.Read("stdout.log");
     run.err = logs.Read("stderr.log");
     return run;
@@ -101,7 +79,7 @@ TEST(Program, SecondCopyEndsAtOnceAndTouchesNothing)
     TempRoot logs, data;
     data.Write("TODO/todoini.txt", "\x96\xB3\x8A\xFA\x8C\xC0\x95\xDB\x91\xB6");
     data.Write("TODO/todov20011105.txt", "20011105\x96\xA2old task\t\n");
-    const pid_t first = Spawn({"--root", data.Dir()}, logs.Path("first.out"), logs.Path("first.err"));
+    const pid_t first = SpawnProgram({"--root", data.Dir()}, logs.Path("first.out"), logs.Path("first.err"));
     const auto until = std::chrono::steady_clock::now() + 20s;
     while (!LockHeld(data.Path("lockfile.txt")) && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
     ASSERT_TRUE(LockHeld(data.Path("lockfile.txt"))) << logs.Read("first.err");
