@@ -89,21 +89,27 @@ bool File::Open(const DataRoot& root, std::string_view name, Mode mode, std::str
     case Mode::CreateWrite: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
     case Mode::ReadWrite: flags |= O_RDWR; break;
     }
-    int fd = ::open(path->c_str(), flags, 0666);
+    // Not waiting: a named pipe in a file's place would otherwise stop the
+    // program until something wrote into it.
+    int fd = ::open(path->c_str(), flags | O_NONBLOCK, 0666);
+    bool plain = true;
     if (fd >= 0 && mode != Mode::CreateWrite) {
-        // Reading a folder "works" on some systems and fails later; refuse it here.
+        // Reading a folder "works" on some systems and fails later; refuse it
+        // here, and anything else that is not a plain file.
         struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
             ::close(fd);
-            errno = EISDIR;
+            errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+            plain = S_ISDIR(st.st_mode);
             fd = -1;
         }
     }
     if (fd < 0) {
         m_error = errno;
-        if (error) *error = DescribeFileError(*path, m_error);
+        if (error) *error = plain ? DescribeFileError(*path, m_error) : "\"" + *path + "\": not a plain file";
         return false;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     m_fd = fd;
     m_path = *path;
     return true;

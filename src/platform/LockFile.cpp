@@ -15,7 +15,7 @@ bool LockFile::Open(const std::string& path, bool* heldElsewhere)
     Release();
     if (heldElsewhere) *heldElsewhere = false;
     // The file is never written; it stays empty on disk after the program ends.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);  // a pipe would wait
     if (fd < 0) return false;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (heldElsewhere) *heldElsewhere = errno == EWOULDBLOCK;

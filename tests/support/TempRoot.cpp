@@ -57,7 +57,7 @@ std::string TempRoot::Snapshot() const
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(m_dir)) {
         const std::string rel = fs::relative(entry.path(), m_dir).string();
-        files[rel] = entry.is_directory() ? "<dir>" : Read(rel);
+        files[rel] = entry.is_directory() ? "<dir>" : entry.is_regular_file() ? Read(rel) : "<not a plain file>";
     }
     std::string out;
     for (const auto& [name, bytes] : files) out += name + " = " + bytes + "\n";

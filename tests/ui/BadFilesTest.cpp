@@ -31,7 +31,7 @@ constexpr char kSideB[] = "TODO/todow.txt";
 constexpr char kTheme[] = "TODO/theme.txt";
 constexpr char kSettings[] = "TODO/todoini.txt";
 
-enum class Kind { Bytes, Folder, Unreadable };
+enum class Kind { Bytes, Folder, Unreadable, Pipe };
 // What the user does after the start that reads the file.
 enum class Then { Nothing, SideB, ThemeDialog, SettingsDialog };
 
@@ -46,6 +46,8 @@ struct Case {
     // five boxes, their first 20 characters each; or the settings dialog's
     // chosen row.
     std::vector<QString> after = {};
+    // The one box expected (a part of its text), if any.
+    const char* box = nullptr;
 };
 
 std::string Record(const char* date, const std::u16string& markTextTabRemark)
@@ -80,6 +82,9 @@ TEST_F(TaskDlgTest, BadFilesNeitherCrashNorGetWrittenAndShowWhatCanBeRead)
          Record("YYYYMMDD", u"未B面の仕事\t") + "YYYYMMDD\x96\xA2" + std::string(1 << 20, 'y'), {},
          Then::SideB, {"B面の仕事", QString(20, 'y')}},
         {"folder in place of the Side B file", kSideB, Kind::Folder, "", {}, Then::SideB, {}},
+        {"named pipe in place of the day file", kDay, Kind::Pipe, "", {}, Then::Nothing, {}, "not a plain file"},
+        {"named pipe in place of the holiday file", kHoliday, Kind::Pipe, "", {}},
+        {"named pipe in place of the Side B file", kSideB, Kind::Pipe, "", {}, Then::SideB, {}, "not a plain file"},
         {"theme file of 10 MB", kTheme, Kind::Bytes,
          EncodeCp932(u"体操\n") + std::string(10 << 20, 'z') + "\n" + EncodeCp932(u"英語\n"), {},
          Then::ThemeDialog, {"体操", QString(20, 'z'), "英語", "", ""}},
@@ -98,6 +103,8 @@ TEST_F(TaskDlgTest, BadFilesNeitherCrashNorGetWrittenAndShowWhatCanBeRead)
         tmp.Write("TODO/todov20200101.txt", Record("20200101", u"未古い\t"));
         if (c.kind == Kind::Folder) {
             tmp.MakeDir(c.file);
+        } else if (c.kind == Kind::Pipe) {
+            ASSERT_EQ(::mkfifo(tmp.Path(c.file).c_str(), 0600), 0);
         } else {
             tmp.Write(c.file, c.bytes);
             if (c.kind == Kind::Unreadable) ::chmod(tmp.Path(c.file).c_str(), 0200);
@@ -129,7 +136,14 @@ TEST_F(TaskDlgTest, BadFilesNeitherCrashNorGetWrittenAndShowWhatCanBeRead)
         std::vector<QString> expected = c.after;
         if (c.then == Then::SideB) expected.resize(10);
         EXPECT_EQ(after, expected);
-        EXPECT_TRUE(prompts.asked.empty()) << prompts.asked.front().text.toStdString();
+        if (c.box) {
+            ASSERT_EQ(prompts.asked.size(), 1u);
+            EXPECT_TRUE(prompts.asked.front().text.contains(QString::fromUtf8(c.box)))
+                << prompts.asked.front().text.toStdString();
+            EXPECT_TRUE(prompts.asked.front().text.contains(QString::fromStdString(tmp.Path(c.file))));
+        } else {
+            EXPECT_TRUE(prompts.asked.empty()) << prompts.asked.front().text.toStdString();
+        }
         EXPECT_EQ(tmp.Snapshot(), before);
         prompts.asked.clear();
     }
