@@ -5,12 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace mirelan {
@@ -49,13 +50,6 @@ bool Same(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec &&
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::string AsciiLower(std::string_view s)
-{
-    std::string lower(s);
-    for (char& c : lower) c = AsciiLower(c);
-    return lower;
-}
-
 }  // namespace
 
 DataRoot::DataRoot(std::string dir) : m_dir(std::move(dir))
@@ -63,18 +57,30 @@ DataRoot::DataRoot(std::string dir) : m_dir(std::move(dir))
     while (m_dir.size() > 1 && m_dir.back() == '/') m_dir.pop_back();
 }
 
-// Every name of one folder, kept flat: a folder of ten years of day files is
-// read in one pass and costs a few allocations, not several per name.
+// Every name of one folder, kept flat and small: a folder of ten years of day
+// files is read in one pass into one buffer, with one sorted index into it,
+// since the listing may be kept for the whole session.
 struct DataRoot::FolderListing {
-    std::string names;    // each name followed by a NUL
-    std::string lowered;  // the same, ASCII-lowercased
-    // Lowercased name -> the smallest spelling, both viewing the buffers above.
-    std::unordered_map<std::string_view, std::string_view> byLower;
+    std::string names;             // each name followed by a NUL
+    std::vector<uint32_t> sorted;  // offsets of the names, ignoring ASCII case; same letters: byte-wise
 
     // The folder as it was read, and whether a later change is sure to show
     // in its modification time (see DataRoot.h).
     struct stat folder {};
     bool keepable = false;
+
+    static int CompareCaseless(std::string_view a, std::string_view b)
+    {
+        const size_t n = std::min(a.size(), b.size());
+        for (size_t i = 0; i < n; ++i) {
+            const unsigned char x = static_cast<unsigned char>(AsciiLower(a[i]));
+            const unsigned char y = static_cast<unsigned char>(AsciiLower(b[i]));
+            if (x != y) return x < y ? -1 : 1;
+        }
+        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    }
+
+    std::string_view NameAt(uint32_t offset) const { return std::string_view(names.data() + offset); }
 
     explicit FolderListing(const std::string& dir)
     {
@@ -82,23 +88,28 @@ struct DataRoot::FolderListing {
         ::clock_gettime(CLOCK_REALTIME_COARSE, &began);
         DIR* d = ::opendir(dir.c_str());
         if (!d) return;
-        size_t count = 0;
         while (dirent* e = ::readdir(d)) {
+            sorted.push_back(static_cast<uint32_t>(names.size()));
             names.append(e->d_name).push_back('\0');
-            ++count;
         }
         keepable = ::fstat(::dirfd(d), &folder) == 0 && Before(folder.st_mtim, began) && Before(folder.st_ctim, began);
         ::closedir(d);
-        lowered = names;
-        for (char& c : lowered) c = AsciiLower(c);
-        byLower.reserve(count);
-        for (size_t pos = 0; pos < names.size();) {
-            const size_t end = names.find('\0', pos);
-            const std::string_view name(names.data() + pos, end - pos);
-            auto [it, added] = byLower.try_emplace(std::string_view(lowered.data() + pos, end - pos), name);
-            if (!added && name < it->second) it->second = name;
-            pos = end + 1;
-        }
+        names.shrink_to_fit();
+        sorted.shrink_to_fit();
+        std::sort(sorted.begin(), sorted.end(), [this](uint32_t a, uint32_t b) {
+            const int order = CompareCaseless(NameAt(a), NameAt(b));
+            return order != 0 ? order < 0 : NameAt(a) < NameAt(b);
+        });
+    }
+
+    // The smallest spelling of the component among the names, if any.
+    std::optional<std::string_view> Find(std::string_view component) const
+    {
+        auto it = std::lower_bound(sorted.begin(), sorted.end(), component, [this](uint32_t offset, std::string_view key) {
+            return CompareCaseless(NameAt(offset), key) < 0;
+        });
+        if (it == sorted.end() || CompareCaseless(NameAt(*it), component) != 0) return std::nullopt;
+        return NameAt(*it);
     }
 
     bool Unchanged(const std::string& dir) const
@@ -132,10 +143,9 @@ std::optional<std::string> DataRoot::FindCaseless(const std::string& dir, const 
         }
         listing = m_listings->emplace(dir, std::move(found)).first;
     }
-    const auto& byLower = listing->second->byLower;
-    auto it = byLower.find(AsciiLower(component));
-    if (it == byLower.end()) return std::nullopt;
-    return std::string(it->second);
+    const auto found = listing->second->Find(component);
+    if (!found) return std::nullopt;
+    return std::string(*found);
 }
 
 std::optional<std::string> DataRoot::Resolve(std::string_view name) const
