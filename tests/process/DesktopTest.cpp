@@ -24,6 +24,7 @@
 #include "support/TempRoot.h"
 
 
+using mirelan::test::LockHeld;
 using mirelan::test::Spawn;
 using mirelan::test::TempRoot;
 using mirelan::test::WaitFor;
@@ -66,15 +67,6 @@ bool WaitForOutput(const TempRoot& logs, const std::string& text, std::chrono::m
         std::this_thread::sleep_for(20ms);
     }
     return false;
-}
-
-bool LockHeld(const std::string& path)
-{
-    int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) return false;
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    ::close(fd);
-    return held;
 }
 
 // The local date as the program's day files name it, e.g. "20261213".

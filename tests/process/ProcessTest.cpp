@@ -16,6 +16,7 @@
 #include "support/TempRoot.h"
 
 
+using mirelan::test::LockHeld;
 using mirelan::test::Spawn;
 using mirelan::test::TempRoot;
 using mirelan::test::WaitFor;
@@ -45,16 +46,6 @@ Outcome RunProgram(const TempRoot& logs, const std::vector<std::string>& args, s
     run.out = logs.Read("stdout.log");
     run.err = logs.Read("stderr.log");
     return run;
-}
-
-// Whether some process holds the lock on the file.
-bool LockHeld(const std::string& path)
-{
-    int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) return false;
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    ::close(fd);
-    return held;
 }
 
 }  // namespace

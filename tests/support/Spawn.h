@@ -18,4 +18,7 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& outFile, co
 // still running after `limit` is killed (-1 as well). -1 for pid -1.
 int WaitFor(pid_t pid, std::chrono::milliseconds limit = std::chrono::minutes(2));
 
+// Whether some process holds the lock on the file.
+bool LockHeld(const std::string& path);
+
 }  // namespace mirelan::test
