@@ -181,7 +181,8 @@ void BM_HolidayYearScan(benchmark::State& state)
             state.SkipWithError("cannot open the holiday file");
             break;
         }
-        const std::string bytes = text.ReadWholeBytes(file);
+        std::string bytes;
+        file.ReadToEnd(bytes);
         const std::string_view line = YearLineBytes(bytes, 2050);
         YearScan scan;
         if (!line.empty()) scan = ScanYearLine(DecodeCp932(line));

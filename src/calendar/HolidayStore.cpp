@@ -13,13 +13,7 @@ bool ReadAllBytes(const DataRoot& root, std::string_view name, std::string& byte
     File file;
     if (!file.Open(root, name, File::Mode::Read, nullptr)) return false;
     bytes.clear();
-    char chunk[4096];
-    for (;;) {
-        const long n = file.Read(chunk, sizeof chunk);
-        if (n < 0) return false;
-        bytes.append(chunk, static_cast<size_t>(n));
-        if (n < static_cast<long>(sizeof chunk)) return true;
-    }
+    return file.ReadToEnd(bytes);
 }
 
 }  // namespace

@@ -20,8 +20,7 @@ bool ReadWholeFile(const DataRoot& root, std::string_view name, std::string& byt
 {
     File file;
     if (!file.Open(root, name, File::Mode::Read, nullptr)) return false;
-    char chunk[4096];
-    for (long n; (n = file.Read(chunk, sizeof chunk)) > 0;) bytes.append(chunk, static_cast<size_t>(n));
+    file.ReadToEnd(bytes);  // what could be read
     return true;
 }
 

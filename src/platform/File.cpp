@@ -138,6 +138,17 @@ long File::Read(void* buffer, size_t count)
     return static_cast<long>(total);
 }
 
+bool File::ReadToEnd(std::string& bytes)
+{
+    char chunk[4096];
+    for (;;) {
+        const long n = Read(chunk, sizeof chunk);
+        if (n < 0) return false;
+        if (n == 0) return true;
+        bytes.append(chunk, static_cast<size_t>(n));
+    }
+}
+
 bool File::Write(const void* data, size_t count, std::string* error)
 {
     if (m_fd < 0 || !WriteAll(m_fd, static_cast<const char*>(data), count)) {

@@ -31,6 +31,9 @@ public:
 
     // Bytes delivered (fewer near the end of the file), or -1 on a read error.
     long Read(void* buffer, size_t count);
+    // Appends everything from the position to the end to `bytes`; false on a
+    // read error (LastError tells which).
+    bool ReadToEnd(std::string& bytes);
     bool Write(const void* data, size_t count, std::string* error);
     bool SeekToEnd();
     // Length in bytes, or -1.

@@ -114,22 +114,12 @@ int TextFiles::ReadBufferLine(std::u16string& line, int maxChars)
     return static_cast<int>(line.size());
 }
 
-std::string TextFiles::ReadWholeBytes(File& file)
-{
-    std::string bytes;
-    char chunk[4096];
-    for (;;) {
-        long n = file.Read(chunk, sizeof chunk);
-        if (n > 0) bytes.append(chunk, static_cast<size_t>(n));
-        if (n < static_cast<long>(sizeof chunk)) break;
-    }
-    return bytes;
-}
-
 void TextFiles::ReadWholeText(File& file)
 {
     m_readPos = 0;
-    m_fileText = DecodeCp932(ReadWholeBytes(file));
+    std::string bytes;
+    file.ReadToEnd(bytes);  // what could be read
+    m_fileText = DecodeCp932(bytes);
 }
 
 std::u16string TextFiles::NextTextLine()
@@ -161,15 +151,9 @@ bool TextFiles::AppendText(std::string_view path, std::u16string_view text, std:
     File file;
     if (!file.Open(m_root, path, File::Mode::ReadWrite, error)) return false;
     std::string bytes;
-    char chunk[kReadChunk];
-    for (;;) {
-        long n = file.Read(chunk, sizeof chunk);
-        if (n < 0) {
-            if (error) *error = DescribeFileError(file.Path(), errno);
-            return false;
-        }
-        bytes.append(chunk, static_cast<size_t>(n));
-        if (n < static_cast<long>(sizeof chunk)) break;
+    if (!file.ReadToEnd(bytes)) {
+        if (error) *error = DescribeFileError(file.Path(), file.LastError());
+        return false;
     }
     file.Close();
     bytes += EncodeCp932(text);

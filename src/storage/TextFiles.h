@@ -50,8 +50,6 @@ public:
     // buffer is exhausted (then `line` is left as it was).
     int ReadBufferLine(std::u16string& line, int maxChars);
 
-    // The file's bytes from its position to its end, undecoded.
-    std::string ReadWholeBytes(File& file);
     // Reads the file from its position to its end into the whole-file text.
     void ReadWholeText(File& file);
     // The next line of the whole-file text with its LF, or empty text when no

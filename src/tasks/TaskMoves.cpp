@@ -29,17 +29,9 @@ bool ReadWholeFile(const DataRoot& root, std::string_view path, TargetBackup& ou
         return false;
     }
     out.existed = true;
-    char chunk[4096];
-    for (;;) {
-        const long n = file.Read(chunk, sizeof chunk);
-        if (n < 0) {
-            if (error) *error = DescribeFileError(file.Path(), errno);
-            return false;
-        }
-        if (n == 0) break;
-        out.bytes.append(chunk, static_cast<size_t>(n));
-    }
-    return true;
+    if (file.ReadToEnd(out.bytes)) return true;
+    if (error) *error = DescribeFileError(file.Path(), file.LastError());
+    return false;
 }
 
 }  // namespace

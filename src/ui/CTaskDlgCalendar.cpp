@@ -47,7 +47,8 @@ void CTaskDlg::LoadHolidayYear(int year)
     File file;
     if (!file.Open(m_root, kHolidayFileName, File::Mode::Read, nullptr)) return;
     // Only the year's line is decoded: the file holds 52 years.
-    const std::string bytes = m_text.ReadWholeBytes(file);
+    std::string bytes;
+    file.ReadToEnd(bytes);  // what could be read
     file.Close();
     const std::string_view line = YearLineBytes(bytes, year);
     if (line.empty()) return;
