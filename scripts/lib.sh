@@ -13,8 +13,9 @@ MIRELAN_PACKAGES=(
   desktop-file-utils appstream
   pkg-config libical-dev python3-icalendar
 )
-# What ./test and scripts/fuzz need on top: the fuzzing compiler and runtime.
-MIRELAN_TEST_PACKAGES=(clang-14 libfuzzer-14-dev)
+# What ./test and scripts/fuzz need on top: the fuzzing compiler and runtime,
+# and an X server with a window manager for the close request from a desktop.
+MIRELAN_TEST_PACKAGES=(clang-14 libfuzzer-14-dev xvfb openbox xdotool wmctrl)
 
 mirelan_as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -1,10 +1,8 @@
 #include "ui/CDoneDlg.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 
 #include "ui/DialogUnits.h"
 #include "ui/Resources.h"
@@ -12,7 +10,13 @@
 
 namespace mirelan {
 
-CDoneDlg::CDoneDlg(QWidget* parent)
+QString CDoneDlg::MessageFor(std::optional<Date> day)
+{
+    if (!day) return QString::fromUtf16(kMessage);
+    return QStringLiteral("おめでとう！\n%1月%2日のタスクは全部できました。").arg(day->month).arg(day->day);
+}
+
+CDoneDlg::CDoneDlg(QWidget* parent, std::optional<Date> day)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_icon(ProgramIcon())
 {
     setObjectName(QStringLiteral("CDoneDlg"));
@@ -26,7 +30,7 @@ CDoneDlg::CDoneDlg(QWidget* parent)
     setPalette(white);
     setAutoFillBackground(true);
 
-    auto* text = new QLabel(QString::fromUtf16(kMessage), this);
+    auto* text = new QLabel(MessageFor(day), this);
     text->setObjectName(QStringLiteral("message"));
     text->setAlignment(Qt::AlignCenter);
     PlaceText(text, du.ToPixels(29, 15, 105, 23));
@@ -37,15 +41,6 @@ CDoneDlg::CDoneDlg(QWidget* parent)
     ok->setGeometry(du.ToPixels(44, 44, 50, 14));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     FitDialog(this, du, 134, 64);
-}
-
-void CDoneDlg::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - rect().center());
-    }
 }
 
 void CDoneDlg::paintEvent(QPaintEvent*)

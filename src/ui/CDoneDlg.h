@@ -3,6 +3,10 @@
 #include <QDialog>
 #include <QIcon>
 
+#include <optional>
+
+#include "calendar/Date.h"
+
 namespace mirelan {
 
 // The congratulation when no open task is left: a white box with black text,
@@ -13,11 +17,13 @@ class CDoneDlg : public QDialog {
 public:
     static constexpr const char16_t* kMessage = u"おめでとう！\n今日のタスクは全部できました。";
 
-    explicit CDoneDlg(QWidget* parent = nullptr);
+    // `day` names the finished list when it is not today's.
+    explicit CDoneDlg(QWidget* parent = nullptr, std::optional<Date> day = std::nullopt);
+
+    static QString MessageFor(std::optional<Date> day);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     QIcon m_icon;

@@ -1,5 +1,6 @@
 #include "ui/CTaskDlg.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -49,6 +50,7 @@ CTaskDlg::CTaskDlg(const DataRoot& root, Clock& clock, Prompts& prompts, QWidget
     setPalette(m_colors.Window());
     CreateControls();
     ConnectControls();
+    ConnectSaveAsYouGo();
 }
 
 CTaskDlg::~CTaskDlg() = default;
@@ -97,6 +99,8 @@ bool CTaskDlg::OnInitDialog()
     LoadTaskFile();
     BuildTaskList();
     m_rows.SetCurrentRow(0);
+    m_knownToday = m_displayedDate;
+    m_dayWatch.start();
     show();
     return true;
 }
@@ -139,6 +143,7 @@ void CTaskDlg::BuildTaskList()
     const bool sideB = !m_radioSideA->isChecked();
     m_titleLabel->setText(
         QString::fromStdU16String(TaskListTitle(sideB, m_clock.Today(), m_calYear, m_calMonth, m_calDay)));
+    ShowHolidayButtonForDisplayedDay();
 }
 
 bool CTaskDlg::WriteShownList(std::string& error)
@@ -150,7 +155,12 @@ bool CTaskDlg::WriteShownList(std::string& error)
         error = UnreadableOnSaveDescription(m_taskFileUnreadable);
         return false;
     }
-    return WriteTaskFile(m_text, m_taskFilePath, m_taskList, &error);
+    if (!WriteTaskFile(m_text, m_taskFilePath, m_taskList, &error)) return false;
+    // What was typed is in the file now: no pause in typing needs to save it.
+    m_editPending = false;
+    m_editPause.stop();
+    MarkDayFileOf(m_taskFilePath);
+    return true;
 }
 
 bool CTaskDlg::SaveTaskFile()
@@ -164,7 +174,9 @@ bool CTaskDlg::SaveTaskFile()
 void CTaskDlg::CheckAllDone()
 {
     if (m_taskList.AnyOpen()) return;
-    CDoneDlg done(this);
+    // Another day's list, finished, is named: "today" would be untrue.
+    const bool otherDay = m_radioSideA->isChecked() && !(m_displayedDate == m_clock.Today());
+    CDoneDlg done(this, otherDay ? std::optional<Date>(m_displayedDate) : std::nullopt);
     m_prompts.RunDialog(done);
 }
 
@@ -183,10 +195,17 @@ void CTaskDlg::OnTaskTick(int row)
 {
     m_rows.ApplyTaskFont(row);
     m_rows.WriteBackVisibleTasks(m_taskList);
+    // The tick is in the file before the congratulation asks for anything.
+    // A tick on a row without a task changes nothing a file holds.
+    if (!m_rows.m_rowText[static_cast<size_t>(row)]->text().isEmpty()) SaveAsYouGo();
     CheckAllDone();
 }
 
-void CTaskDlg::OnRowFocus(int row) { m_rows.SetCurrentRow(row); }
+void CTaskDlg::OnRowFocus(int row)
+{
+    if (row != m_rows.CurrentRow()) FinishEdit();
+    m_rows.SetCurrentRow(row);
+}
 
 void CTaskDlg::OnScrollDown()
 {
@@ -211,6 +230,7 @@ void CTaskDlg::OnOK()
         QDialog::accept();
         return;
     }
+    FinishEdit();
     const int row = m_rows.CurrentRow();
     if (row < 0) return;
     if (row < TaskRows::kRows - 1) {
@@ -233,6 +253,9 @@ void CTaskDlg::OnCancel()
     const int row = m_rows.CurrentRow();
     if (row < 0) return;
     const QString text = m_rows.m_rowText[static_cast<size_t>(row)]->text();
+    // A row without a task has nothing to delete, and a box that offers to
+    // delete nothing only teaches the user to press Enter on it.
+    if (text.isEmpty()) return;
     const MessageRequest ask {QStringLiteral("このタスクを削除します。\n") + text, QStringLiteral("Mirelan"),
                               PromptButtons::OkCancel, PromptIcon::Exclamation};
     if (m_prompts.Message(this, ask) != PromptAnswer::Ok) return;
@@ -247,10 +270,16 @@ void CTaskDlg::OnCloseButton()
     // ends at once, Cancel keeps everything as typed so that CLOSE can be
     // tried again once the cause is mended. No file that cannot be written
     // can keep the program from ending, and nothing else ends it unsaved.
-    const bool saved = SaveTaskFile() && SaveHolidayYear(m_calYear);
-    if (!saved && m_prompts.Message(this, EndWithoutSavingQuestion()) != PromptAnswer::Ok) return;
-    g_closing = 1;
+    if (!SaveBeforeEnd()) return;
     close();
+}
+
+bool CTaskDlg::SaveBeforeEnd()
+{
+    const bool saved = SaveTaskFile() && SaveHolidayYear(m_calYear);
+    if (!saved && m_prompts.Message(this, EndWithoutSavingQuestion()) != PromptAnswer::Ok) return false;
+    g_closing = 1;
+    return true;
 }
 
 bool CTaskDlg::SaveForSessionEnd(std::string& error)
@@ -283,14 +312,14 @@ void CTaskDlg::keyPressEvent(QKeyEvent* event)
 
 void CTaskDlg::closeEvent(QCloseEvent* event)
 {
-    // A close request from the desktop is the cancel command: it ends the
-    // window only while the window is ending anyway.
-    if (g_closing == 1) {
+    // A close request from the desktop (Alt+F4, the taskbar, a drawn close
+    // button) means what "CLOSE" means: save, then end. The event itself
+    // ends the window; a close() from inside it would be ignored by Qt.
+    if (g_closing == 1 || SaveBeforeEnd()) {
         QDialog::closeEvent(event);
         return;
     }
     event->ignore();
-    OnCancel();
 }
 
 void CTaskDlg::paintEvent(QPaintEvent*)
@@ -326,6 +355,14 @@ bool CTaskDlg::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
         }
+    }
+    if (event->type() == QEvent::FocusOut) {
+        // Leaving the row for another control of this window finishes its
+        // edit; moving between the row's two edits does not. A box or another
+        // window taking the focus is left to the pause in typing.
+        const QWidget* next = QApplication::focusWidget();
+        const int row = RowOfEdit(watched);
+        if (row >= 0 && next && next->window() == this && RowOfEdit(next) != row) FinishEdit();
     }
     if (event->type() == QEvent::FocusIn) {
         for (int r = 0; r < TaskRows::kRows; ++r) {

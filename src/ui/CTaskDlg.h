@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QFont>
 #include <QIcon>
+#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -63,6 +64,20 @@ public:
     void OnRowFocus(int row);
     void OnScrollDown();
     void OnScrollUp();
+    // Saving as you go (CTaskDlgSaving.cpp). A row's edit is finished by
+    // Enter, by leaving the row, or by a pause in typing; each finished edit
+    // and each tick reaches the file without reloading the list.
+    void OnRowEdited();
+    void OnEditPause();
+    void FinishEdit();
+    // Compares the clock's date with the day the window last knew as today:
+    // run on a timer and when the window becomes active, so that a suspend
+    // over midnight is noticed too.
+    void OnDayWatch();
+    static constexpr int kEditPauseMs = 2000;
+    static constexpr int kDayWatchMs = 30000;
+    const QTimer& EditPauseTimer() const { return m_editPause; }
+    const QTimer& DayWatchTimer() const { return m_dayWatch; }
     // The command buttons and the secondary dialogs (CTaskDlgCommands.cpp).
     void OnToday();
     void OnVersion();
@@ -139,6 +154,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -150,6 +166,7 @@ private:
     // Window construction and layout (CTaskDlgLayout.cpp).
     void CreateControls();
     void ConnectControls();
+    void ConnectSaveAsYouGo();
     void BindControls();
     void PlaceControl(int id, int x, int y, int width, int height);
     void LayoutControls();
@@ -177,6 +194,9 @@ private:
     void Refuse(const QString& text);
 
     bool OpenLockFile();
+    // "CLOSE"'s save: true when the window may end (saved, or the user chose
+    // to end without saving); g_closing is then set.
+    bool SaveBeforeEnd();
     // Deletes the day files the retention setting no longer keeps.
     void ApplyRetention();
     // The focus to row 0's task edit, as after a reload.
@@ -189,6 +209,15 @@ private:
     void SetCellColor(int cell, ColorRef color);
     void SetCellFont(int cell, const QFont& font);
     void CopyShownMonthFlags(int month);
+    // The holiday button by the flag of the day it toggles.
+    void ShowHolidayButtonForDisplayedDay();
+    // The day-file mark of the shown month's day whose file is `path`, probed
+    // again after that file was written, created or deleted.
+    void MarkDayFileOf(std::string_view path);
+    // A save of the shown list with no reload; a failure is shown once until
+    // a save succeeds again.
+    void SaveAsYouGo();
+    int RowOfEdit(const QObject* edit) const;
 
     const DataRoot& m_root;
     Clock& m_clock;
@@ -226,6 +255,16 @@ private:
     int m_calMonth = 0;
     int m_calDay = 0;
     HolidayFlags m_holidayFlags;
+
+    QTimer m_editPause;
+    QTimer m_dayWatch;
+    // A row edit was typed into and not yet saved.
+    bool m_editPending = false;
+    // The date the window takes as today, and whether the move to a new
+    // today's list waits for an edit to finish.
+    Date m_knownToday;
+    bool m_daySwitchWaiting = false;
+    std::string m_lastSaveAsYouGoError;
 };
 
 }  // namespace mirelan

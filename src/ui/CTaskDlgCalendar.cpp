@@ -100,6 +100,13 @@ void CTaskDlg::SetHolidayButtonText(bool holiday)
     m_holidayButton->setText(holiday ? QStringLiteral("平日に設定") : QStringLiteral("休日に設定"));
 }
 
+void CTaskDlg::ShowHolidayButtonForDisplayedDay()
+{
+    // The toggle acts on the displayed day of the shown month (the month
+    // alone is compared); elsewhere it does nothing and the text can stay.
+    if (m_displayedDate.month == m_calMonth) SetHolidayButtonText(m_holidayFlags.Get(m_calMonth, m_displayedDate.day));
+}
+
 void CTaskDlg::SetCellColor(int cell, ColorRef color)
 {
     if (!ValidCell(cell)) return;
@@ -144,6 +151,7 @@ void CTaskDlg::BuildMonthGrid(int year, int month, int day)
         m_calYear = year;
         m_calMonth = month;
         m_calDay = day;
+        ShowHolidayButtonForDisplayedDay();
         MarkDayFileCells();
         return;
     }
@@ -173,6 +181,7 @@ void CTaskDlg::BuildMonthGrid(int year, int month, int day)
     }
     if (!m_month.m_selectedCell) m_month.m_selectedCell = m_month.m_cells[0];
     CopyShownMonthFlags(month);
+    ShowHolidayButtonForDisplayedDay();
     MarkDayFileCells();
 }
 

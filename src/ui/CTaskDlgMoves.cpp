@@ -65,7 +65,10 @@ int CTaskDlg::CountTaskLines(std::string_view path) { return mirelan::CountTaskL
 bool CTaskDlg::AppendTaskLine(std::u16string_view line, std::string_view path, TargetBackup* before)
 {
     std::string error;
-    if (AppendRecordLine(m_root, path, line, before, &error)) return true;
+    if (AppendRecordLine(m_root, path, line, before, &error)) {
+        MarkDayFileOf(path);
+        return true;
+    }
     m_prompts.Message(this, SaveFailedBox(error));
     return false;
 }
@@ -98,6 +101,7 @@ bool CTaskDlg::MoveTaskTo(const MovingTask& task, std::string_view target, std::
     m_rows.WriteBackAll(m_taskList);
     std::string error;
     if (!RestoreTarget(m_root, target, before, &error)) m_prompts.Message(this, SaveFailedBox(error));
+    MarkDayFileOf(target);
     return false;
 }
 

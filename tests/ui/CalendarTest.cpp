@@ -227,7 +227,7 @@ TEST_F(CalendarTest, DayClickSavesSideBAndShowsThatDayOnSideA)
     EXPECT_EQ(HolidayButton(), "平日に設定") << "6 December 2026 is a Sunday";
 }
 
-TEST_F(CalendarTest, DayFileMarksFollowTheNextGridBuild)
+TEST_F(CalendarTest, DayFileMarksFollowSavesAndGridBuilds)
 {
     StartWith({u"未today"});
     const auto& marks = dlg->Month().m_cellHasDayFile;
@@ -238,7 +238,7 @@ TEST_F(CalendarTest, DayFileMarksFollowTheNextGridBuild)
     Text(0)->setText(QStringLiteral("new on the 20th"));
     ClickCell(CellOfDay(13));  // saves the 20th's file
     ASSERT_TRUE(tmp.Exists("TODO/todov20261220.txt"));
-    EXPECT_EQ(marks[static_cast<size_t>(CellOfDay(20))], 0) << "no grid build yet";
+    EXPECT_EQ(marks[static_cast<size_t>(CellOfDay(20))], 1) << "marked by the save itself";
 
     Click(ctl::kNextMonth);
     EXPECT_EQ(marks[static_cast<size_t>(CellOfDay(13))], 0) << "January 2027 has no files";

@@ -59,9 +59,9 @@ TEST_F(TaskDlgTest, CongratulationComesWhenNoOpenTaskIsLeft)
     QTest::mouseClick(Check(1), Qt::LeftButton);
     EXPECT_EQ(prompts.dialogs.size(), 2u) << "the test is made afresh each time";
 
-    // The ticks reached the list but not the file; nothing moved.
+    // Each tick reached the file as it came; nothing moved on screen.
     EXPECT_EQ(RowTexts()[0], "a");
-    EXPECT_EQ(TodayFile(), DayRecord(u"未a\t") + DayRecord(u"未b\t"));
+    EXPECT_EQ(TodayFile(), DayRecord(u"完a\t") + DayRecord(u"完b\t"));
 }
 
 TEST_F(TaskDlgTest, TickingAnEmptyRowOfAnEmptyListCongratulatesAndWritesNothing)
@@ -112,14 +112,4 @@ TEST_F(TaskDlgTest, FailedSaveOnCloseAsksAndCancelKeepsEverythingForAnotherTry)
     EXPECT_EQ(prompts.asked.size(), 3u);
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(TodayFile(), DayRecord(u"未edited\t"));
-}
-
-TEST_F(TaskDlgTest, CloseRequestFromTheDesktopActsAsEsc)
-{
-    StartWith({u"未a"});
-    prompts.answers = {PromptAnswer::Cancel};
-    dlg->close();
-    EXPECT_TRUE(dlg->isVisible());
-    ASSERT_EQ(prompts.asked.size(), 1u);
-    EXPECT_EQ(prompts.asked[0].text, "このタスクを削除します。\na");
 }

@@ -144,18 +144,6 @@ TEST_F(TaskDlgTest, EscDeletesTheCurrentTaskAfterConfirmation)
     EXPECT_TRUE(dlg->isVisible());
 }
 
-TEST_F(TaskDlgTest, EscOnAnEmptyRowStillSavesAndRebuilds)
-{
-    StartWith({u"完done", u"未open"});
-    Check(0)->setChecked(true);  // ticked in place: "open" is done now, not yet re-ordered
-    QTest::mouseClick(Text(5), Qt::LeftButton);
-    Key(Qt::Key_Escape);
-    ASSERT_EQ(prompts.asked.size(), 1u);
-    EXPECT_EQ(prompts.asked[0].text, "このタスクを削除します。\n");
-    EXPECT_EQ(TodayFile(), DayRecord(u"完open\t") + DayRecord(u"完done\t"));
-    EXPECT_EQ(dlg->Rows().CurrentRow(), 5);
-}
-
 TEST_F(TaskDlgTest, EscAndEnterWithoutCurrentRowDoNothing)
 {
     StartWith(Tasks(3));

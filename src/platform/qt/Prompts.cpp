@@ -1,17 +1,48 @@
 #include "platform/qt/Prompts.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace mirelan {
 
+namespace {
+
+// Boxes go over the window they belong to, not where the screen's middle
+// happens to be: on a large desktop that can be far from the window.
+QWidget* OwnerWindow(QWidget* parent)
+{
+    QWidget* owner = parent ? parent->window() : QApplication::activeWindow();
+    return owner && owner->isVisible() ? owner : nullptr;
+}
+
+void PlaceOver(QDialog& dialog, QWidget* owner)
+{
+    if (!owner || owner == &dialog) return;
+    const QSize size = dialog.testAttribute(Qt::WA_Resized) ? dialog.size() : dialog.sizeHint();
+    QRect box(QPoint(), size);
+    box.moveCenter(owner->frameGeometry().center());
+    // Still whole on the screen when the window sits at its edge.
+    if (const QScreen* screen = owner->screen()) {
+        const QRect area = screen->availableGeometry();
+        box.moveLeft(std::max(area.left(), std::min(box.left(), area.right() + 1 - box.width())));
+        box.moveTop(std::max(area.top(), std::min(box.top(), area.bottom() + 1 - box.height())));
+    }
+    dialog.move(box.topLeft());
+}
+
+}  // namespace
+
 PromptAnswer QtPrompts::Message(QWidget* parent, const MessageRequest& request)
 {
-    QMessageBox box(parent);
+    // Qt centres a box over its parent; one without gets the active window.
+    QMessageBox box(parent ? parent : OwnerWindow(nullptr));
     box.setWindowTitle(request.caption.isEmpty() ? ApplicationName() : request.caption);
     box.setText(request.text);
     box.setTextFormat(Qt::PlainText);
@@ -34,7 +65,11 @@ PromptAnswer QtPrompts::Message(QWidget* parent, const MessageRequest& request)
     return box.clickedButton() == ok ? PromptAnswer::Ok : PromptAnswer::Cancel;
 }
 
-int QtPrompts::RunDialog(QDialog& dialog) { return dialog.exec(); }
+int QtPrompts::RunDialog(QDialog& dialog)
+{
+    PlaceOver(dialog, OwnerWindow(dialog.parentWidget()));
+    return dialog.exec();
+}
 
 bool QtPrompts::OpenDocument(const QUrl& url) { return QDesktopServices::openUrl(url); }
 

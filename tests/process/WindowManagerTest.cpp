@@ -1,0 +1,161 @@
+// The shipped program under a real X server and window manager: the close
+// request comes from openbox exactly as it does on a user's desktop, not from a
+// call inside the process.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/CodePage.h"
+#include "support/Spawn.h"
+#include "support/TempRoot.h"
+
+using mirelan::test::LockHeld;
+using mirelan::test::Spawn;
+using mirelan::test::TempRoot;
+using mirelan::test::WaitFor;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr char kXvfb[] = "/usr/bin/Xvfb";
+constexpr char kOpenbox[] = "/usr/bin/openbox";
+constexpr char kXdotool[] = "/usr/bin/xdotool";
+constexpr char kWmctrl[] = "/usr/bin/wmctrl";
+
+template <typename Ready>
+bool Within(std::chrono::milliseconds limit, Ready ready)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (ready()) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return ready();
+}
+
+std::string Today()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    ::localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y%m%d", &local);
+    return text;
+}
+
+// An X server with openbox on a display of its own, ended with the test.
+class WindowManagerTest : public ::testing::Test {
+protected:
+    TempRoot logs, data;
+    std::string display;
+    std::vector<pid_t> started;
+
+    void SetUp() override
+    {
+        // A missing tool is a broken test machine, not a reason to pass.
+        for (const char* tool : {kXvfb, kOpenbox, kXdotool, kWmctrl})
+            ASSERT_TRUE(std::filesystem::exists(tool)) << tool << " is missing: scripts/lib.sh installs it";
+        // A display number no other test run is likely to hold at the same time.
+        int number = 100 + static_cast<int>(::getpid() % 800);
+        while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+        display = ":" + std::to_string(number);
+        const pid_t server = Background({kXvfb, display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, "xvfb");
+        ASSERT_TRUE(Within(10s, [&] { return std::filesystem::exists("/tmp/.X11-unix/X" + display.substr(1)); }))
+            << logs.Read("xvfb.err");
+        ASSERT_GT(server, 0);
+        Background({kOpenbox, "--sm-disable"}, "openbox");
+        // wmctrl speaks to the window manager; it answers once openbox runs.
+        ASSERT_TRUE(Within(10s, [&] { return Tool({kWmctrl, "-m"}).status == 0; })) << logs.Read("openbox.err");
+    }
+
+    void TearDown() override
+    {
+        for (auto it = started.rbegin(); it != started.rend(); ++it) {
+            ::kill(*it, SIGTERM);
+            WaitFor(*it, 5s);
+        }
+    }
+
+    std::vector<std::string> Env() const { return {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb"}; }
+
+    pid_t Background(const std::vector<std::string>& args, const std::string& name)
+    {
+        const pid_t pid = Spawn(args, logs.Path(name + ".out"), logs.Path(name + ".err"), Env());
+        if (pid > 0) started.push_back(pid);
+        return pid;
+    }
+
+    struct Result {
+        int status = -1;
+        std::string out;
+    };
+    Result Tool(const std::vector<std::string>& args)
+    {
+        Result r;
+        r.status = WaitFor(Spawn(args, logs.Path("tool.out"), logs.Path("tool.err"), Env()), 10s);
+        r.out = logs.Read("tool.out");
+        return r;
+    }
+
+    // The id of the program's window once the window manager has mapped it.
+    std::string WindowOf(pid_t pid)
+    {
+        std::string id;
+        Within(30s, [&] {
+            const Result r = Tool({kXdotool, "search", "--onlyvisible", "--pid", std::to_string(pid)});
+            id = r.status == 0 ? r.out.substr(0, r.out.find('\n')) : "";
+            return !id.empty();
+        });
+        return id;
+    }
+};
+
+TEST_F(WindowManagerTest, TheWindowManagersCloseSavesAndEndsWithoutAskingAnything)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> (*request)(const std::string& window);
+    };
+    const Case cases[] = {
+        {"taskbar close (_NET_CLOSE_WINDOW)",
+         [](const std::string& w) { return std::vector<std::string> {kWmctrl, "-i", "-c", w}; }},
+        {"Alt+F4 through openbox's key binding",
+         [](const std::string& w) {
+             return std::vector<std::string> {kXdotool, "windowactivate", "--sync", w, "key", "--clearmodifiers", "alt+F4"};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string today = Today();
+        const std::string day = "TODO/todov" + today + ".txt";
+        // Done first on disk: the save after the load puts the open task first,
+        // which shows that the close saved.
+        data.Write(day, today + mirelan::EncodeCp932(u"完済み\t\n") + today + mirelan::EncodeCp932(u"未まだ\t\n"));
+        const pid_t program = Spawn({MIRELAN_BINARY, "--root", data.Dir()}, logs.Path("program.out"),
+                                    logs.Path("program.err"), Env());
+        ASSERT_GT(program, 0);
+        const std::string window = WindowOf(program);
+        if (window.empty()) {
+            WaitFor(program, 1ms);
+            FAIL() << "no window appeared: " << logs.Read("program.err");
+        }
+        const Result sent = Tool(c.request(window));
+        EXPECT_EQ(sent.status, 0) << logs.Read("tool.err");
+        // On a delete question or any other box the program stays, and is
+        // killed here: the test fails instead of hanging.
+        const int status = WaitFor(program, 20s);
+        EXPECT_EQ(status, 0) << logs.Read("program.err");
+        EXPECT_EQ(data.Read(day), today + mirelan::EncodeCp932(u"未まだ\t\n") + today + mirelan::EncodeCp932(u"完済み\t\n"));
+        EXPECT_FALSE(LockHeld(data.Path("lockfile.txt")));
+    }
+}
+
+}  // namespace
