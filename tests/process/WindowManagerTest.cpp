@@ -61,6 +61,7 @@ protected:
     void SetUp() override
     {
         // A missing tool is a broken test machine, not a reason to pass.
+        logs.Write("lsan.supp", "leak:libdbus-1.so\n");
         for (const char* tool : {kXvfb, kOpenbox, kXdotool, kWmctrl})
             ASSERT_TRUE(std::filesystem::exists(tool)) << tool << " is missing: scripts/lib.sh installs it";
         // A display number no other test run is likely to hold at the same time.
@@ -84,7 +85,13 @@ protected:
         }
     }
 
-    std::vector<std::string> Env() const { return {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb"}; }
+    // Qt on X talks to the session bus, and libdbus keeps a buffer to the
+    // end: a leak in the system's library, not the program's, so a sanitizer
+    // build must not fail its exit for it.
+    std::vector<std::string> Env() const
+    {
+        return {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "LSAN_OPTIONS=suppressions=" + logs.Path("lsan.supp")};
+    }
 
     pid_t Background(const std::vector<std::string>& args, const std::string& name)
     {

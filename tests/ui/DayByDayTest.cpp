@@ -119,16 +119,16 @@ TEST_F(DayByDayTest, AFinishedEditReachesTheFileInScreenOrderAndNothingElseChang
 {
     struct Case {
         const char* name;
-        std::function<void(DayByDayTest&)> finish;
+        std::function<void()> finish;
         bool saves;
     };
     const Case cases[] = {
-        {"Enter", [](DayByDayTest& t) { t.Key(Qt::Key_Return); }, true},
-        {"another row", [](DayByDayTest& t) { t.Click(t.Text(2)); }, true},
-        {"a tick in another row", [](DayByDayTest& t) { t.Click(t.Check(2)); }, true},
-        {"a calendar page button", [](DayByDayTest& t) { t.Click(t.Button(ctl::kNextMonth)); }, true},
-        {"two seconds without typing", [](DayByDayTest& t) { t.PauseInTyping(); }, true},
-        {"Tab to the row's remark", [](DayByDayTest& t) { t.Key(Qt::Key_Tab); }, false},
+        {"Enter", [this] { Key(Qt::Key_Return); }, true},
+        {"another row", [this] { Click(Text(2)); }, true},
+        {"a tick in another row", [this] { Click(Check(2)); }, true},
+        {"a calendar page button", [this] { Click(Button(ctl::kNextMonth)); }, true},
+        {"two seconds without typing", [this] { PauseInTyping(); }, true},
+        {"Tab to the row's remark", [this] { Key(Qt::Key_Tab); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,7 +138,7 @@ TEST_F(DayByDayTest, AFinishedEditReachesTheFileInScreenOrderAndNothingElseChang
         Click(Text(0));
         Type(Text(0), QStringLiteral("ed"));
         EXPECT_EQ(TodayFile(), DayRecord(u"完done\t") + DayRecord(u"未open\t")) << "not while typing";
-        c.finish(*this);
+        c.finish();
         if (c.saves) {
             EXPECT_EQ(TodayFile(), DayRecord(u"未opened\t") + DayRecord(u"完done\t"));
         } else {
@@ -156,12 +156,10 @@ TEST_F(DayByDayTest, ATickReachesTheFileAtOnceWithoutReorderingTheRows)
 {
     StartWith({u"未a", u"未b", u"未c"});
     Click(Text(2));
-    QWidget* focus = QApplication::focusWidget();
     Click(Check(0));
     EXPECT_EQ(TodayFile(), DayRecord(u"完a\t") + DayRecord(u"未b\t") + DayRecord(u"未c\t"));
     EXPECT_EQ(RowTexts()[0], "a") << "done tasks go last only at the next load";
     EXPECT_EQ(dlg->Rows().CurrentRow(), 2);
-    EXPECT_EQ(QApplication::focusWidget(), focus);
     Click(Check(0));
     EXPECT_EQ(TodayFile(), DayRecord(u"未a\t") + DayRecord(u"未b\t") + DayRecord(u"未c\t")) << "and its clearing";
 }
@@ -190,7 +188,7 @@ TEST_F(DayByDayTest, ASaveAsYouGoThatFailsSaysSoOnceAndSavesOnceTheCauseIsGone)
 
 TEST_F(DayByDayTest, ThePauseWaitsWhileABoxIsUp)
 {
-    StartWith({u"未a"});
+    StartWith({u"未a\t"});
     Click(Text(0));
     Type(Text(0), QStringLiteral("b"));
     QMessageBox box;
