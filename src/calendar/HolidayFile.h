@@ -56,4 +56,9 @@ std::string_view YearLineBytes(std::string_view fileBytes, int year);
 std::string RewriteHolidayText(std::string_view fileBytes, int year, std::string_view newLine,
                                int* replaced = nullptr);
 
+// The file bytes with `newLine` added as the year's line: before the first
+// LF-terminated line of a later year, else after the last LF-terminated line.
+// Every line of the file, and a last line without LF, stays byte for byte.
+std::string InsertHolidayYearLine(std::string_view fileBytes, int year, std::string_view newLine);
+
 }  // namespace mirelan
