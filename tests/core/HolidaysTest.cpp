@@ -251,7 +251,9 @@ TEST(HolidayFile, EquinoxDaysMatchTheAstronomicalEquinoxes)
             EXPECT_EQ(AutumnEquinoxDay(year), autumn);
         }
         // The law of 1948 came after that year's spring equinox.
-        if (year > kFirstLawYear) EXPECT_TRUE(LawHolidays(year).Get(3, spring));
+        if (year > kFirstLawYear) {
+            EXPECT_TRUE(LawHolidays(year).Get(3, spring));
+        }
         EXPECT_TRUE(LawHolidays(year).Get(9, autumn));
         ++year;
     }

@@ -296,9 +296,10 @@ TEST_F(CalendarTest, DamagedShortLineIsShownWhole)
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].text, "2026,1-1,2/3,\n");
     EXPECT_EQ(dlg->Holidays().Count(), 0);
-    // Leaving the year writes back what was read, which mends the line.
+    // Leaving the year writes back what was read, which mends the line; the
+    // next year, which the file lacks, gets its line.
     Click(ctl::kNextMonth);
-    EXPECT_EQ(tmp.Read(kHolidayFile), "2026,\n");
+    EXPECT_EQ(tmp.Read(kHolidayFile), "2026,\n" + BuildYearLine(2027, LawHolidays(2027)));
     Click(ctl::kPrevMonth);
     EXPECT_EQ(prompts.asked.size(), 1u);
 }

@@ -133,7 +133,7 @@ TEST_F(TaskDlgTest, TerminalWritesWaitForTheWindowToClose)
 // for it, and afterwards prints them again from the added line.
 TEST_F(TaskDlgTest, HolidaysCommandPrintsWhatTheCalendarAddsForAYear)
 {
-    for (const Date today : {Date {1960, 5, 10}, Date {2051, 1, 9}, Date {2099, 9, 22}}) {
+    for (const Date today : {Date {1960, 5, 3}, Date {2051, 1, 9}, Date {2099, 9, 22}}) {
         SCOPED_TRACE(today.year);
         dlg.reset();
         tmp.Write("TODO/holiday.txt", "2026,1/1,\n");
