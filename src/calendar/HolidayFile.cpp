@@ -141,6 +141,22 @@ std::string RewriteHolidayText(std::string_view fileBytes, int year, std::string
     return out;
 }
 
+bool TakesAddedYearLines(std::string_view fileBytes)
+{
+    for (char c : fileBytes)
+        if (!((c >= '0' && c <= '9') || c == ',' || c == '/' || c == '\n' || c == '\r')) return false;
+    size_t pos = 0;
+    while (pos < fileBytes.size()) {
+        const size_t lf = fileBytes.find('\n', pos);
+        if (lf == std::string_view::npos) break;
+        const std::string_view line = fileBytes.substr(pos, lf + 1 - pos);
+        if (line.size() >= 5 && line[4] == ',' && line.substr(0, 4).find_first_not_of("0123456789") == line.npos)
+            return true;
+        pos = lf + 1;
+    }
+    return false;
+}
+
 std::string InsertHolidayYearLine(std::string_view fileBytes, int year, std::string_view newLine)
 {
     // The lines are kept in year order, so the file still reads as a table

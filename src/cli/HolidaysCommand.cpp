@@ -49,6 +49,8 @@ CommandResult RunHolidays(const CommandRequest& request, const Environment& env)
     if (!rootMissing && ReadWholeFile(env.root, kHolidayFileName, bytes)) {
         const std::string_view line = YearLineBytes(bytes, year);
         if (!line.empty()) scan = ScanYearLine(DecodeCp932(line));
+        // A file the window adds no line to: the year has no holiday there.
+        else if (!TakesAddedYearLines(bytes)) scan.lineFound = true;
     }
     if (scan.reports > 0)
         result.err = "mirelan: warning: 休日データが不正です。 " + Utf8(scan.reportLine.substr(0, scan.reportLine.find(u'\n'))) + "\n";

@@ -56,7 +56,7 @@ void CTaskDlg::LoadHolidayYear(int year)
         // that the calendar, the toggle's write-back and the terminal's
         // holidays command all see the same days. A file that could not be
         // read whole is not written: what was not read would be lost.
-        if (!IsLawYear(year)) return;
+        if (!IsLawYear(year) || !TakesAddedYearLines(bytes)) return;
         m_holidayFlags = LawHolidays(year);
         if (whole) AddHolidayYearLine(m_root, bytes, year, m_holidayFlags, nullptr);
         return;

@@ -283,3 +283,28 @@ TEST(HolidayFile, AddedYearLineKeepsEveryOtherByte)
         EXPECT_EQ(InsertHolidayYearLine(c.file, 2051, line), c.expected);
     }
 }
+
+// Lines are added only to what reads as a holiday file; an empty, foreign or
+// damaged file is left as it is.
+TEST(HolidayFile, OnlyAHolidayFileTakesAddedLines)
+{
+    struct Case { const char* name; std::string file; bool takes; };
+    const Case cases[] = {
+        {"as generated", GenerateHolidayText(), true},
+        {"one year, no holiday", "2026,\n", true},
+        {"CR LF line ends", "2026,1/1,\r\n", true},
+        {"a hand-written last line without LF after a year line", "2026,\n2030,1/1,", true},
+        {"empty", "", false},
+        {"only a line without LF", "2026,1/1,", false},
+        {"no year line", "1/1,\n", false},
+        {"a three-digit year", "999,1/1,\n", false},
+        {"a damaged line", "2026,1-1,2/3,\n", false},
+        {"text", "2026,1/1,\nholidays\n", false},
+        {"a NUL", std::string("2026,1/1,\n\0", 11), false},
+        {"CP932 bytes", "2026,\x82\x50/1,\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TakesAddedYearLines(c.file), c.takes);
+    }
+}

@@ -350,6 +350,13 @@ TEST_F(CliTest, HolidaysOfYearsTheFileLacksFollowTheirLaw)
         for (const char* day : c.out) EXPECT_EQ(run.out.find(day), std::string::npos) << day;
     }
     EXPECT_EQ(data.Read("TODO/holiday.txt"), "2030,1/1,\n");
+
+    // The window adds no line to a file that is no holiday file; such a year
+    // has no holiday, here as in the calendar.
+    data.Write("TODO/holiday.txt", "");
+    const Outcome empty = Mirelan({"holidays", "2051"});
+    EXPECT_EQ(empty.status, 0) << empty.err;
+    EXPECT_EQ(empty.out, "");
 }
 
 TEST_F(CliTest, CommandsRunAtTheSameTimeLoseNoTask)
