@@ -57,7 +57,9 @@ const std::vector<CommandSpec>& Specs()
           kSideB}},
         {"holidays", "holidays YEAR", "print the holidays of a year",
          "Prints the holidays the calendar marks in YEAR, one date per line: the\n"
-         "holiday file's line for the year, or the generated days when it has none.\n",
+         "holiday file's line for the year; when it has none, the Sundays and the\n"
+         "national holidays by the law of that year, which the calendar adds to the\n"
+         "file when it reaches the year. YEAR is 1948 to 2099.\n",
          {}},
     };
     return specs;

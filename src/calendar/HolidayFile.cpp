@@ -141,4 +141,50 @@ std::string RewriteHolidayText(std::string_view fileBytes, int year, std::string
     return out;
 }
 
+bool TakesAddedYearLines(std::string_view fileBytes)
+{
+    for (char c : fileBytes)
+        if (!((c >= '0' && c <= '9') || c == ',' || c == '/' || c == '\n' || c == '\r')) return false;
+    size_t pos = 0;
+    while (pos < fileBytes.size()) {
+        const size_t lf = fileBytes.find('\n', pos);
+        if (lf == std::string_view::npos) break;
+        const std::string_view line = fileBytes.substr(pos, lf + 1 - pos);
+        if (line.size() >= 5 && line[4] == ',' && line.substr(0, 4).find_first_not_of("0123456789") == line.npos)
+            return true;
+        pos = lf + 1;
+    }
+    return false;
+}
+
+std::string InsertHolidayYearLine(std::string_view fileBytes, int year, std::string_view newLine)
+{
+    // The lines are kept in year order, so the file still reads as a table
+    // when the user opens it; a hand-made order is left as it is.
+    auto laterYear = [year](std::string_view line) {
+        if (line.size() < 4) return false;
+        int lineYear = 0;
+        for (size_t i = 0; i < 4; ++i) {
+            if (line[i] < '0' || line[i] > '9') return false;
+            lineYear = lineYear * 10 + (line[i] - '0');
+        }
+        return lineYear > year;
+    };
+    size_t at = 0;  // where the new line goes
+    size_t pos = 0;
+    while (pos < fileBytes.size()) {
+        const size_t lf = fileBytes.find('\n', pos);
+        if (lf == std::string_view::npos) break;  // a last line without LF stays last
+        if (laterYear(fileBytes.substr(pos, lf + 1 - pos))) break;
+        pos = lf + 1;
+        at = pos;
+    }
+    std::string out;
+    out.reserve(fileBytes.size() + newLine.size());
+    out.append(fileBytes.substr(0, at));
+    out.append(newLine);
+    out.append(fileBytes.substr(at));
+    return out;
+}
+
 }  // namespace mirelan

@@ -56,4 +56,16 @@ std::string_view YearLineBytes(std::string_view fileBytes, int year);
 std::string RewriteHolidayText(std::string_view fileBytes, int year, std::string_view newLine,
                                int* replaced = nullptr);
 
+// Whether the file reads as a holiday file that a year's line can be added
+// to: at least one LF-terminated year line ("1999," and on), and nothing but
+// the digits, ",", "/" and LF the program writes, and CR. An empty file, or
+// one of other text or damaged bytes, is left as it is: a year it has no line
+// for has no holiday at all, as for a year outside the law's years.
+bool TakesAddedYearLines(std::string_view fileBytes);
+
+// The file bytes with `newLine` added as the year's line: before the first
+// LF-terminated line of a later year, else after the last LF-terminated line.
+// Every line of the file, and a last line without LF, stays byte for byte.
+std::string InsertHolidayYearLine(std::string_view fileBytes, int year, std::string_view newLine);
+
 }  // namespace mirelan

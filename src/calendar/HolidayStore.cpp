@@ -16,6 +16,16 @@ bool ReadAllBytes(const DataRoot& root, std::string_view name, std::string& byte
     return file.ReadToEnd(bytes);
 }
 
+// The side file is complete and on disk before it takes the holiday file's
+// place in one rename, so a crash leaves the old file or the new.
+bool ReplaceHolidayFile(const DataRoot& root, const std::string& text, std::string* error, bool* renameFailed)
+{
+    if (!ReplaceFileContents(root, kHolidayReplacementName, text, error)) return false;
+    if (RenameFile(root, kHolidayReplacementName, kHolidayFileName, error)) return true;
+    if (renameFailed) *renameFailed = true;
+    return false;
+}
+
 }  // namespace
 
 bool SaveHolidayYearFile(const DataRoot& root, int year, const HolidayFlags& flags, std::string* error,
@@ -27,11 +37,18 @@ bool SaveHolidayYearFile(const DataRoot& root, int year, const HolidayFlags& fla
     const std::string text = RewriteHolidayText(bytes, year, BuildYearLine(year, flags));
     // The year as the file has it already: nothing to write or flush.
     if (text == bytes) return true;
-    // The side file is complete and on disk before it takes the holiday
-    // file's place in one rename, so a crash leaves the old file or the new.
-    if (!ReplaceFileContents(root, kHolidayReplacementName, text, error)) return false;
-    if (RenameFile(root, kHolidayReplacementName, kHolidayFileName, error)) return true;
-    if (renameFailed) *renameFailed = true;
+    return ReplaceHolidayFile(root, text, error, renameFailed);
+}
+
+bool AddHolidayYearLine(const DataRoot& root, std::string_view fileBytes, int year, const HolidayFlags& flags,
+                        std::string* error)
+{
+    const std::string text = InsertHolidayYearLine(fileBytes, year, BuildYearLine(year, flags));
+    bool renameFailed = false;
+    if (ReplaceHolidayFile(root, text, error, &renameFailed)) return true;
+    // The holiday file is still in place; a side file left beside it would
+    // only be mistaken for a rewrite cut short.
+    if (renameFailed) RemoveFile(root, kHolidayReplacementName, nullptr);
     return false;
 }
 

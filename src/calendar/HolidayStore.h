@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "calendar/Holidays.h"
 #include "platform/DataRoot.h"
@@ -15,5 +16,11 @@ namespace mirelan {
 // file is then as it was) or the rename fails (`renameFailed` says which).
 bool SaveHolidayYearFile(const DataRoot& root, int year, const HolidayFlags& flags, std::string* error,
                          bool* renameFailed = nullptr);
+
+// Adds the year's line, built from `flags`, to the holiday file whose whole
+// contents are `fileBytes`, through the side file as a save does. False with
+// the reason when it cannot be written; the holiday file is then as it was.
+bool AddHolidayYearLine(const DataRoot& root, std::string_view fileBytes, int year, const HolidayFlags& flags,
+                        std::string* error);
 
 }  // namespace mirelan

@@ -32,11 +32,23 @@ private:
 constexpr int kFirstHolidayYear = 1999;
 constexpr int kLastHolidayYear = 2050;
 
+// The years whose holidays can be worked out: from the holiday law of 1948 to
+// the last year the equinox formula is published for. A year of this range
+// that the file has no line for gets one when the calendar reaches it.
+constexpr int kFirstLawYear = 1948;
+constexpr int kLastLawYear = 2099;
+
+bool IsLawYear(int year);
+
+// Day of March / September of the equinox holiday: the fixed tables for
+// 1999..2050, the standard formula for the rest of the law's years, 0 outside.
+int SpringEquinoxHoliday(int year);
+int AutumnEquinoxHoliday(int year);
+
 // Every Sunday of the year plus Japan's national holidays and days off as the
-// law stood in that year (the current law for years to come): the named
-// days, the substitute holidays and the days between two holidays. The
-// equinox days come from the fixed tables, so years outside 1999..2050 get no
-// equinox holiday.
+// law stood on each day of that year (the current law for years to come): the
+// named days, the one-off days, the substitute holidays from April 1973 and
+// the days between two holidays from 1986. Outside 1948..2099: the Sundays.
 HolidayFlags LawHolidays(int year);
 
 // "2001,1/1,1/7,...,12/30," and LF: the year, then one "month/day," entry for

@@ -4,6 +4,7 @@
 
 #include "calendar/DateMath.h"
 #include "calendar/HolidayFile.h"
+#include "calendar/Holidays.h"
 #include "cli/DateArg.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
@@ -12,9 +13,10 @@ namespace mirelan::cli {
 
 namespace {
 
-// Weekdays are counted from 1950, so earlier years would come out wrong.
-constexpr int kFirstYear = 1950;
-constexpr int kLastYear = 9999;
+// Beyond the law's years there is nothing to work out, and the window never
+// adds a line for them.
+constexpr int kFirstYear = kFirstLawYear;
+constexpr int kLastYear = kLastLawYear;
 
 bool ReadWholeFile(const DataRoot& root, std::string_view name, std::string& bytes)
 {
@@ -39,13 +41,16 @@ CommandResult RunHolidays(const CommandRequest& request, const Environment& env)
     if (auto stop = CheckRootForReading(env, &rootMissing)) return *stop;
 
     // The file's line for the year, as the window loads it; without one, the
-    // days the generator would have written for it.
+    // days the window adds to the file when its calendar reaches the year.
+    // The command only prints them: it reads, so it runs beside the window.
     CommandResult result;
     std::string bytes;
     YearScan scan;
     if (!rootMissing && ReadWholeFile(env.root, kHolidayFileName, bytes)) {
         const std::string_view line = YearLineBytes(bytes, year);
         if (!line.empty()) scan = ScanYearLine(DecodeCp932(line));
+        // A file the window adds no line to: the year has no holiday there.
+        else if (!TakesAddedYearLines(bytes)) scan.lineFound = true;
     }
     if (scan.reports > 0)
         result.err = "mirelan: warning: 休日データが不正です。 " + Utf8(scan.reportLine.substr(0, scan.reportLine.find(u'\n'))) + "\n";

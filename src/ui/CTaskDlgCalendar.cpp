@@ -48,10 +48,19 @@ void CTaskDlg::LoadHolidayYear(int year)
     if (!file.Open(m_root, kHolidayFileName, File::Mode::Read, nullptr)) return;
     // Only the year's line is decoded: the file holds 52 years.
     std::string bytes;
-    file.ReadToEnd(bytes);  // what could be read
+    const bool whole = file.ReadToEnd(bytes);  // else what could be read
     file.Close();
     const std::string_view line = YearLineBytes(bytes, year);
-    if (line.empty()) return;
+    if (line.empty()) {
+        // A year of the law that the file lacks is worked out and kept, so
+        // that the calendar, the toggle's write-back and the terminal's
+        // holidays command all see the same days. A file that could not be
+        // read whole is not written: what was not read would be lost.
+        if (!IsLawYear(year) || !TakesAddedYearLines(bytes)) return;
+        m_holidayFlags = LawHolidays(year);
+        if (whole) AddHolidayYearLine(m_root, bytes, year, m_holidayFlags, nullptr);
+        return;
+    }
     const YearScan scan = ScanYearLine(DecodeCp932(line));
     m_holidayFlags = scan.flags;
     // One box for the load, however many places of the line are wrong.

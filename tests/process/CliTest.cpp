@@ -319,12 +319,44 @@ TEST_F(CliTest, HolidaysComeFromTheFileElseFromTheGenerator)
         EXPECT_NE(generated.out.find(day), std::string::npos) << day;
     EXPECT_EQ(generated.out.find("2027-12-25"), std::string::npos);
 
-    for (const char* year : {"1949", "27", "year"}) {
+    for (const char* year : {"1947", "2100", "27", "year"}) {
         SCOPED_TRACE(year);
         const Outcome run = Mirelan({"holidays", year});
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find(std::string("bad year: ") + year), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("1948 to 2099"), std::string::npos) << run.err;
     }
+}
+
+// Years the file lacks follow the law of their own year, and only print: the
+// command leaves the file to the window.
+TEST_F(CliTest, HolidaysOfYearsTheFileLacksFollowTheirLaw)
+{
+    data.Write("TODO/holiday.txt", "2030,1/1,\n");
+    struct Case { const char* year; std::vector<const char*> in, out; };
+    const Case cases[] = {
+        {"1948", {"1948-09-23\n", "1948-11-03\n", "1948-01-04\n"}, {"1948-01-01\n", "1948-04-29\n", "1948-05-03\n"}},
+        {"1960", {"1960-03-20\n", "1960-05-03\n", "1960-05-05\n"},
+         {"1960-02-11\n", "1960-05-04\n", "1960-09-15\n", "1960-10-10\n", "1960-12-23\n"}},
+        {"1998", {"1998-03-21\n", "1998-09-23\n", "1998-07-20\n", "1998-05-04\n"}, {}},
+        {"2051", {"2051-01-02\n", "2051-03-21\n", "2051-09-23\n"}, {"2051-09-22\n"}},
+        {"2099", {"2099-03-20\n", "2099-05-06\n", "2099-09-22\n"}, {"2099-12-23\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.year);
+        const Outcome run = Mirelan({"holidays", c.year});
+        EXPECT_EQ(run.status, 0) << run.err;
+        for (const char* day : c.in) EXPECT_NE(run.out.find(day), std::string::npos) << day;
+        for (const char* day : c.out) EXPECT_EQ(run.out.find(day), std::string::npos) << day;
+    }
+    EXPECT_EQ(data.Read("TODO/holiday.txt"), "2030,1/1,\n");
+
+    // The window adds no line to a file that is no holiday file; such a year
+    // has no holiday, here as in the calendar.
+    data.Write("TODO/holiday.txt", "");
+    const Outcome empty = Mirelan({"holidays", "2051"});
+    EXPECT_EQ(empty.status, 0) << empty.err;
+    EXPECT_EQ(empty.out, "");
 }
 
 TEST_F(CliTest, CommandsRunAtTheSameTimeLoseNoTask)

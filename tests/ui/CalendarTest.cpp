@@ -96,7 +96,8 @@ TEST_F(CalendarTest, MonthsFillTheirCells)
         {"December 2001 starts in cell 6, ends in 36", {2001, 12, 5}, 6, 36, "2001年12月", {2, 9, 16, 23, 24, 30}},
         {"February 2009 fills cells 0 to 27", {2009, 2, 28}, 0, 27, "2009年2月", {1, 8, 11, 15, 22}},
         {"November 2001 without leading zeros", {2001, 11, 5}, 4, 33, "2001年11月", {3, 4, 11, 18, 23, 25}},
-        {"a year without a line has no red day", {2051, 1, 1}, 0, 30, "2051年1月", {}},
+        {"a year of the law the file lacks gets its line", {2051, 1, 1}, 0, 30, "2051年1月", {1, 2, 8, 9, 15, 22, 29}},
+        {"a year beyond the law without a line has no red day", {2100, 1, 1}, 5, 35, "2100年1月", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -295,9 +296,10 @@ TEST_F(CalendarTest, DamagedShortLineIsShownWhole)
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].text, "2026,1-1,2/3,\n");
     EXPECT_EQ(dlg->Holidays().Count(), 0);
-    // Leaving the year writes back what was read, which mends the line.
+    // Leaving the year writes back what was read, which mends the line; the
+    // next year, which the file lacks, gets its line.
     Click(ctl::kNextMonth);
-    EXPECT_EQ(tmp.Read(kHolidayFile), "2026,\n");
+    EXPECT_EQ(tmp.Read(kHolidayFile), "2026,\n" + BuildYearLine(2027, LawHolidays(2027)));
     Click(ctl::kPrevMonth);
     EXPECT_EQ(prompts.asked.size(), 1u);
 }
@@ -365,4 +367,62 @@ TEST_F(CalendarTest, LeavingAYearTheFileAlreadyHoldsWritesNothing)
     Click(ctl::kNextMonth);
     EXPECT_GT(CountedFileAccess().others, 0) << "a changed year is written back";
     EXPECT_NE(tmp.Read(kHolidayFile), GenerateHolidayText());
+}
+
+// The days of a year the file lacks come from the law of that year and are
+// kept in the file, so the toggle can be written back and the terminal's
+// holidays command prints what the calendar shows.
+TEST_F(CalendarTest, ReachingAYearTheFileLacksAddsItsLine)
+{
+    StartOn({2050, 12, 1});
+    const std::string before = tmp.Read(kHolidayFile);
+    ASSERT_EQ(FileLine(2051), "<none>");
+    Click(ctl::kNextMonth);
+    EXPECT_TRUE(prompts.asked.empty());
+    std::vector<int> red;
+    for (int day = 1; day <= 31; ++day)
+        if (dlg->Month().m_cellTextColor[static_cast<size_t>(CellOfDay(day))] == kRed) red.push_back(day);
+    // New Year on a Sunday and its substitute, Coming of Age Day on 9 January.
+    EXPECT_EQ(red, (std::vector<int> {1, 2, 8, 9, 15, 22, 29}));
+    EXPECT_EQ(FileLine(2051).substr(0, 40), "2051,1/1,1/2,1/8,1/9,1/15,1/22,1/29,2/5,");
+    EXPECT_EQ(tmp.Read(kHolidayFile), before + FileLine(2051) + "\n") << "added after 2050, the rest byte for byte";
+    EXPECT_EQ(FileLine(2051) + "\n", BuildYearLine(2051, LawHolidays(2051)));
+    EXPECT_FALSE(tmp.Exists("TODO/holiday2.txt"));
+
+    // Once there, the line is the year's like any other: read, not added again.
+    const std::string added = tmp.Read(kHolidayFile);
+    Click(ctl::kPrevMonth);
+    ResetFileAccessCounts();
+    Click(ctl::kNextMonth);
+    EXPECT_EQ(CountedFileAccess().others, 0);
+    EXPECT_EQ(tmp.Read(kHolidayFile), added);
+    ClickCell(CellOfDay(3));
+    Click(ctl::kHoliday);
+    Click(ctl::kPrevMonth);
+    EXPECT_EQ(FileLine(2051).substr(0, 17), "2051,1/1,1/2,1/3,") << "a toggle in the added year is kept";
+}
+
+TEST_F(CalendarTest, AYearBeforeTheFileFollowsTheLawOfThatYear)
+{
+    StartOn({1960, 5, 10});
+    std::vector<int> red;
+    for (int day = 1; day <= 31; ++day)
+        if (dlg->Month().m_cellTextColor[static_cast<size_t>(CellOfDay(day))] == kRed) red.push_back(day);
+    EXPECT_EQ(red, (std::vector<int> {1, 3, 5, 8, 15, 22, 29})) << "4 May was no day off before 1986";
+    const std::string file = tmp.Read(kHolidayFile);
+    EXPECT_EQ(file.substr(file.find('\n') + 1), GenerateHolidayText()) << "1960 goes before 1999";
+    EXPECT_EQ(FileLine(1960).find(",2/11,"), std::string::npos) << FileLine(1960);
+}
+
+TEST_F(CalendarTest, AYearThatCannotBeAddedIsShownAndTheFileKept)
+{
+    StartOn({2050, 12, 1});
+    const std::string before = tmp.Read(kHolidayFile);
+    FailNextRename(EACCES);
+    Click(ctl::kNextMonth);
+    EXPECT_EQ(Caption(), "2051年1月");
+    EXPECT_TRUE(prompts.asked.empty()) << "no box while paging, as for a file that cannot be generated";
+    EXPECT_TRUE(dlg->Holidays().Get(1, 2));
+    EXPECT_EQ(tmp.Read(kHolidayFile), before);
+    EXPECT_FALSE(tmp.Exists("TODO/holiday2.txt"));
 }

@@ -3,6 +3,7 @@
 
 #include <QTest>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 
@@ -126,4 +127,31 @@ TEST_F(TaskDlgTest, TerminalWritesWaitForTheWindowToClose)
     dlg->OnCloseButton();
     dlg.reset();
     EXPECT_EQ(RunCli(tmp, clock, Command("add", {"b"})).status, cli::kExitOk);
+}
+
+// `holidays` of a year the file lacks prints the days the calendar then adds
+// for it, and afterwards prints them again from the added line.
+TEST_F(TaskDlgTest, HolidaysCommandPrintsWhatTheCalendarAddsForAYear)
+{
+    for (const Date today : {Date {1960, 5, 3}, Date {2051, 1, 9}, Date {2099, 9, 22}}) {
+        SCOPED_TRACE(today.year);
+        dlg.reset();
+        tmp.Write("TODO/holiday.txt", "2026,1/1,\n");
+        const cli::CommandResult before = RunCli(tmp, clock, Command("holidays", {std::to_string(today.year)}));
+        ASSERT_EQ(before.status, 0) << before.err;
+        clock.today = today;
+        Start();
+        ASSERT_TRUE(dlg->Holidays().Get(today.month, today.day));
+        std::string shown;
+        for (int m = 1; m <= 12; ++m) {
+            for (int d = 1; d <= 31; ++d) {
+                if (!dlg->Holidays().Get(m, d)) continue;
+                char date[16];
+                std::snprintf(date, sizeof date, "%04d-%02d-%02d\n", today.year, m, d);
+                shown += date;
+            }
+        }
+        EXPECT_EQ(before.out, shown);
+        EXPECT_EQ(RunCli(tmp, clock, Command("holidays", {std::to_string(today.year)})).out, shown);
+    }
 }
