@@ -13,8 +13,9 @@ MIRELAN_PACKAGES=(
   desktop-file-utils appstream
   pkg-config libical-dev python3-icalendar
 )
-# What ./test and scripts/fuzz need on top: the fuzzing compiler and runtime.
-MIRELAN_TEST_PACKAGES=(clang-14 libfuzzer-14-dev)
+# What ./test and scripts/fuzz need on top: the fuzzing compiler and runtime,
+# and the file-sync tool the synced-folder test runs.
+MIRELAN_TEST_PACKAGES=(clang-14 libfuzzer-14-dev syncthing)
 
 mirelan_as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
