@@ -11,6 +11,7 @@
 namespace mirelan::cli {
 
 struct CopyMergeScope::State {
+    explicit State(const DataRoot& r) : root(r) {}
     const DataRoot& root;
     bool swept = false;
     // The window holds the lock: copies are merged in memory only.
@@ -98,7 +99,7 @@ void Sweep(TextFiles& files, CopyMergeScope::State& state)
 
 }  // namespace
 
-CopyMergeScope::CopyMergeScope(const DataRoot& root) : m_state(new State {root}), m_outer(g_scope) { g_scope = m_state; }
+CopyMergeScope::CopyMergeScope(const DataRoot& root) : m_state(new State(root)), m_outer(g_scope) { g_scope = m_state; }
 
 CopyMergeScope::~CopyMergeScope()
 {
@@ -122,13 +123,13 @@ void MergeAllCopies(TextFiles& files)
         Sweep(files, *g_scope);
         return;
     }
-    CopyMergeScope::State once {files.Root()};
+    CopyMergeScope::State once(files.Root());
     Sweep(files, once);
 }
 
 void ReadMergedRecords(TextFiles& files, std::string_view path, RawRecordList& raw, std::string* unreadable)
 {
-    CopyMergeScope::State once {files.Root()};
+    CopyMergeScope::State once(files.Root());
     CopyMergeScope::State& state = g_scope ? *g_scope : once;
     Sweep(files, state);
     std::vector<std::string> names;

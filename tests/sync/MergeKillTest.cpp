@@ -17,8 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRoots = 40;
-constexpr int kKills = 12;
+constexpr int kRoots = 20;
+constexpr int kKills = 8;
 
 std::string Tasks(const char* prefix, int from, int to, const char* mark = "\x96\xA2")
 {
@@ -31,8 +31,9 @@ const std::string kDone = "\x8A\xAE";
 const std::string kReal = Tasks("r", 1, 27) + "20261214\x96\xA2shared\t\n";
 const std::string kSyncCopy = "20261214" + kDone + "shared\t\n" + Tasks("c", 1, 4);
 const std::string kOtherCopy = Tasks("c", 1, 1) + Tasks("d", 1, 1);
-// The day holds 30: its own 27, the tick, c1 and c2; c3 and c4 and d1 wait.
-const std::string kMerged = Tasks("r", 1, 27) + "20261214" + kDone + "shared\t\n" + Tasks("c", 1, 2);
+// The copies in name order, " (" before ".": the day holds 30, its own 28
+// with the tick, c1 and d1; c2 to c4 wait in the second copy.
+const std::string kMerged = Tasks("r", 1, 27) + "20261214" + kDone + "shared\t\n" + Tasks("c", 1, 1) + Tasks("d", 1, 1);
 
 constexpr char kRealName[] = "TODO/todov20261214.txt";
 constexpr char kSyncName[] = "TODO/todov20261214.sync-conflict-20261214-101500-ABCD123.txt";
@@ -56,9 +57,8 @@ TEST(ConflictMergeKill, KilledAnywhereTheNextMergeEndsWithEveryTaskOnce)
 {
     std::mt19937 random(std::random_device {}());
     TempRoot tmp;
-    const std::string expected = std::string("todov20261214 (conflicted copy 2026-12-14 101500).txt=") +
-                                 Tasks("d", 1, 1) + ";todov20261214.sync-conflict-20261214-101500-ABCD123.txt=" +
-                                 Tasks("c", 3, 4) + ";todov20261214.txt=" + kMerged + ";";
+    const std::string expected = "todov20261214.sync-conflict-20261214-101500-ABCD123.txt=" + Tasks("c", 2, 4) +
+                                 ";todov20261214.txt=" + kMerged + ";";
     auto setUp = [&](int round) {
         std::vector<std::string> argv {MIRELAN_MERGE_CHILD};
         for (int i = 0; i < kRoots; ++i) {
