@@ -92,7 +92,13 @@ RawRecord MakeRaw(const std::u16string& line)
     return one.records[0];
 }
 
-bool SameTask(const TaskEntry& a, const TaskEntry& b) { return a.text == b.text && a.remark == b.remark; }
+// Compared as the save writes them: a TAB or line break that a hand edit put
+// into a remark is a space once the merged file is written, and a merge that
+// a kill interrupted must still know the copy's task in the written file.
+bool SameTask(const TaskEntry& a, const TaskEntry& b)
+{
+    return OneLineField(a.text) == OneLineField(b.text) && OneLineField(a.remark) == OneLineField(b.remark);
+}
 
 // Every line of a copy. A line with bytes that decode to no character, or
 // that is no record the load would read, makes the copy damaged: its good

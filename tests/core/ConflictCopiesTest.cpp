@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -141,6 +142,10 @@ TEST(ConflictCopies, LoadMergesTheCopiesOfItsListOnly)
         {"a task written twice stays twice, and a third from the copy is added",
          std::vector<std::string> {"o:a", "o:a"}, {{kSync, {"o:a", "o:a", "o:a"}}},
          {"o:a", "o:a", "o:a"}, {{kSync, std::nullopt}}, {}},
+        {"a hand-made TAB in a remark matches the space the save made of it",
+         std::vector<std::string> {"o:a|x y"}, {{kSync, {"o:a|x\ty"}}}, {"o:a|x y"}, {{kSync, std::nullopt}}, {}},
+        {"a link or a folder named like a copy is not one",
+         std::vector<std::string> {"o:a"}, {}, {"o:a"}, {}, {}},
         {"no real file: the copy becomes it",
          std::nullopt, {{kSync, {"o:c"}}}, {"o:c"}, {{kSync, std::nullopt}}, {}},
         {"two copies of the same day: each task once",
@@ -173,8 +178,15 @@ TEST(ConflictCopies, LoadMergesTheCopiesOfItsListOnly)
         if (c.real) tmp.Write(kReal, Day(*c.real));
         for (const auto& [path, tasks] : c.copies)
             tmp.Write(path, Day(tasks, path.find("20261215") != std::string::npos ? "20261215" : "20261214"));
+        // Beside every case: things named like copies that are no files.
+        tmp.Write("TODO/elsewhere.txt", Day({"o:linked"}));
+        std::filesystem::create_symlink("elsewhere.txt", tmp.Path("TODO/todov20261214 (conflict 7).txt"));
+        tmp.MakeDir("TODO/todov20261214 (conflict 8).txt");
         TextFiles files(tmp.Root());
         const auto notices = MergeConflictCopies(files, "TODO\\todov20261214.txt");
+        EXPECT_EQ(tmp.Read("TODO/elsewhere.txt"), Day({"o:linked"}));
+        EXPECT_TRUE(std::filesystem::is_symlink(tmp.Path("TODO/todov20261214 (conflict 7).txt")));
+        EXPECT_TRUE(std::filesystem::is_directory(tmp.Path("TODO/todov20261214 (conflict 8).txt")));
         EXPECT_EQ(tmp.Read(kReal), c.merged.empty() ? "<missing>" : Day(c.merged));
         for (const auto& [path, after] : c.copiesAfter) {
             SCOPED_TRACE(path);
