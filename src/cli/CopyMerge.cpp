@@ -14,7 +14,8 @@ struct CopyMergeScope::State {
     explicit State(const DataRoot& r) : root(r) {}
     const DataRoot& root;
     bool swept = false;
-    // The window holds the lock: copies are merged in memory only.
+    // Copies are left (the window holds the lock, or a merge could not be
+    // written): the lists that have them are merged in memory when read.
     bool readOnly = false;
     std::vector<ConflictCopy> left;
     std::vector<std::string> notes;
@@ -75,16 +76,16 @@ void Sweep(TextFiles& files, CopyMergeScope::State& state)
     state.swept = true;
     std::vector<ConflictCopy> copies = ListConflictCopies(files.Root());
     if (copies.empty()) return;
-    if (g_writeLockDepth > 0) {
-        NoteAll(state, MergeAllConflictCopies(files));
-        return;
-    }
     // A reading command writes only what the merge needs, and only while no
     // window can be saving the same lists.
     LockFile lock;
-    const auto lockPath = files.Root().Resolve(kLockFileName);
-    if (lockPath && lock.Open(*lockPath)) {
+    const auto lockPath = g_writeLockDepth > 0 ? std::nullopt : files.Root().Resolve(kLockFileName);
+    if (g_writeLockDepth > 0 || (lockPath && lock.Open(*lockPath))) {
         NoteAll(state, MergeAllConflictCopies(files));
+        // What is still there (a copy that could not be removed or written,
+        // say in a read-only folder) is shown merged all the same.
+        state.left = ListConflictCopies(files.Root());
+        state.readOnly = !state.left.empty();
         return;
     }
     state.readOnly = true;

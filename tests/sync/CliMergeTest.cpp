@@ -142,3 +142,16 @@ TEST_F(CliMergeTest, WhileTheWindowHoldsTheLockListShowsTheMergeAndWritesNothing
     EXPECT_NE(o.err.find("window is open"), std::string::npos) << o.err;
     EXPECT_EQ(data.Snapshot(), before);
 }
+
+TEST_F(CliMergeTest, CopyThatCannotBeMergedIsStillListed)
+{
+    data.MakeDir("TODO/todov20261214.txt");  // a folder where the day file should be
+    data.Write("TODO/todov20261214 (conflict).txt", Rec("20261214", kOpen, "theirs"));
+    const Outcome o = Mirelan({"list", "2026-12-14"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, "1 [ ] theirs\n");
+    EXPECT_NE(o.err.find("the conflict copy \"todov20261214 (conflict).txt\" of 2026-12-14 was not merged"),
+              std::string::npos)
+        << o.err;
+    EXPECT_EQ(data.Read("TODO/todov20261214 (conflict).txt"), Rec("20261214", kOpen, "theirs"));
+}
