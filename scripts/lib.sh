@@ -13,9 +13,12 @@ MIRELAN_PACKAGES=(
   desktop-file-utils appstream
   pkg-config libical-dev python3-icalendar
 )
-# What ./test and scripts/fuzz need on top: the fuzzing compiler and runtime,
-# and an X server with a window manager for the close request from a desktop.
-MIRELAN_TEST_PACKAGES=(clang-14 libfuzzer-14-dev xvfb openbox xdotool wmctrl)
+# What ./test and scripts/fuzz need on top, one purpose a line.
+MIRELAN_TEST_PACKAGES=(
+  clang-14 libfuzzer-14-dev       # the fuzzing compiler and runtime
+  xvfb openbox xdotool wmctrl     # an X server and a window manager for the desktop's close request
+  syncthing                       # the file-sync tool of the synced-folder test
+)
 
 mirelan_as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

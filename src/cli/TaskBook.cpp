@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cli/CopyMerge.h"
 #include "cli/DateArg.h"
 #include "platform/File.h"
 #include "storage/TaskFile.h"
@@ -85,7 +86,7 @@ std::optional<TaskList> LoadList(TextFiles& files, const ListTarget& target, std
 {
     RawRecordList raw;
     unreadable->clear();
-    ReadRawRecords(files, target.FileName(), raw, unreadable);
+    ReadMergedRecords(files, target.FileName(), raw, unreadable);
     if (!unreadable->empty()) return std::nullopt;
     TaskList list;
     list.Build(raw);
@@ -94,6 +95,9 @@ std::optional<TaskList> LoadList(TextFiles& files, const ListTarget& target, std
 
 std::vector<Date> DayFileDates(const DataRoot& root)
 {
+    TextFiles files(root);
+    // A day that so far has only a conflict copy gets its file here.
+    MergeAllCopies(files);
     std::vector<Date> dates;
     for (const std::string& name : ListNames(root, kDataDirName, "todov*.txt")) {
         if (auto date = DateOfDayFileName(name)) dates.push_back(*date);
@@ -138,6 +142,7 @@ std::optional<CommandResult> WriteSession::Begin(const Environment& env)
         return CommandResult::Refused("cannot take the lock " + DescribeFileError(lockPath.value_or(kLockFileName), reason));
     }
     EnsureDataDirectory(env.root);
+    m_held.emplace();
     return std::nullopt;
 }
 

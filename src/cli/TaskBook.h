@@ -7,6 +7,7 @@
 
 #include "calendar/Date.h"
 #include "cli/CommandResult.h"
+#include "cli/CopyMerge.h"
 #include "platform/Clock.h"
 #include "platform/DataRoot.h"
 #include "platform/LockFile.h"
@@ -69,6 +70,7 @@ public:
 
 private:
     LockFile m_lock;
+    std::optional<WriteLockHeld> m_held;
 };
 
 std::string Utf8(std::u16string_view text);

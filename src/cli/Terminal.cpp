@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include "cli/CopyMerge.h"
 #include "cli/EditCommands.h"
 #include "cli/ExportCommand.h"
 #include "cli/HolidaysCommand.h"
@@ -42,7 +43,10 @@ CommandResult RunCommand(const CommandRequest& request, const Environment& env)
 {
     auto it = Runners().find(request.command);
     if (it == Runners().end()) return CommandResult::Usage("unknown command: " + request.command);
-    return it->second(request, env);
+    CopyMergeScope merges(env.root);
+    CommandResult result = it->second(request, env);
+    result.err += merges.Notes();
+    return result;
 }
 
 int RunTerminalCommand(const CommandRequest& request, const std::string& rootOption)

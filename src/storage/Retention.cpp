@@ -4,6 +4,7 @@
 
 #include "calendar/DateMath.h"
 #include "platform/File.h"
+#include "storage/ConflictCopies.h"
 #include "storage/TaskFile.h"
 
 namespace mirelan {
@@ -110,7 +111,10 @@ int ApplyRetention(TextFiles& files, const Date& today)
         // lists carried into the future are never old, whatever the period.
         if (file.date < cutOffText && file.date < todayText) old.push_back(std::move(file.name));
     }
-    return RemoveFilesIn(files.Root(), kDataDirName, old);
+    const int removed = RemoveFilesIn(files.Root(), kDataDirName, old);
+    // Their conflict copies were merged into them at start-up: they go too.
+    RemoveConflictCopiesOfRemoved(files.Root(), old);
+    return removed;
 }
 
 DayFileCounts CountDayFiles(const DataRoot& root, const Date& today)

@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/File.h"
 #include "platform/qt/Prompts.h"
+#include "storage/ConflictCopies.h"
 #include "storage/TaskFile.h"
 #include "ui/CDoneDlg.h"
 #include "ui/ControlIds.h"
@@ -84,6 +85,9 @@ bool CTaskDlg::OnInitDialog()
     // With the lock held no other copy can be mid-save, so a temporary file in
     // the data folder can only be one that a killed run left behind.
     RemoveStaleTemporaryFiles(m_root, kDataDirName);
+    // A file-sync tool's conflict copies join their lists before anything is
+    // shown, and before the retention sweep decides which days go.
+    m_conflictNotices.Tell(m_prompts, this, MergeAllConflictCopies(m_text));
 
     ApplyRetention();
     BindControls();
@@ -130,8 +134,11 @@ void CTaskDlg::LoadTaskFile()
     m_statusLabel->setText(QStringLiteral("読み込み中"));
     m_statusLabel->repaint();
     m_taskFilePath = m_radioSideA->isChecked() ? MakeDayFileName(m_displayedDate) : std::string(kSideBFileName);
+    // A copy may have arrived from the sync tool while the window was open.
+    const std::vector<ConflictNotice> notices = MergeConflictCopies(m_text, m_taskFilePath);
     ReadRawRecords(m_text, m_taskFilePath, m_rawRecords, &m_taskFileUnreadable);
     m_statusLabel->setText(QString());
+    m_conflictNotices.Tell(m_prompts, this, notices);
     if (!m_taskFileUnreadable.empty()) m_prompts.Message(this, UnreadableOnLoadBox(m_taskFileUnreadable));
 }
 

@@ -20,6 +20,7 @@
 #include "storage/TextFiles.h"
 #include "tasks/TaskList.h"
 #include "tasks/TaskMoves.h"
+#include "ui/ConflictNoticeBoxes.h"
 #include "ui/MonthPane.h"
 #include "ui/TaskRows.h"
 #include "ui/WindowColors.h"
@@ -242,6 +243,7 @@ private:
     // unknown, so the save must neither replace nor delete it.
     std::string m_taskFileUnreadable;
     TaskList m_taskList;
+    ConflictNoticeTeller m_conflictNotices;
 
     QFont m_fontOpenTask;
     QFont m_fontDoneTask;
