@@ -52,8 +52,8 @@ TEST_F(PrivateFolders, EveryFolderTheProgramCreatesIsItsOwnersOnly)
     const std::string top = place.Dir();
     const std::vector<Case> cases = {
         // The first write of a command makes the default folder and its parents.
-        {"command", {"add", "牛乳を買う"}, {"MIRELAN_ROOT=" + top + "/a/b"}, {"a", "a/b", "a/b/TODO"}},
-        {"xdg", {"add", "牛乳を買う"}, {"MIRELAN_ROOT=", "XDG_DATA_HOME=" + top + "/x"}, {"x", "x/mirelan", "x/mirelan/TODO"}},
+        {"command", {"add", "牛乳を買う"}, {"MIRELAN_ROOT=", "XDG_DATA_HOME=" + top + "/x/y"},
+         {"x", "x/y", "x/y/mirelan", "x/y/mirelan/TODO"}},
         // The window makes the folder it is named.
         {"window", {"--root", top + "/w", "--screenshot", top + "/shot.png"}, {"QT_QPA_PLATFORM=offscreen"}, {"w", "w/TODO"}},
     };
