@@ -12,12 +12,15 @@ MIRELAN_PACKAGES=(
   fonts-ipafont-gothic fontconfig
   desktop-file-utils appstream
   pkg-config libical-dev python3-icalendar
+  scdoc
 )
 # What ./test and scripts/fuzz need on top, one purpose a line.
 MIRELAN_TEST_PACKAGES=(
   clang-14 libfuzzer-14-dev       # the fuzzing compiler and runtime
   xvfb openbox xdotool wmctrl     # an X server and a window manager for the desktop's close request
   syncthing                       # the file-sync tool of the synced-folder test
+  reuse                           # the licence check of the tree
+  man-db locales                  # reading the manual pages, in Japanese too
 )
 
 mirelan_as_root() {
@@ -54,4 +57,12 @@ mirelan_build() {
     return 1
   fi
   cmake --build "$dir" --parallel "$(nproc)"
+}
+
+# mirelan_ensure_locale NAME: makes the locale NAME (e.g. ja_JP.UTF-8) when the
+# machine lacks it, for the checks that read the program in Japanese.
+mirelan_ensure_locale() {
+  local name="$1" lang="${1%%.*}"
+  if locale -a 2>/dev/null | grep -qix "${lang}.utf-\?8"; then return 0; fi
+  mirelan_as_root localedef -i "$lang" -f UTF-8 "$name"
 }

@@ -96,7 +96,8 @@ std::string CommandHelpText(const CommandSpec& spec)
         std::snprintf(line, sizeof line, "  %-16s %s\n", left.c_str(), o.help);
         text += line;
     }
-    text += "\nStatus: 0 done, 1 refused, 2 bad command line, 3 the window is open.\n";
+    text += "\nStatus: 0 done, 1 refused, 2 bad command line, 3 the window is open on the\n"
+            "data folder (a command that writes refuses then and changes nothing).\n";
     return text;
 }
 

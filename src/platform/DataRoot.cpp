@@ -199,7 +199,9 @@ bool MakeDirectories(const std::string& path, std::string* error)
         pos = path.find('/', pos + 1);
         partial = path.substr(0, pos);
         if (partial.empty()) continue;
-        if (::mkdir(partial.c_str(), 0777) != 0 && errno != EEXIST) {
+        // A folder we create holds the user's tasks: only its owner may enter it.
+        // Folders that already exist keep the modes their owner gave them.
+        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
             if (error) *error = "\"" + partial + "\": " + std::strerror(errno);
             return false;
         }

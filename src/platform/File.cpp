@@ -204,7 +204,7 @@ bool CreateDirectory(const DataRoot& root, std::string_view name, std::string* e
         if (error) *error = Unresolvable(name);
         return false;
     }
-    if (::mkdir(path->c_str(), 0777) != 0) {
+    if (::mkdir(path->c_str(), 0700) != 0) {  // private, as the data folder itself
         if (error) *error = DescribeFileError(*path, errno);
         return false;
     }

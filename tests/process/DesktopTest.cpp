@@ -96,6 +96,10 @@ TEST(Install, PutsEveryFileWhereTheDesktopLooksAndTheValidatorsAgree)
         "share/applications/" + id + ".desktop",
         "share/metainfo/" + id + ".metainfo.xml",
         "share/icons/hicolor/scalable/apps/" + id + ".svg",
+        "share/man/man1/mirelan.1.gz",
+        "share/man/ja/man1/mirelan.1.gz",
+        "share/doc/mirelan/copyright",
+        "share/doc/mirelan/changelog.gz",
     };
     for (int size : {16, 32, 48, 64, 128, 256}) {
         const std::string dim = std::to_string(size) + "x" + std::to_string(size);
@@ -121,6 +125,14 @@ TEST(Install, PutsEveryFileWhereTheDesktopLooksAndTheValidatorsAgree)
     const Outcome meta = RunToEnd(logs, {"/usr/bin/appstreamcli", "validate", "--no-net", "--strict",
                                     prefix.Path("share/metainfo/" + id + ".metainfo.xml")});
     EXPECT_EQ(meta.status, 0) << meta.out << meta.err;
+
+    // The manual pages read as pages, each in its language.
+    for (const auto& [page, heading] : {std::pair {"share/man/man1/mirelan.1.gz", "SYNOPSIS"},
+                                        std::pair {"share/man/ja/man1/mirelan.1.gz", "書式"}}) {
+        const Outcome man = RunToEnd(logs, {"/usr/bin/env", "LANG=C.UTF-8", "MANWIDTH=80", "man", "-l", prefix.Path(page)});
+        EXPECT_EQ(man.status, 0) << page << man.err;
+        EXPECT_NE(man.out.find(heading), std::string::npos) << page << "\n" << man.out.substr(0, 400);
+    }
 
     const Outcome version = RunToEnd(logs, {prefix.Path("bin/mirelan"), "--version"});
     EXPECT_EQ(version.status, 0);
