@@ -51,3 +51,17 @@ mirelan_build() {
   fi
   cmake --build "$dir" --parallel "$(nproc)"
 }
+
+# mirelan_start PROGRAM PICTURE [program arguments...]
+# Opens the window; without a display (no DISPLAY or WAYLAND_DISPLAY) renders
+# it to PICTURE instead.
+mirelan_start() {
+  local program="$1" picture="$2"
+  shift 2
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    QT_QPA_PLATFORM=offscreen "$program" --screenshot "$picture" "$@"
+    echo "No display: the window was rendered to $picture"
+  else
+    exec "$program" "$@"
+  fi
+}
