@@ -68,7 +68,7 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
 };
 
-Outcome Run(const TempRoot& logs, std::vector<std::string> argv, std::chrono::milliseconds limit = 2min)
+Outcome RunArgv(const TempRoot& logs, std::vector<std::string> argv, std::chrono::milliseconds limit = 2min)
 {
     Outcome run;
     run.status = WaitFor(Spawn(argv, logs.Path("out.log"), logs.Path("err.log")), limit);
@@ -80,7 +80,7 @@ Outcome Run(const TempRoot& logs, std::vector<std::string> argv, std::chrono::mi
 Outcome Mirelan(const TempRoot& logs, std::vector<std::string> args)
 {
     args.insert(args.begin(), MIRELAN_BINARY);
-    return Run(logs, args);
+    return RunArgv(logs, args);
 }
 
 // The few characters put on disk here, in CP932 written out by hand.
@@ -227,6 +227,7 @@ TEST(Promises, ACommandThatCannotWriteItsFileExitsOneNamingIt)
         {"export", {"export", "--ics", data.Path("no/such/folder/tasks.ics")}, data.Path("no/such/folder/tasks.ics")},
     };
     data.MakeDir("TODO/todow.txt");
+    data.Write("lockfile.txt", "");  // left behind by every writer
     const std::string before = data.Snapshot();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -308,7 +309,7 @@ TEST(Promises, RunWithoutADisplayWritesThePicture)
     const std::string root = data.Path("fresh/root"), picture = logs.Path("window.png");
     // ./run's last step, with the program built here.
     const std::string script = "source \"$1\" && mirelan_start \"$2\" \"$3\" --root \"$4\"";
-    const Outcome run = Run(logs, {"/bin/bash", "-c", script, "run", std::string(MIRELAN_SOURCE_DIR) + "/scripts/lib.sh",
+    const Outcome run = RunArgv(logs, {"/bin/bash", "-c", script, "run", std::string(MIRELAN_SOURCE_DIR) + "/scripts/lib.sh",
                                    MIRELAN_BINARY, picture, root});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "No display: the window was rendered to " + picture + "\n");
