@@ -66,3 +66,21 @@ mirelan_ensure_locale() {
   if locale -a 2>/dev/null | grep -qix "${lang}.utf-\?8"; then return 0; fi
   mirelan_as_root localedef -i "$lang" -f UTF-8 "$name"
 }
+
+# mirelan_start PROGRAM PICTURE [program arguments...]
+# Opens the window; without a display (no DISPLAY or WAYLAND_DISPLAY) renders
+# it to PICTURE instead.
+mirelan_start() {
+  local program="$1" picture="$2"
+  shift 2
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    # Status 1 means a box was answered by itself (its text went to standard
+    # error); the picture is written all the same.
+    local status=0
+    QT_QPA_PLATFORM=offscreen "$program" --screenshot "$picture" "$@" || status=$?
+    [ -s "$picture" ] && echo "No display: the window was rendered to $picture"
+    return "$status"
+  else
+    exec "$program" "$@"
+  fi
+}

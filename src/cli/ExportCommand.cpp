@@ -2,8 +2,11 @@
 
 #include <QSaveFile>
 
+#include <algorithm>
 #include <ctime>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "cli/DateArg.h"
 #include "export/IcsWriter.h"
@@ -31,18 +34,27 @@ std::string Digest(std::string_view bytes)
 // The tasks of one list. The UID stands for the list and the task's text
 // (with its place among tasks of the same text), so it stays the same from
 // export to export while the task stays, and also when ticking or a save
-// moves it to another place in the file.
+// moves it to another place in the file. Tasks of the same text take their
+// places in the order of their remarks, not of the file: ticking one of them
+// puts it behind the others in the file, and its UID must not pass to the
+// next one.
 bool AddList(TextFiles& files, const ListTarget& target, std::vector<ics::TodoItem>& items, std::string* error)
 {
     const std::optional<TaskList> list = LoadList(files, target, error);
     if (!list) return false;
     const std::string listKey = target.sideB ? "sideb" : FormatIsoDate(target.date);
-    std::map<std::u16string, int> seen;
+    std::map<std::u16string, std::vector<std::pair<std::u16string, int>>> sameText;  // text → (remark, slot)
+    for (int i = 0; i < TaskList::kSlots; ++i) {
+        const TaskEntry& entry = list->Slot(i);
+        if (entry.IsTask()) sameText[entry.text].emplace_back(entry.remark, i);
+    }
+    for (auto& [text, tasks] : sameText) std::stable_sort(tasks.begin(), tasks.end());
     for (int i = 0; i < TaskList::kSlots; ++i) {
         const TaskEntry& entry = list->Slot(i);
         if (!entry.IsTask()) continue;
         const std::string summary = Utf8(entry.text);
-        const int nth = seen[entry.text]++;
+        const auto& tasks = sameText[entry.text];
+        const int nth = static_cast<int>(std::find(tasks.begin(), tasks.end(), std::pair {entry.remark, i}) - tasks.begin());
         ics::TodoItem item;
         item.uid = listKey + "-" + Digest(summary + "\n" + std::to_string(nth)) + "@mirelan";
         item.summary = summary;

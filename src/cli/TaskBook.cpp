@@ -9,6 +9,7 @@
 #include <thread>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "cli/CopyMerge.h"
@@ -24,6 +25,17 @@ namespace {
 constexpr char kLockFileName[] = "lockfile.txt";
 constexpr int kLockTries = 40;
 constexpr std::chrono::milliseconds kLockPause {50};
+
+// How many pauses a command waits for another command's lock: two seconds,
+// or longer where MIRELAN_LOCK_WAIT_MS says so (up to ten minutes) -- a slow
+// machine running many commands at once needs more.
+int LockTries()
+{
+    const char* wait = std::getenv("MIRELAN_LOCK_WAIT_MS");
+    if (!wait || !*wait || std::strspn(wait, "0123456789") != std::strlen(wait) || std::strlen(wait) > 6) return kLockTries;
+    const long ms = std::min(std::atol(wait), 600000L);
+    return std::max(kLockTries, static_cast<int>(ms / kLockPause.count()));
+}
 
 bool FolderExists(const std::string& dir)
 {
@@ -129,7 +141,8 @@ std::optional<CommandResult> WriteSession::Begin(const Environment& env)
     bool locked = lockPath && m_lock.Open(*lockPath, &heldElsewhere);
     // Another command holds the lock for a moment only; the window holds it
     // until it closes. Waiting a little lets commands run side by side.
-    for (int tries = 0; !locked && heldElsewhere && tries < kLockTries; ++tries) {
+    const int lockTries = LockTries();
+    for (int tries = 0; !locked && heldElsewhere && tries < lockTries; ++tries) {
         std::this_thread::sleep_for(kLockPause);
         locked = m_lock.Open(*lockPath, &heldElsewhere);
     }

@@ -105,14 +105,17 @@ TEST(TaskFile, AnyBytesLoadWithoutCrashAndGiveAtMostThirtyRecords)
     struct Case {
         const char* name;
         const std::string& bytes;
+        // What the load takes: a record per line, and per 256 characters of a
+        // longer one, but never more than 30.
+        int records;
     };
-    for (const Case& c : {Case {"random bytes", noise}, Case {"NUL bytes", nuls}, Case {"invalid CP932", invalid},
-                          Case {"1 MB line", megaLine}}) {
+    for (const Case& c : {Case {"random bytes", noise, 30}, Case {"NUL bytes", nuls, 3},
+                          Case {"invalid CP932", invalid, 30}, Case {"1 MB line", megaLine, 30}}) {
         SCOPED_TRACE(c.name);
         tmp.Write(kDayPath, c.bytes);
         RawRecordList raw;
         ReadRawRecords(files, kDay, raw);
-        EXPECT_LE(raw.count, 30);
+        EXPECT_EQ(raw.count, c.records);
         TaskList list;
         list.Build(raw);
         std::string error;

@@ -117,12 +117,13 @@ TEST(TextFiles, BufferReachesAsFarAsThirtyLinesAndNoFurther)
     // One huge line costs no more than thirty pieces of it.
     std::string huge(1 << 20, 'x');
     huge += "\nafter\n";
-    const auto start = std::chrono::steady_clock::now();
     tmp.Write("TODO/t.txt", huge);
     TextFiles files(tmp.Root());
+    const std::uint64_t before = FileBytesRead();
     ASSERT_TRUE(files.LoadTextBuffer("TODO\\t.txt"));
     EXPECT_EQ(files.BufferText().size(), 30u * 256u);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    // Counted, not timed: the read stops within one read of the last piece.
+    EXPECT_LE(FileBytesRead() - before, 30u * 256u + 4096u);
 }
 
 TEST(TextFiles, BufferTakesNoMoreThanItsByteBound)

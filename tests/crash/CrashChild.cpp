@@ -1,5 +1,6 @@
 // Runs the program's save paths in a loop until it is killed, starting the
 // way the program starts: take the lock, clear what a killed run left behind.
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -16,6 +17,9 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: %s DATA_ROOT\n", argv[0]);
         return 2;
     }
+    // The carry's failed save is a write past the file size limit; the
+    // failed write must come back as an error, not end the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     const DataRoot root(argv[1]);
     EnsureDataDirectory(root);
     test::crash::GenerateHolidayFileIfMissing(root);

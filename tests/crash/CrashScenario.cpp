@@ -1,5 +1,7 @@
 #include "crash/CrashScenario.h"
 
+#include <sys/resource.h>
+
 #include <string_view>
 
 #include "calendar/HolidayFile.h"
@@ -12,6 +14,7 @@
 #include "storage/TextFiles.h"
 #include "storage/Themes.h"
 #include "tasks/TaskList.h"
+#include "tasks/TaskMoves.h"
 
 namespace mirelan::test::crash {
 
@@ -70,6 +73,76 @@ std::u16string MoveRecord(long g)
     return one.FileText(MoveDateField(g / kMoveBlock));
 }
 
+// The list a move takes its task from: the task that the next cycle moves
+// waits here beside one that stays, so each cycle's save of this list is the
+// move's second step (the task gone) and a new task typed in one write.
+constexpr char kMoveSourceName[] = "TODO\\todov20261212.txt";
+constexpr char16_t kMoveSourceField[] = u"20261212";
+
+TaskList MoveSourceList(long g)
+{
+    TaskList list;
+    list.Store(0, false, u"居残り " + Num(g), u"");
+    list.Store(1, false, u"移動 " + Num(g + 1), u"明日へ");
+    return list;
+}
+
+// A carry whose second step fails: the task goes to the target, the save of
+// the list without it is refused, the target is put back, and then the
+// session ends and saves the list as the window holds it, with the task's row
+// given back and the other row as typed in this cycle.
+constexpr char kCarrySourceName[] = "TODO\\todov20261201.txt";
+constexpr char16_t kCarrySourceField[] = u"20261201";
+constexpr char kCarryTargetName[] = "TODO\\todov20261202.txt";
+constexpr char16_t kCarryTargetField[] = u"20261202";
+constexpr char16_t kCarriedText[] = u"持越";
+constexpr char16_t kCarriedRemark[] = u"戻る";
+
+TaskList CarrySourceList(long g, bool withCarried = true)
+{
+    TaskList list;
+    int slot = 0;
+    if (withCarried) list.Store(slot++, false, kCarriedText, kCarriedRemark);
+    list.Store(slot, true, u"残り " + Num(g), u"閉じる前に");
+    return list;
+}
+
+// The save of the list without the task, failed the way a full disk fails
+// it: the file size limit refuses the temporary's bytes (root included).
+// True when the save was refused, as it must be here.
+bool SaveIsRefused(TextFiles& files, const TaskList& list, std::string* error)
+{
+    rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit tiny = old;
+    tiny.rlim_cur = 1;
+    if (::setrlimit(RLIMIT_FSIZE, &tiny) != 0) {
+        *error = "cannot limit the file size";
+        return false;
+    }
+    std::string reason;
+    const bool saved = WriteTaskFile(files, kCarrySourceName, list, &reason);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    if (saved) *error = "the save meant to fail went through";
+    return !saved;
+}
+
+bool CarryFailsThenSessionEnds(const DataRoot& root, TextFiles& files, long g, std::string* error)
+{
+    if (g == 0) return WriteTaskFile(files, kCarrySourceName, CarrySourceList(0), error);  // the task's first save
+    // A carry cut between its append and its rollback left the task in both
+    // files, which is allowed; the rerun of the cycle clears that copy so the
+    // files stay a function of the cycle.
+    if (FileExists(root, kCarryTargetName) && !RemoveFile(root, kCarryTargetName, error)) return false;
+    TargetBackup before;
+    if (!AppendRecordLine(root, kCarryTargetName, MakeRecordLine(kCarryTargetField, false, kCarriedText, kCarriedRemark),
+                          &before, error))
+        return false;
+    if (!SaveIsRefused(files, CarrySourceList(g, false), error)) return false;
+    if (!RestoreTarget(root, kCarryTargetName, before, error)) return false;
+    return WriteTaskFile(files, kCarrySourceName, CarrySourceList(g), error);
+}
+
 constexpr int kHolidayYear = 2026;
 
 // The calendar year's flags as cycle g toggles them: one day more or less.
@@ -117,7 +190,26 @@ Files Expected(long g)
         for (long c = block * kMoveBlock; c <= g && c < (block + 1) * kMoveBlock; ++c) text += MoveRecord(c);
         files[SlashPath(MoveTargetName(block))] = EncodeCp932(text);
     }
+    files[SlashPath(kMoveSourceName)] = EncodeCp932(MoveSourceList(g).FileText(kMoveSourceField));
+    files[SlashPath(kCarrySourceName)] = EncodeCp932(CarrySourceList(g).FileText(kCarrySourceField));
     return files;
+}
+
+std::vector<InFlight> TasksInFlight(long g)
+{
+    if (g < 1) return {};  // the tasks' first saves are in cycle 0
+    auto text = [](const std::u16string& task) { return EncodeCp932(task) + "\t"; };
+    return {
+        {"move", text(u"移動 " + Num(g)), SlashPath(kMoveSourceName), SlashPath(MoveTargetName(g / kMoveBlock))},
+        {"carry", text(kCarriedText), SlashPath(kCarrySourceName), SlashPath(kCarryTargetName)},
+    };
+}
+
+std::string CarryCopyName() { return SlashPath(kCarryTargetName); }
+
+std::string CarryCopy()
+{
+    return EncodeCp932(MakeRecordLine(kCarryTargetField, false, kCarriedText, kCarriedRemark));
 }
 
 long CycleOf(const std::string& sideBBytes)
@@ -151,6 +243,9 @@ bool RunCycle(const DataRoot& root, long g, std::string* error)
         const bool there = raw.count > 0 && GetRecordText(raw.records[static_cast<size_t>(raw.count - 1)]) == u"移動 " + Num(g);
         if (!there && !files.AppendText(target, MoveRecord(g), error)) return false;
     }
+    // The move's second step: the list it came from is saved without it.
+    if (!WriteTaskFile(files, kMoveSourceName, MoveSourceList(g), error)) return false;
+    if (!CarryFailsThenSessionEnds(root, files, g, error)) return false;
     return SaveHolidayYearFile(root, kHolidayYear, HolidayFlagsOf(g), error);
 }
 

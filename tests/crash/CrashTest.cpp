@@ -25,6 +25,10 @@ using namespace mirelan::test;
 
 namespace {
 
+// From this many kills on (the long form), the run must have hit the narrow
+// windows it is about; the short form may miss them by chance.
+constexpr int kLongForm = 200;
+
 int KillCount()
 {
     const char* v = std::getenv("MIRELAN_CRASH_KILLS");
@@ -57,16 +61,16 @@ pid_t StartChild(const std::string& root)
     return pid;
 }
 
-// What lies in the data folder now: files by name, and the count of
+// What lies in the data folder now: files by name, and the names of the
 // temporary files a cut replace left.
-crash::Files ReadFolder(const TempRoot& tmp, int& temporaries, std::vector<std::string>& strangers)
+crash::Files ReadFolder(const TempRoot& tmp, std::vector<std::string>& temporaries, std::vector<std::string>& strangers)
 {
     crash::Files files;
-    temporaries = 0;
+    temporaries.clear();
     for (const auto& entry : fs::directory_iterator(tmp.Path("TODO"))) {
         const std::string name = entry.path().filename().string();
         if (IsReplaceTemporaryName(name)) {
-            ++temporaries;
+            temporaries.push_back(tmp.Path("TODO/" + name));
             continue;
         }
         if (!entry.is_regular_file()) strangers.push_back(name);
@@ -92,9 +96,12 @@ TEST(CrashSafety, EveryFileIsOldOrNewAfterEveryKill)
     long lastCycle = -1;
     int lastProgressKill = 0;
     int leftTemporary = 0, midCycle = 0;
+    std::vector<std::string> temporaries;
     for (int k = 0; k < kills; ++k) {
         const pid_t child = StartChild(tmp.Dir());
         ASSERT_GT(child, 0) << "the child did not start";
+        // The child has started up: what the last kill left half-written is gone.
+        for (const std::string& left : temporaries) EXPECT_FALSE(fs::exists(left)) << left << " outlived a start";
         // On a busy machine a cycle may take longer than the window: widen it
         // until kills find cycles finishing, so the run always gets ahead.
         const int stalled = std::min(k - lastProgressKill, 6);
@@ -104,13 +111,12 @@ TEST(CrashSafety, EveryFileIsOldOrNewAfterEveryKill)
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped on its own, status " << status;
 
-        int temporaries = 0;
         std::vector<std::string> strangers;
         const crash::Files actual = ReadFolder(tmp, temporaries, strangers);
         SCOPED_TRACE("kill " + std::to_string(k));
         EXPECT_TRUE(strangers.empty()) << strangers.front();
-        EXPECT_LE(temporaries, 1) << "stale temporary files are cleared at each start";
-        leftTemporary += temporaries;
+        EXPECT_LE(temporaries.size(), 1u) << "stale temporary files are cleared at each start";
+        leftTemporary += static_cast<int>(temporaries.size());
 
         auto sideB = actual.find("TODO/todow.txt");
         if (sideB == actual.end()) {
@@ -137,6 +143,21 @@ TEST(CrashSafety, EveryFileIsOldOrNewAfterEveryKill)
             EXPECT_EQ(side->second, after.at("TODO/holiday.txt")) << "holiday side file after cycle " << cycle;
             crashed.erase(side);
         }
+        // The failed carry's target holds the carried record alone when the
+        // kill fell between the append and the rollback.
+        if (auto copy = crashed.find(crash::CarryCopyName()); copy != crashed.end()) {
+            EXPECT_EQ(copy->second, crash::CarryCopy()) << "the failed carry's target after cycle " << cycle;
+            crashed.erase(copy);
+        }
+        for (const crash::InFlight& moving : crash::TasksInFlight(cycle)) {
+            auto holds = [&actual, &moving](const std::string& name) {
+                auto it = actual.find(name);
+                return it != actual.end() && it->second.find(moving.task) != std::string::npos;
+            };
+            EXPECT_TRUE(holds(moving.from) || holds(moving.to))
+                << "the " << moving.what << " of cycle " << cycle << " lost its task: in neither " << moving.from
+                << " nor " << moving.to;
+        }
         crash::Files names = before;
         names.insert(after.begin(), after.end());
         names.insert(crashed.begin(), crashed.end());
@@ -156,5 +177,11 @@ TEST(CrashSafety, EveryFileIsOldOrNewAfterEveryKill)
     std::printf("%d kills, last cycle %ld, %d kills in the middle of a cycle, %d temporary files left\n",
                 kills, lastCycle, midCycle, leftTemporary);
     EXPECT_GT(lastCycle, 0) << "no kill found a finished cycle";
+    if (kills >= kLongForm) {
+        // The test exists for these windows: a kill between the temporary's
+        // write and its rename, and one between two files of the same cycle.
+        EXPECT_GT(leftTemporary, 0) << "no kill fell between a temporary's write and its rename";
+        EXPECT_GT(midCycle, 0) << "no kill fell in the middle of a cycle";
+    }
 
 }

@@ -53,7 +53,15 @@ class CliTest : public ::testing::Test {
 protected:
     TempRoot logs, data;
 
-    void SetUp() override { unsetenv("DISPLAY"); unsetenv("WAYLAND_DISPLAY"); }
+    void SetUp() override
+    {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        // The program's today, fixed: a run across midnight would otherwise
+        // put "today" and "+1" on other days than the test expects.
+        setenv("MIRELAN_TODAY", "2026-12-14", 1);
+    }
+    void TearDown() override { unsetenv("MIRELAN_TODAY"); }
 
     Outcome Mirelan(std::vector<std::string> args)
     {
@@ -85,15 +93,8 @@ std::string CliTest::Cp932(const std::string& utf8)
     return out;
 }
 
-std::string Today()
-{
-    std::time_t now = std::time(nullptr);
-    std::tm local {};
-    ::localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y%m%d", &local);
-    return text;
-}
+// The day MIRELAN_TODAY gives the program, as its day files name it.
+std::string Today() { return "20261214"; }
 
 }  // namespace
 
@@ -365,11 +366,16 @@ TEST_F(CliTest, CommandsRunAtTheSameTimeLoseNoTask)
     // overlap would write over each other's task.
     constexpr int kAdds = 6;
     std::vector<pid_t> pids;
+    // Each waits for the others' locks; on a loaded machine that can take
+    // longer than the usual two seconds, and the test is about lost tasks,
+    // not about the wait.
+    setenv("MIRELAN_LOCK_WAIT_MS", "120000", 1);
     for (int i = 0; i < kAdds; ++i) {
         const std::string n = std::to_string(i);
         pids.push_back(Start(MIRELAN_BINARY, {"--root", data.Dir(), "add", "2030-01-05", "task " + n},
                              logs.Path("out" + n), logs.Path("err" + n)));
     }
+    unsetenv("MIRELAN_LOCK_WAIT_MS");
     for (int i = 0; i < kAdds; ++i) EXPECT_EQ(WaitFor(pids[static_cast<size_t>(i)]), 0) << logs.Read("err" + std::to_string(i));
     const std::string listed = Mirelan({"list", "2030-01-05"}).out;
     for (int i = 0; i < kAdds; ++i) EXPECT_NE(listed.find("task " + std::to_string(i) + "\n"), std::string::npos) << listed;

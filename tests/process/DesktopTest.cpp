@@ -69,16 +69,9 @@ bool WaitForOutput(const TempRoot& logs, const std::string& text, std::chrono::m
     return false;
 }
 
-// The local date as the program's day files name it, e.g. "20261213".
-std::string Today()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local {};
-    ::localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y%m%d", &local);
-    return text;
-}
+// The day the program takes for today under MIRELAN_TODAY=2026-12-14, as
+// its day files name it: no run here straddles midnight.
+std::string Today() { return "20261214"; }
 
 std::string Cp932(const std::u16string& text) { return mirelan::EncodeCp932(text); }
 
@@ -229,6 +222,7 @@ TEST(Program, TheShippedProgramSavesOnSigterm)
     // The program itself, not the probe: with nothing typed the save still
     // rewrites the file, open tasks first, which shows that it ran.
     TempRoot data, logs;
+    setenv("MIRELAN_TODAY", "2026-12-14", 1);
     const std::string today = Today();
     const std::string day = "TODO/todov" + today + ".txt";
     data.Write(day, today + Cp932(u"完済み\t\n") + today + Cp932(u"未まだ\t\n"));
@@ -240,6 +234,7 @@ TEST(Program, TheShippedProgramSavesOnSigterm)
     const Outcome run = Finish(logs, pid);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(data.Read(day), today + Cp932(u"未まだ\t\n") + today + Cp932(u"完済み\t\n"));
+    unsetenv("MIRELAN_TODAY");
 }
 
 TEST(Program, AtScaleTwoTheWindowHasTwiceThePixelsInTheSamePlaces)

@@ -78,13 +78,11 @@ TEST(Program, SecondCopyEndsAtOnceAndTouchesNothing)
     data.Write("TODO/todov20011105.txt.mirelan-Ab12Cd", "being written");
     const std::string before = data.Snapshot();
 
-    const auto start = std::chrono::steady_clock::now();
-    const Outcome second = RunProgram(logs, {"--root", data.Dir()}, 10s);
-    const auto took = std::chrono::steady_clock::now() - start;
+    // It ends by itself, while the first copy still runs: it did not wait for
+    // that one to end. No clock here: a sanitizer build on a busy machine
+    // takes seconds just to start, and the limit only ends a hang.
+    const Outcome second = RunProgram(logs, {"--root", data.Dir()}, 2min);
     EXPECT_EQ(second.status, 0) << second.err;
-    // It ends without waiting for anything; the margin is for a sanitizer build
-    // on a busy machine, where even a bare start takes a second or more.
-    EXPECT_LT(took, 5s);
     EXPECT_EQ(data.Snapshot(), before);
     EXPECT_TRUE(LockHeld(data.Path("lockfile.txt"))) << "the first copy keeps running";
 

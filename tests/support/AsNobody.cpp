@@ -19,6 +19,24 @@ std::string ShellQuote(const std::string& s)
     return quoted + "'";
 }
 
+// Whether the output is setpriv's (or the shell's) own refusal to start the
+// program, every line of it.
+bool SetprivRefused(const std::string& output)
+{
+    if (output.empty()) return false;
+    size_t start = 0;
+    while (start < output.size()) {
+        size_t end = output.find('\n', start);
+        if (end == std::string::npos) end = output.size();
+        const std::string line = output.substr(start, end - start);
+        const bool setprivs = line.rfind("setpriv: ", 0) == 0 || line.find(": setpriv: not found") != std::string::npos ||
+                              line.find("setpriv: command not found") != std::string::npos;
+        if (!line.empty() && !setprivs) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 // Runs the current test as nobody and records its outcome here.
 void RunAsNobody()
 {
@@ -45,8 +63,16 @@ void RunAsNobody()
 
     if (output.find("[ RUN      ] " + filter) == std::string::npos) {
         // setpriv is missing, the user or group is unknown, or nobody cannot
-        // reach the test program (a build folder inside a private home).
-        GTEST_SKIP() << "cannot run this test as nobody:\n" << output;
+        // reach the test program (a build folder inside a private home): the
+        // hand-over itself failed, and setpriv or the shell says so. Anything
+        // else is the test program failing before the test began -- a crash
+        // at its start is a fault, not a reason to skip.
+        if (SetprivRefused(output)) {
+            GTEST_SKIP() << "cannot run this test as nobody:\n" << output;
+        }
+        ADD_FAILURE() << "the test program run as nobody ended before the test began, status " << status << ":\n"
+                      << output;
+        return;
     }
     if (output.find("[  SKIPPED ]") != std::string::npos) {
         GTEST_SKIP() << "skipped as nobody:\n" << output;

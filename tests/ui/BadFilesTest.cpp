@@ -16,6 +16,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/LockFile.h"
+#include "support/AsNobody.h"
 #include "ui/CSettingsDlg.h"
 #include "ui/CThemeDlg.h"
 #include "ui/TaskDlgFixture.h"
@@ -55,9 +56,24 @@ std::string Record(const char* date, const std::u16string& markTextTabRemark)
     return date + EncodeCp932(markTextTabRemark) + "\n";
 }
 
+// The table below, run in two tests: the unreadable files need a user whom
+// file permissions stop, which root is not.
+class BadFilesTest : public TaskDlgTest {
+protected:
+    void RunCases(bool unreadable);
+};
+
 }  // namespace
 
-TEST_F(TaskDlgTest, BadFilesNeitherCrashNorGetWrittenAndShowWhatCanBeRead)
+TEST_F(BadFilesTest, NeitherCrashNorGetWrittenAndShowWhatCanBeRead) { RunCases(false); }
+
+TEST_F(BadFilesTest, UnreadableOnesAreToldAndNotWritten)
+{
+    if (HandedToNobody()) return;
+    RunCases(true);
+}
+
+void BadFilesTest::RunCases(bool unreadable)
 {
     const std::string good = Record("20261213", u"未読める\t");
     const QString bad2 = QString(2, QChar(0xFFFD));
@@ -72,7 +88,8 @@ TEST_F(TaskDlgTest, BadFilesNeitherCrashNorGetWrittenAndShowWhatCanBeRead)
         {"lone lead byte at the end", kDay, Kind::Bytes, good + "20261213\x96\xA2last\x82", {"読める", "last" + QString(QChar(0xFFFD))}},
         {"1 MB without LF", kDay, Kind::Bytes, "20261213\x96\xA2" + std::string(1 << 20, 'x'), {QString(99, 'x')}},
         {"folder in place of the day file", kDay, Kind::Folder, "", {}},
-        {"unreadable day file", kDay, Kind::Unreadable, good, {}},
+        // Its tasks are unknown: the load says so, naming the file and the reason.
+        {"unreadable day file", kDay, Kind::Unreadable, good, {}, Then::Nothing, {}, "Permission denied"},
         {"holiday file of random bytes", kHoliday, Kind::Bytes, noise, {}},
         {"empty holiday file", kHoliday, Kind::Bytes, "", {}},
         {"holiday file of 1 MB without LF", kHoliday, Kind::Bytes, "2026,1/1," + std::string(1 << 20, '1'), {}},
@@ -94,7 +111,7 @@ TEST_F(TaskDlgTest, BadFilesNeitherCrashNorGetWrittenAndShowWhatCanBeRead)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.kind == Kind::Unreadable && ::geteuid() == 0) continue;  // root reads everything
+        if ((c.kind == Kind::Unreadable) != unreadable) continue;
         dlg.reset();
         std::filesystem::remove_all(tmp.Path("TODO"));
         tmp.MakeDir("TODO");

@@ -6,9 +6,14 @@
 #include <QTest>
 #include <QWindow>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <set>
 
 #include "app/SessionEnd.h"
 #include "ui/TaskDlgFixture.h"
@@ -35,6 +40,29 @@ std::string YearLine(const std::string& text, const std::string& year)
 {
     const size_t at = text.find("\n" + year);
     return at == std::string::npos ? "<none>" : text.substr(at + 1, text.find('\n', at + 1) - at);
+}
+
+// The read ends of the pipes this process holds.
+std::set<int> PipeReadEnds()
+{
+    std::set<int> ends;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        std::error_code failed;
+        const std::string target = std::filesystem::read_symlink(entry.path(), failed).string();
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (!failed && target.rfind("pipe:", 0) == 0 && flags >= 0 && (flags & O_ACCMODE) == O_RDONLY) ends.insert(fd);
+    }
+    return ends;
+}
+
+// The one pipe read end that was not there before, else -1.
+int NewPipeReadEnd(const std::set<int>& before)
+{
+    std::vector<int> added;
+    for (int fd : PipeReadEnds())
+        if (!before.count(fd)) added.push_back(fd);
+    return added.size() == 1 ? added.front() : -1;
 }
 
 }  // namespace
@@ -152,17 +180,28 @@ TEST(SessionEnd, SignalsReachTheEventLoopOnceAndTheOldHandlersComeBack)
     struct sigaction before {};
     ::sigaction(SIGTERM, nullptr, &before);
     {
+        const std::set<int> pipesBefore = PipeReadEnds();
         SessionEnd session;
         std::string error;
         ASSERT_TRUE(session.Install(&error)) << error;
         std::vector<int> ends;
         QObject::connect(&session, &SessionEnd::EndRequested, [&ends](int signal) { ends.push_back(signal); });
 
+        const int pipe = NewPipeReadEnd(pipesBefore);
+        ASSERT_GE(pipe, 0) << "the signals' pipe was not found";
+        // Every byte read from the pipe is one more chance of a second end;
+        // once it is empty, every signal raised so far has been dealt with.
+        auto drained = [pipe] {
+            int waiting = -1;
+            return ::ioctl(pipe, FIONREAD, &waiting) == 0 && waiting == 0;
+        };
+
         ::raise(SIGHUP);
         ::raise(SIGTERM);
         EXPECT_TRUE(ends.empty()) << "nothing is done inside the signal handler";
-        QTRY_VERIFY_WITH_TIMEOUT(!ends.empty(), 5000);
-        QTest::qWait(50);
+        ASSERT_TRUE(QTest::qWaitFor([&ends] { return !ends.empty(); }, 5000)) << "no end reached the event loop";
+        ::raise(SIGINT);
+        ASSERT_TRUE(QTest::qWaitFor(drained, 5000)) << "the pipe is never read";
         session.RequestEnd(0);
         EXPECT_EQ(ends, std::vector<int> {SIGHUP}) << "one end, however many requests";
     }

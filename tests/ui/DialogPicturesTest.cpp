@@ -8,7 +8,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QAbstractButton>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTextBrowser>
@@ -40,6 +42,78 @@ QImage Picture(QWidget& w, const char* file)
 // True when the glyph of c comes from a font that has it, not a box.
 bool FontHas(const QFont& font, char16_t c) { return QFontMetrics(font).inFont(QChar(c)); }
 
+bool HasJapanese(const QString& text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x3000) return true;
+    return false;
+}
+
+// A widget of the dialog that shows a Japanese text of its own.
+struct ShownText {
+    QWidget* widget;
+    QString text;
+    QColor colour;
+};
+
+std::vector<ShownText> JapaneseTexts(QWidget& dialog)
+{
+    std::vector<ShownText> texts;
+    for (QWidget* w : dialog.findChildren<QWidget*>()) {
+        if (auto* label = qobject_cast<QLabel*>(w); label && HasJapanese(label->text()))
+            texts.push_back({w, label->text(), label->palette().color(label->foregroundRole())});
+        else if (auto* button = qobject_cast<QAbstractButton*>(w); button && HasJapanese(button->text()))
+            texts.push_back({w, button->text(), button->palette().color(QPalette::ButtonText)});
+        else if (auto* edit = qobject_cast<QLineEdit*>(w); edit && HasJapanese(edit->text()))
+            texts.push_back({w, edit->text(), edit->palette().color(QPalette::Text)});
+    }
+    return texts;
+}
+
+void SetText(QWidget* w, const QString& text)
+{
+    if (auto* label = qobject_cast<QLabel*>(w)) label->setText(text);
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setText(text);
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setText(text);
+}
+
+// Pixels of about the colour inside the widget's rectangle of the picture.
+int PixelsOfColour(const QImage& picture, QWidget& dialog, QWidget* w, const QColor& colour)
+{
+    const QRect rect = QRect(w->mapTo(&dialog, QPoint(0, 0)), w->size()).intersected(picture.rect());
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QColor p = picture.pixelColor(x, y);
+            count += std::abs(p.red() - colour.red()) + std::abs(p.green() - colour.green()) +
+                         std::abs(p.blue() - colour.blue()) <= 96;
+        }
+    return count;
+}
+
+// Every Japanese text of the dialog is drawn: its rectangle holds far more
+// pixels of its colour than in a picture of the same dialog with the texts
+// empty. A missing glyph (a font without Japanese) draws nothing or a box
+// outline; the count tells.
+void ExpectJapaneseTextsDrawn(QWidget& dialog, const QImage& picture)
+{
+    const std::vector<ShownText> texts = JapaneseTexts(dialog);
+    ASSERT_FALSE(texts.empty()) << "the dialog shows no Japanese text";
+    for (const ShownText& t : texts) SetText(t.widget, QString());
+    QApplication::processEvents();
+    const QImage empty = dialog.grab().toImage();
+    for (const ShownText& t : texts) SetText(t.widget, t.text);
+    QApplication::processEvents();
+    for (const ShownText& t : texts) {
+        const int drawn = PixelsOfColour(picture, dialog, t.widget, t.colour);
+        const int ground = PixelsOfColour(empty, dialog, t.widget, t.colour);
+        // Anti-aliased 12-pixel glyphs leave three or four pixels of the full
+        // colour each; two a character at least.
+        EXPECT_GE(drawn - ground, 2 * static_cast<int>(t.text.size())) << t.text.toStdString() << ": " << drawn << " with the text, "
+                                                   << ground << " without";
+    }
+}
+
 }  // namespace
 
 TEST(DialogPictures, SettingsThemesAndVersionBox)
@@ -55,10 +129,11 @@ TEST(DialogPictures, SettingsThemesAndVersionBox)
     EXPECT_TRUE(FontHas(settings.font(), u'設'));
     const QImage s = Picture(settings, "settings-dialog.png");
     EXPECT_EQ(settings.PeriodList()->currentText(), "３ヶ月間");
-    EXPECT_FALSE(s.isNull());
+    ExpectJapaneseTextsDrawn(settings, s);
 
     CThemeDlg themes(tmp.Root(), prompts);
     const QImage t = Picture(themes, "theme-dialog.png");
+    ExpectJapaneseTextsDrawn(themes, t);
     // Blue ground with the default outline, between and around the fields.
     EXPECT_EQ(t.pixelColor(2, t.height() - 3), QColor(0, 0, 255));
     EXPECT_EQ(t.pixelColor(0, 0), QColor(0, 0, 0));
@@ -87,5 +162,12 @@ TEST(DialogPictures, HelpPageRendersWithJapaneseText)
     browser.setHtml(QString::fromUtf8(file.readAll()));
     EXPECT_EQ(browser.documentTitle(), "Mirelan ヘルプ");
     const QImage image = Picture(browser, "help-page.png");
-    EXPECT_FALSE(image.isNull());
+    // The page's text is drawn: many more pixels of the text colour than on
+    // the same browser with no page in it.
+    const QColor text = browser.palette().color(QPalette::Text);
+    browser.setHtml(QString());
+    QApplication::processEvents();
+    const QImage empty = browser.grab().toImage();
+    const int drawn = PixelsOfColour(image, browser, &browser, text), ground = PixelsOfColour(empty, browser, &browser, text);
+    EXPECT_GT(drawn - ground, 500) << drawn << " with the page, " << ground << " without";
 }

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QFontInfo>
 #include <QTest>
 
 #include "platform/CodePage.h"
@@ -267,4 +268,15 @@ TEST_F(DialogsTest, DialogUnitsScaleWithTheFont)
     EXPECT_GT(b.BaseHeight(), a.BaseHeight());
     // Four units across and eight down are one base unit.
     EXPECT_EQ(a.ToPixels(4, 8, 40, 80), QRect(a.BaseWidth(), a.BaseHeight(), 10 * a.BaseWidth(), 10 * a.BaseHeight()));
+
+    // The dialog font's base units, measured from the font file's own tables
+    // (IPA P Gothic, 2048 units to the em): 9 points on the 96 dpi screen are
+    // 12 pixels; the 52 Latin letters advance 369 pixels together, 7 a letter
+    // on average; ascent 1802 and descent 246 units come to 11 + 2 pixels.
+    ASSERT_TRUE(QFontInfo(small).family().startsWith("IPAPGothic") || QFontInfo(small).family().startsWith("IPA Pゴシック"))
+        << QFontInfo(small).family().toStdString();
+    ASSERT_EQ(QFontInfo(small).pixelSize(), 12);
+    EXPECT_EQ(a.BaseWidth(), 7);
+    EXPECT_EQ(a.BaseHeight(), 13);
+    EXPECT_EQ(a.ToPixels(4, 8, 40, 80), QRect(7, 13, 70, 130));
 }
