@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "support/SharedData.h"
 #include "calendar/DateMath.h"
 #include "calendar/HolidayFile.h"
 #include "calendar/Holidays.h"
@@ -197,16 +198,11 @@ TEST(HolidayFile, SingleDaysThatDependOnTheWeekday)
 // test data that lives beside the project, not in it.
 TEST(HolidayFile, GeneratedFileMatchesTheOfficialList)
 {
-    // MIRELAN_HOLIDAY_LIST names the list where the checkout has no ../shared
-    // beside it (a second working tree, say).
-    const char* named = std::getenv("MIRELAN_HOLIDAY_LIST");
-    const std::string path =
-        named && *named ? named : std::string(MIRELAN_SOURCE_DIR) + "/../shared/data/jp-holidays-official.csv";
-    std::ifstream in(path);
     // On a developer's machine the list may simply not be there; in CI it is
-    // part of the set-up, and a missing list must not pass as a skip.
-    if (!in && std::getenv("CI")) FAIL() << "official holiday list not found at " << path << " (CI is set)";
-    if (!in) GTEST_SKIP() << "official holiday list not found at " << path << " (set MIRELAN_HOLIDAY_LIST)";
+    // part of the set-up, and a missing list fails instead of passing as a skip.
+    const std::string path = mirelan::test::SharedDataOrFail("jp-holidays-official.csv");
+    if (path.empty()) GTEST_SKIP() << "official holiday list not beside the project (set MIRELAN_SHARED_DATA)";
+    std::ifstream in(path);
 
     std::map<int, std::vector<std::pair<int, int>>> listed;
     for (std::string row; std::getline(in, row);) {

@@ -6,6 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace mirelan::test {
@@ -37,17 +41,49 @@ bool SetprivRefused(const std::string& output)
     return true;
 }
 
+// A copy of this test program in a fresh folder under /tmp that nobody may
+// enter, made once per run. The build folder itself may lie in a private home
+// (root's, in CI), where nobody could not start the program at all.
+std::string ReachableCopyOfSelf(std::string* error)
+{
+    static std::string copy;
+    static std::string failure;
+    if (!copy.empty() || !failure.empty()) {
+        *error = failure;
+        return copy;
+    }
+    char dir[] = "/tmp/mirelan-nobody-XXXXXX";
+    if (!::mkdtemp(dir) || ::chmod(dir, 0755) != 0) {
+        failure = std::string("cannot make a folder for it: ") + std::strerror(errno);
+        *error = failure;
+        return "";
+    }
+    const std::string target = std::string(dir) + "/test-program";
+    std::error_code ec;
+    std::filesystem::copy_file("/proc/self/exe", target, ec);
+    if (!ec) std::filesystem::permissions(target, std::filesystem::perms(0755), ec);
+    if (ec) {
+        failure = "cannot copy the test program: " + ec.message();
+        *error = failure;
+        return "";
+    }
+    static const std::string removeAtExit = dir;
+    std::atexit([] { std::filesystem::remove_all(removeAtExit); });
+    copy = target;
+    return copy;
+}
+
 // Runs the current test as nobody and records its outcome here.
 void RunAsNobody()
 {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string filter = std::string(info->test_suite_name()) + "." + info->name();
-    char exe[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) {
-        GTEST_SKIP() << "cannot run this test as nobody: the test program's own path is unknown";
+    std::string copyError;
+    const std::string exe = ReachableCopyOfSelf(&copyError);
+    if (exe.empty()) {
+        ADD_FAILURE() << "cannot run this test as nobody: " << copyError;
+        return;
     }
-    exe[n] = '\0';
 
     const std::string command = "setpriv --reuid=nobody --regid=nogroup --clear-groups " + ShellQuote(exe) +
                                 " --gtest_filter=" + ShellQuote(filter) + " 2>&1";
