@@ -67,7 +67,6 @@ bool CTaskDlg::OnInitDialog()
     repaint();
     g_closing = 0;
     EnsureDataDirectory(m_root);
-    if (!FileExists(m_root, kHolidayFileName)) GenerateHolidayFile();
     setWindowTitle(QStringLiteral("Mirelan"));
     m_month.m_cellTextColor.fill(kWhite);
 
@@ -82,6 +81,8 @@ bool CTaskDlg::OnInitDialog()
     // With the lock held no other copy can be mid-save, so a temporary file in
     // the data folder can only be one that a killed run left behind.
     RemoveStaleTemporaryFiles(m_root, kDataDirName);
+    // Only now: a copy that holds the lock may be replacing this very file.
+    if (!FileExists(m_root, kHolidayFileName)) GenerateHolidayFile();
 
     ApplyRetention();
     BindControls();
@@ -137,8 +138,9 @@ void CTaskDlg::BuildTaskList()
     m_rows.ClearCurrentRows();
     m_rows.ShowPage(1, m_taskList);
     const bool sideB = !m_radioSideA->isChecked();
-    m_titleLabel->setText(
-        QString::fromStdU16String(TaskListTitle(sideB, m_clock.Today(), m_calYear, m_calMonth, m_calDay)));
+    // The day whose list this is, which the calendar need not be showing.
+    const Date& day = m_displayedDate;
+    m_titleLabel->setText(QString::fromStdU16String(TaskListTitle(sideB, m_clock.Today(), day.year, day.month, day.day)));
 }
 
 bool CTaskDlg::WriteShownList(std::string& error)
@@ -247,7 +249,9 @@ void CTaskDlg::OnCloseButton()
     // ends at once, Cancel keeps everything as typed so that CLOSE can be
     // tried again once the cause is mended. No file that cannot be written
     // can keep the program from ending, and nothing else ends it unsaved.
-    const bool saved = SaveTaskFile() && SaveHolidayYear(m_calYear);
+    // Here every failed holiday write is said, the side file's too: after
+    // CLOSE nothing else would write the year's toggles.
+    const bool saved = SaveTaskFile() && SaveHolidayYear(m_calYear, true);
     if (!saved && m_prompts.Message(this, EndWithoutSavingQuestion()) != PromptAnswer::Ok) return;
     g_closing = 1;
     close();

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +47,17 @@ Outcome RunProgram(const TempRoot& logs, const std::vector<std::string>& args, s
     run.out = logs.Read("stdout.log");
     run.err = logs.Read("stderr.log");
     return run;
+}
+
+// The local date as the program's day files name it, e.g. "20261213".
+std::string Today()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    ::localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y%m%d", &local);
+    return text;
 }
 
 }  // namespace
@@ -146,4 +158,37 @@ TEST(Program, CommandLineOptions)
         EXPECT_FALSE(data.Exists("never")) << "the root is not touched";
     }
     unsetenv("MIRELAN_ROOT");
+}
+
+// Nobody sees the window of a screenshot, so nobody could answer a box: each
+// is answered at once, said on standard error, and the picture is still made.
+TEST(Program, ScreenshotAnswersEveryBoxAtOnceAndSaysSo)
+{
+    const std::string today = Today();
+    struct Case {
+        const char* name;
+        std::string holidays;  // the holiday file; empty: generated
+        bool dayFileIsFolder;
+        int status;
+        const char* said;  // on standard error; nullptr: nothing at all
+    };
+    const Case cases[] = {
+        {"no box", "", false, 0, nullptr},
+        {"a damaged holiday line", today.substr(0, 4) + ",1-1,2/3,\n", false, 1, "1-1,2/3,"},
+        {"an unreadable day file", "", true, 1, "todov"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempRoot logs, data;
+        if (!c.holidays.empty()) data.Write("TODO/holiday.txt", c.holidays);
+        if (c.dayFileIsFolder) data.MakeDir("TODO/todov" + today + ".txt");
+        const Outcome run = RunProgram(logs, {"--root", data.Dir(), "--screenshot", logs.Path("shot.png")}, 30s);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        if (c.said) {
+            EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        } else {
+            EXPECT_EQ(run.err, "");
+        }
+        EXPECT_EQ(logs.Read("shot.png").substr(1, 3), "PNG") << "the picture is written all the same";
+    }
 }
