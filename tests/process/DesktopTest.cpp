@@ -265,12 +265,15 @@ TEST(Program, AtScaleTwoTheWindowHasTwiceThePixelsInTheSamePlaces)
 // it must, and only then is everything saved as "CLOSE" saves it.
 TEST_F(SessionEndTest, ACommandUnderWayFinishesBeforeTheSaveAndLosesNothing)
 {
-    // The generated file with one place of a year's line written wrongly.
+    // The generated file with the last place of a year's line written
+    // wrongly; the scan stops there, so the year keeps all its other days.
     auto damaged = [](const std::string& year) {
         std::string text = "\n" + mirelan::GenerateHolidayText();
-        const size_t at = text.find("\n" + year + ",1/1,");
-        EXPECT_NE(at, std::string::npos) << year;
-        if (at != std::string::npos) text.replace(at + 6, 3, "1-1");
+        const size_t line = text.find("\n" + year + ",");
+        EXPECT_NE(line, std::string::npos) << year;
+        if (line == std::string::npos) return text;
+        const size_t slash = text.rfind('/', text.find('\n', line + 1));
+        text[slash] = '-';
         return text.substr(1);
     };
     struct Case {
