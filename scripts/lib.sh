@@ -77,6 +77,7 @@ mirelan_start() {
     # Status 1 means a box was answered by itself (its text went to standard
     # error); the picture is written all the same.
     local status=0
+    rm -f "$picture"
     QT_QPA_PLATFORM=offscreen "$program" --screenshot "$picture" "$@" || status=$?
     [ -s "$picture" ] && echo "No display: the window was rendered to $picture"
     return "$status"

@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QPixmap>
+#include <QTimer>
 
 #include <cstdio>
 
 #include "app/FirstFrameProbe.h"
 #include "app/SessionEnd.h"
 #include "platform/File.h"
+#include "platform/qt/Prompts.h"
 #include "storage/TaskFile.h"
 #include "storage/TextFiles.h"
 #include "ui/CTaskDlg.h"
@@ -33,42 +35,65 @@ int CTaskApp::InitInstance(const std::string& screenshotFile)
     FirstRunSetup(m_root);
     CTaskDlg dlg(m_root, m_clock, m_prompts);
     if (!screenshotFile.empty()) {
+        // Nobody can answer a box in this mode: each is answered at once and
+        // said on standard error, and the status tells that one was shown.
+        m_prompts.AnswerUnseen();
         dlg.OnInitDialog();
-        if (g_closing == 1) return 0;  // another copy runs
+        const int status = m_prompts.UnseenCount() > 0 ? 1 : 0;
+        if (g_closing == 1) return status;  // another copy runs
         QApplication::processEvents();
-        if (dlg.grab().save(QString::fromStdString(screenshotFile), "PNG")) return 0;
+        if (dlg.grab().save(QString::fromStdString(screenshotFile), "PNG")) return status;
         std::fprintf(stderr, "mirelan: cannot write the picture %s\n", screenshotFile.c_str());
         return 1;
     }
 
     // Watched from before the lock is taken, so that a program that holds the
-    // lock always saves when the session ends; a signal that comes earlier
-    // waits in the pipe until the window runs.
+    // lock always saves when the session ends; a request that comes while the
+    // window starts is kept until it runs.
     SessionEnd sessionEnd;
     std::string error;
     if (!sessionEnd.Install(&error)) std::fprintf(stderr, "mirelan: %s\n", error.c_str());
+    int status = 0;
+    QObject::connect(&sessionEnd, &SessionEnd::EndRequested, &dlg, [this, &dlg, &status] {
+        // The request may come inside a box of a half-done command: the box
+        // ends as its Cancel, and the save waits until the command is over.
+        m_prompts.EndSession();
+        EndSessionWhenIdle(dlg, status);
+    });
     dlg.OnInitDialog();
     if (g_closing == 1) {  // another copy runs: it has nothing to save and ends at once
         dlg.exec();
-        return 0;
+        return status;
     }
 
-    int status = 0;
-    QObject::connect(&sessionEnd, &SessionEnd::EndRequested, &dlg, [&dlg, &status] {
-        std::string reason;
-        if (!dlg.SaveForSessionEnd(reason)) {
-            std::fprintf(stderr, "mirelan: %s\n", reason.c_str());
-            status = 1;
-        }
-        // Every event loop ends, a message box's included, so that an open
-        // box cannot keep the program from going.
-        QCoreApplication::exit(status);
-    });
     if (m_started) m_started(dlg);
     // The start-up benchmark's stop watch; inert unless asked for.
     ArmFirstFrameProbe(&dlg);
     dlg.exec();
     return status;
+}
+
+void CTaskApp::EndSessionWhenIdle(CTaskDlg& dlg, int& status)
+{
+    QTimer::singleShot(0, &dlg, [this, &dlg, &status] {
+        // A timer fires only in an event loop. With no box or dialog open that
+        // is the window's own loop, between two commands; otherwise a command
+        // is still unwinding (its boxes are ending), so look again shortly.
+        if (m_prompts.OpenCount() > 0) {
+            QTimer::singleShot(10, &dlg, [this, &dlg, &status] { EndSessionWhenIdle(dlg, status); });
+            return;
+        }
+        // Already ending ("CLOSE" has saved, or another copy holds the lock):
+        // there is nothing of this window's to save.
+        if (g_closing != 1) {
+            std::string reason;
+            if (!dlg.SaveForSessionEnd(reason)) {
+                std::fprintf(stderr, "mirelan: %s\n", reason.c_str());
+                status = 1;
+            }
+        }
+        QCoreApplication::exit(status);
+    });
 }
 
 }  // namespace mirelan

@@ -19,8 +19,10 @@ public:
     // screenshot file, the window is rendered there once it is shown and the
     // program ends without saving. When the desktop session ends the program
     // (SIGTERM, SIGHUP, SIGINT or the session manager's save request) the
-    // shown list is saved as "CLOSE" saves it. Failures are written to
-    // standard error and give status 1.
+    // shown list is saved as "CLOSE" saves it, once the command under way
+    // has ended; its open boxes end as their Cancel. Failures are written to
+    // standard error and give status 1; with a screenshot file, so does every
+    // box, which is answered at once with its default.
     int InitInstance(const std::string& screenshotFile = {});
 
     // Called once the window runs and holds the lock, before its event loop
@@ -32,6 +34,11 @@ public:
     static void FirstRunSetup(const DataRoot& root);
 
 private:
+    // Carries out the session's end once no command is under way: the shown
+    // list and the holiday flags as "CLOSE" saves them, then the end of every
+    // event loop with `status` (1 when a save failed).
+    void EndSessionWhenIdle(CTaskDlg& dlg, int& status);
+
     const DataRoot& m_root;
     Clock& m_clock;
     Prompts& m_prompts;

@@ -70,7 +70,6 @@ bool CTaskDlg::OnInitDialog()
     repaint();
     g_closing = 0;
     EnsureDataDirectory(m_root);
-    if (!FileExists(m_root, kHolidayFileName)) GenerateHolidayFile();
     setWindowTitle(QStringLiteral("Mirelan"));
     m_month.m_cellTextColor.fill(kWhite);
 
@@ -85,6 +84,8 @@ bool CTaskDlg::OnInitDialog()
     // With the lock held no other copy can be mid-save, so a temporary file in
     // the data folder can only be one that a killed run left behind.
     RemoveStaleTemporaryFiles(m_root, kDataDirName);
+    // Only now: a copy that holds the lock may be replacing this very file.
+    if (!FileExists(m_root, kHolidayFileName)) GenerateHolidayFile();
     // A file-sync tool's conflict copies join their lists before anything is
     // shown, and before the retention sweep decides which days go.
     m_conflictNotices.Tell(m_prompts, this, MergeAllConflictCopies(m_text));
@@ -148,8 +149,9 @@ void CTaskDlg::BuildTaskList()
     m_rows.ClearCurrentRows();
     m_rows.ShowPage(1, m_taskList);
     const bool sideB = !m_radioSideA->isChecked();
-    m_titleLabel->setText(
-        QString::fromStdU16String(TaskListTitle(sideB, m_clock.Today(), m_calYear, m_calMonth, m_calDay)));
+    // The day whose list this is, which the calendar need not be showing.
+    const Date& day = m_displayedDate;
+    m_titleLabel->setText(QString::fromStdU16String(TaskListTitle(sideB, m_clock.Today(), day.year, day.month, day.day)));
     ShowHolidayButtonForDisplayedDay();
 }
 
@@ -283,7 +285,9 @@ void CTaskDlg::OnCloseButton()
 
 bool CTaskDlg::SaveBeforeEnd()
 {
-    const bool saved = SaveTaskFile() && SaveHolidayYear(m_calYear);
+    // Here every failed holiday write is said, the side file's too: after the
+    // end nothing else would write the year's toggles.
+    const bool saved = SaveTaskFile() && SaveHolidayYear(m_calYear, true);
     if (!saved && m_prompts.Message(this, EndWithoutSavingQuestion()) != PromptAnswer::Ok) return false;
     g_closing = 1;
     return true;

@@ -108,7 +108,8 @@ public:
     void LoadHolidayYear(int year);
     // Puts the year's flags back into the holiday file. False, after showing
     // the reason, when the file could not be replaced; the command ends then.
-    bool SaveHolidayYear(int year);
+    // A side file that cannot be written is said only with `sayEveryFailure`.
+    bool SaveHolidayYear(int year, bool sayEveryFailure = false);
     // The same write without a box: false with the file and the reason;
     // `renameFailed` marks the one failure SaveHolidayYear shows.
     bool WriteHolidayYear(int year, std::string& error, bool& renameFailed);

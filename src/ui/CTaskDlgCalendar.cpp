@@ -69,13 +69,13 @@ void CTaskDlg::LoadHolidayYear(int year)
                                  PromptButtons::Ok, PromptIcon::None});
 }
 
-bool CTaskDlg::SaveHolidayYear(int year)
+bool CTaskDlg::SaveHolidayYear(int year, bool sayEveryFailure)
 {
     std::string error;
     bool renameFailed = false;
-    // Only a failed rename is shown; a side file that cannot be written
-    // leaves the holiday file as it was, silently.
-    if (WriteHolidayYear(year, error, renameFailed) || !renameFailed) return true;
+    // Otherwise only a failed rename is shown; a side file that cannot be
+    // written leaves the holiday file as it was, silently.
+    if (WriteHolidayYear(year, error, renameFailed) || !(renameFailed || sayEveryFailure)) return true;
     m_prompts.Message(this, {QString::fromStdString(error), ApplicationName(), PromptButtons::Ok, PromptIcon::None});
     return false;
 }
@@ -91,9 +91,9 @@ bool CTaskDlg::IsHoliday(int day) const { return m_holidayFlags.Get(m_calMonth, 
 
 void CTaskDlg::OnToggleHoliday()
 {
-    // Only the month is compared: the displayed day of the same month in
-    // another year toggles that day of the shown year.
-    if (m_displayedDate.month != m_calMonth) return;
+    // The button acts on the day whose list is shown, and only while the
+    // calendar shows that day's month, of that year.
+    if (m_displayedDate.year != m_calYear || m_displayedDate.month != m_calMonth) return;
     const int day = m_displayedDate.day;
     const bool holiday = !m_holidayFlags.Get(m_calMonth, day);
     m_holidayFlags.Set(m_calMonth, day, holiday);

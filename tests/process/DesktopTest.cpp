@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "calendar/HolidayFile.h"
 #include "platform/CodePage.h"
 #include "support/Spawn.h"
 #include "support/TempRoot.h"
@@ -139,23 +140,25 @@ protected:
     static constexpr char kDayFile[] = "TODO/todov20261213.txt";
     TempRoot data, logs;
 
-    pid_t StartProbe(const std::string& task, const std::string& remark, bool ask = false)
+    // Waits until the command's box or dialog is open, or else the edits are in.
+    pid_t StartProbe(const std::string& task, const std::string& remark, const std::string& command = "")
     {
         std::vector<std::string> args = {MIRELAN_SESSION_PROBE, data.Dir(), "20261213", task, remark};
-        if (ask) args.push_back("ask");
+        if (!command.empty()) args.push_back(command);
         const pid_t pid = Start(logs, args);
         EXPECT_GT(pid, 0);
-        EXPECT_TRUE(WaitForOutput(logs, ask ? "asking" : "ready")) << logs.Read("stderr.log");
+        EXPECT_TRUE(WaitForOutput(logs, command.empty() ? "ready" : "asking")) << logs.Read("stderr.log");
         return pid;
     }
 
-    // The 2026 line of the holiday file.
-    std::string HolidayLine2026() const
+    // The year's line of the holiday file.
+    std::string HolidayLine(const std::string& year) const
     {
         const std::string text = data.Read("TODO/holiday.txt");
-        const size_t at = text.find("\n2026");
+        const size_t at = text.find("\n" + year);
         return at == std::string::npos ? "<none>" : text.substr(at + 1, text.find('\n', at + 1) - at);
     }
+    std::string HolidayLine2026() const { return HolidayLine("2026"); }
     static bool Sunday13IsHoliday(const std::string& line) { return line.find(",12/13,") != std::string::npos; }
 };
 
@@ -175,7 +178,7 @@ TEST_F(SessionEndTest, EachEndingSignalSavesTheEditsAndTheHolidaysAndEndsCleanly
         // A done task on disk that the edit of row 0 replaces.
         data.Write(kDayFile, "20261213" + Cp932(u"完古い\t\n"));
         ::remove(data.Path("TODO/holiday.txt").c_str());
-        const pid_t pid = StartProbe("牛乳を買う", "駅前", c.boxOpen);
+        const pid_t pid = StartProbe("牛乳を買う", "駅前", c.boxOpen ? "ask" : "");
         ASSERT_TRUE(Sunday13IsHoliday(HolidayLine2026())) << "freshly generated: " << HolidayLine2026();
         ::kill(pid, c.signal);
         const Outcome run = Finish(logs, pid);
@@ -261,5 +264,63 @@ TEST(Program, AtScaleTwoTheWindowHasTwiceThePixelsInTheSamePlaces)
         // Both device pixels of a window pixel, so the edges are sharp too.
         EXPECT_EQ(shot.pixelColor(2 * c.x, 2 * c.y), c.colour);
         EXPECT_EQ(shot.pixelColor(2 * c.x + 1, 2 * c.y + 1), c.colour);
+    }
+}
+
+// The session ends while a command waits in a box or a dialog. The box ends as
+// its Cancel would (OK where it has none), the command finishes, undoing what
+// it must, and only then is everything saved as "CLOSE" saves it.
+TEST_F(SessionEndTest, ACommandUnderWayFinishesBeforeTheSaveAndLosesNothing)
+{
+    // The generated file with the last place of a year's line written
+    // wrongly; the scan stops there, so the year keeps all its other days.
+    auto damaged = [](const std::string& year) {
+        std::string text = "\n" + mirelan::GenerateHolidayText();
+        const size_t line = text.find("\n" + year + ",");
+        EXPECT_NE(line, std::string::npos) << year;
+        if (line == std::string::npos) return text;
+        const size_t slash = text.rfind('/', text.find('\n', line + 1));
+        text[slash] = '-';
+        return text.substr(1);
+    };
+    struct Case {
+        const char* name;
+        std::string command;   // the probe's
+        std::string holidays;  // the holiday file at start; empty: none
+    };
+    const Case cases[] = {
+        {"\"明日へ\" whose save fails, waiting in its failure box", "carry", ""},
+        {"\"→\" into a year with a damaged line, waiting in that box", "next-month", damaged("2027")},
+        {"a damaged line at start-up, before the window runs", "start", damaged("2026")},
+        {"the destination dialog", "move-date", ""},
+        {"the theme dialog", "theme", ""},
+    };
+    const std::string nextDay = "TODO/todov20261214.txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(data.Dir());
+        std::filesystem::create_directories(data.Dir());
+        data.Write(kDayFile, "20261213" + Cp932(u"未古い\t\n") + "20261213" + Cp932(u"未残る\t\n"));
+        if (!c.holidays.empty()) data.Write("TODO/holiday.txt", c.holidays);
+        const pid_t pid = StartProbe("牛乳を買う", "駅前", c.command);
+        if (c.command == "carry") {
+            // The cause of the failure is gone by the time the session ends.
+            std::filesystem::remove(data.Path(kDayFile));
+        }
+        ::kill(pid, SIGTERM);
+        const Outcome run = Finish(logs, pid, 20s);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(data.Read(kDayFile), "20261213" + Cp932(u"未牛乳を買う\t駅前\n") + "20261213" + Cp932(u"未残る\t\n"))
+            << "the task is in its own file, once";
+        EXPECT_FALSE(data.Exists(nextDay)) << data.Read(nextDay);
+        EXPECT_FALSE(data.Exists("TODO/theme.txt"));
+        const std::string line = HolidayLine2026();
+        EXPECT_FALSE(Sunday13IsHoliday(line)) << line;
+        EXPECT_NE(line.find(",12/6,"), std::string::npos) << "the other Sundays stay: " << line;
+        if (c.command == "next-month") {
+            const std::string next = HolidayLine("2027");
+            EXPECT_NE(next.find(",1/3,"), std::string::npos) << "the new year's line is the new year's: " << next;
+        }
+        EXPECT_FALSE(LockHeld(data.Path("lockfile.txt")));
     }
 }

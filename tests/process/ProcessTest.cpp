@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,6 +49,17 @@ Outcome RunProgram(const TempRoot& logs, const std::vector<std::string>& args, s
     return run;
 }
 
+// The local date as the program's day files name it, e.g. "20261213".
+std::string Today()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    ::localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y%m%d", &local);
+    return text;
+}
+
 }  // namespace
 
 TEST(Program, FirstRunCreatesTheDataFolderAndSettingsFile)
@@ -71,9 +83,12 @@ TEST(Program, SecondCopyEndsAtOnceAndTouchesNothing)
     data.Write("TODO/todoini.txt", "\x96\xB3\x8A\xFA\x8C\xC0\x95\xDB\x91\xB6");
     data.Write("TODO/todov20011105.txt", "20011105\x96\xA2old task\t\n");
     const pid_t first = SpawnProgram({"--root", data.Dir()}, logs.Path("first.out"), logs.Path("first.err"));
+    // Up once it holds the lock and has written the holiday file, which it
+    // does only with the lock held.
+    auto up = [&] { return LockHeld(data.Path("lockfile.txt")) && data.Exists("TODO/holiday.txt"); };
     const auto until = std::chrono::steady_clock::now() + 20s;
-    while (!LockHeld(data.Path("lockfile.txt")) && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
-    ASSERT_TRUE(LockHeld(data.Path("lockfile.txt"))) << logs.Read("first.err");
+    while (!up() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(up()) << logs.Read("first.err");
     // As if the first copy were in the middle of a save.
     data.Write("TODO/todov20011105.txt.mirelan-Ab12Cd", "being written");
     const std::string before = data.Snapshot();
@@ -144,4 +159,41 @@ TEST(Program, CommandLineOptions)
         EXPECT_FALSE(data.Exists("never")) << "the root is not touched";
     }
     unsetenv("MIRELAN_ROOT");
+}
+
+// Nobody sees the window of a screenshot, so nobody could answer a box: each
+// is answered at once, said on standard error, and the picture is still made.
+TEST(Program, ScreenshotAnswersEveryBoxAtOnceAndSaysSo)
+{
+    const std::string year = Today().substr(0, 4);
+    struct Case {
+        const char* name;
+        std::string holidays;  // the holiday file; empty: generated
+        bool lockIsFolder;
+        int status;
+        const char* said;  // on standard error; nullptr: no box at all
+        bool picture;
+    };
+    const Case cases[] = {
+        {"no box", "", false, 0, nullptr, true},
+        {"a damaged holiday line", year + ",1-1,2/3,\n", false, 1, "1-1,2/3,", true},
+        // The window ends before it shows anything: there is nothing to picture.
+        {"a lock file that cannot be opened", "", true, 1, "lockfile.txt", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempRoot logs, data;
+        if (!c.holidays.empty()) data.Write("TODO/holiday.txt", c.holidays);
+        if (c.lockIsFolder) data.MakeDir("lockfile.txt");
+        const Outcome run = RunProgram(logs, {"--root", data.Dir(), "--screenshot", logs.Path("shot.png")}, 30s);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        if (c.said) {
+            EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        } else {
+            EXPECT_EQ(run.err.find("mirelan:"), std::string::npos) << run.err;
+        }
+        if (c.picture) {
+            EXPECT_EQ(logs.Read("shot.png").substr(1, 3), "PNG") << "the picture is written all the same";
+        }
+    }
 }

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <vector>
 
 #include "calendar/DateMath.h"
 #include "calendar/HolidayFile.h"
@@ -172,12 +174,93 @@ TEST_F(CalendarTest, ToggleTwiceRestoresAndCloseWritesTheFlag)
 
 TEST_F(CalendarTest, ToggleOutsideTheDisplayedMonthDoesNothing)
 {
+    struct Case {
+        const char* name;
+        int button;  // pressed `times` from 13 December 2026
+        int times;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"another month of the year", ctl::kPrevMonth, 1, "2026年11月"},
+        {"the same month a year on", ctl::kNextMonth, 12, "2027年12月"},
+        {"the same month a year back", ctl::kPrevMonth, 12, "2025年12月"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        for (int i = 0; i < c.times; ++i) Click(c.button);
+        ASSERT_EQ(Caption(), c.caption);
+        const HolidayFlags before = dlg->Holidays();
+        const QString button = HolidayButton();
+        Click(ctl::kHoliday);
+        EXPECT_EQ(BuildYearLine(2026, dlg->Holidays()), BuildYearLine(2026, before));
+        EXPECT_EQ(HolidayButton(), button);
+        EXPECT_EQ(Caption(), c.caption);
+        TearDown();
+    }
+}
+
+TEST_F(CalendarTest, TheHeadingNamesTheDayWhoseListIsShown)
+{
+    struct Case {
+        const char* name;
+        int day;  // clicked in December 2026 first; 0: today's list stays
+        std::vector<int> buttons;
+        const char* heading;
+        const char* file;  // where the typed row is saved
+    };
+    const Case cases[] = {
+        {"today, after → and 再表示", 0, {ctl::kNextMonth, ctl::kRedisplay}, "今日のタスク", "TODO/todov20261213.txt"},
+        {"the 14th, after → and 再表示", 14, {ctl::kNextMonth, ctl::kRedisplay}, "12月14日のタスク",
+         "TODO/todov20261214.txt"},
+        {"the 14th, after ← twice and Side B and back", 14, {ctl::kPrevMonth, ctl::kPrevMonth, ctl::kSideB, ctl::kSideA},
+         "12月14日のタスク", "TODO/todov20261214.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        if (c.day) ClickCell(CellOfDay(c.day));
+        for (int id : c.buttons) QTest::mouseClick(Widget(id), Qt::LeftButton);
+        EXPECT_EQ(qobject_cast<QLabel*>(Widget(ctl::kTitle))->text(), c.heading);
+        Text(0)->setText(QStringLiteral("typed"));
+        Click(ctl::kClose);
+        EXPECT_NE(tmp.Read(c.file).find("typed"), std::string::npos) << "what the heading names is what is saved";
+        TearDown();
+        std::filesystem::remove_all(tmp.Path("TODO"));
+    }
+}
+
+TEST_F(CalendarTest, ASideFileThatCannotBeCreatedOnCloseIsSaidAndKeepsTheWindow)
+{
     Start();
-    Click(ctl::kPrevMonth);
-    const std::string line = BuildYearLine(2026, dlg->Holidays());
     Click(ctl::kHoliday);
-    EXPECT_EQ(BuildYearLine(2026, dlg->Holidays()), line);
-    EXPECT_EQ(Caption(), "2026年11月");
+    tmp.MakeDir("TODO/holiday2.txt");
+    const std::string before = tmp.Read(kHolidayFile);
+    prompts.answers = {PromptAnswer::Ok, PromptAnswer::Cancel};  // the error, then keep the window
+    Click(ctl::kClose);
+    ASSERT_EQ(prompts.asked.size(), 2u);
+    EXPECT_TRUE(prompts.asked[0].text.contains("holiday2.txt")) << prompts.asked[0].text.toStdString();
+    EXPECT_TRUE(prompts.asked[0].text.contains(QString::fromLocal8Bit(strerror(EISDIR))))
+        << prompts.asked[0].text.toStdString();
+    EXPECT_EQ(prompts.asked[1].text, QStringLiteral("保存できませんでした。\n保存せずに終了しますか？"));
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(tmp.Read(kHolidayFile), before);
+
+    // Once the cause is gone, the toggle reaches the file.
+    std::filesystem::remove(tmp.Path("TODO/holiday2.txt"));
+    Click(ctl::kClose);
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(FileLine(2026).find(",12/13,"), std::string::npos) << FileLine(2026);
+}
+
+TEST_F(CalendarTest, ASecondCopyWritesNoHolidayFile)
+{
+    Start();
+    std::filesystem::remove(tmp.Path(kHolidayFile));
+    CTaskDlg second(tmp.Root(), clock, prompts);
+    second.OnInitDialog();
+    EXPECT_EQ(g_closing, 1);
+    EXPECT_FALSE(tmp.Exists(kHolidayFile)) << "the copy that holds the lock owns the file";
 }
 
 TEST_F(CalendarTest, ClickOnAnEmptyCellChangesNothing)

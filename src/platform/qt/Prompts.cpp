@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace mirelan {
 
@@ -41,6 +42,16 @@ void PlaceOver(QDialog& dialog, QWidget* owner)
 
 PromptAnswer QtPrompts::Message(QWidget* parent, const MessageRequest& request)
 {
+    // What a box that nobody answers means: Cancel where there is one.
+    const PromptAnswer unanswered = request.buttons == PromptButtons::OkCancel ? PromptAnswer::Cancel : PromptAnswer::Ok;
+    if (m_ending) return unanswered;
+    if (m_unseen) {
+        // Nobody can see the box: it must neither wait nor go unsaid.
+        ++m_unseenBoxes;
+        const QString caption = request.caption.isEmpty() ? ApplicationName() : request.caption;
+        std::fprintf(stderr, "mirelan: %s: %s\n", caption.toUtf8().constData(), request.text.toUtf8().constData());
+        return PromptAnswer::Ok;
+    }
     // Qt centres a box over its parent; one without gets the active window.
     QMessageBox box(parent ? parent : OwnerWindow(nullptr));
     box.setWindowTitle(request.caption.isEmpty() ? ApplicationName() : request.caption);
@@ -61,14 +72,29 @@ PromptAnswer QtPrompts::Message(QWidget* parent, const MessageRequest& request)
     } else {
         box.setEscapeButton(ok);
     }
+    m_open.push_back(&box);
     box.exec();
+    m_open.pop_back();
+    if (m_ending) return unanswered;
     return box.clickedButton() == ok ? PromptAnswer::Ok : PromptAnswer::Cancel;
 }
 
 int QtPrompts::RunDialog(QDialog& dialog)
 {
+    if (m_ending || m_unseen) return QDialog::Rejected;
     PlaceOver(dialog, OwnerWindow(dialog.parentWidget()));
-    return dialog.exec();
+    m_open.push_back(&dialog);
+    const int result = dialog.exec();
+    m_open.pop_back();
+    return m_ending ? QDialog::Rejected : result;
+}
+
+void QtPrompts::EndSession()
+{
+    m_ending = true;
+    // Each exec() returns once control is back in its own loop, innermost
+    // first; the answers are then the unanswered ones above.
+    for (auto it = m_open.rbegin(); it != m_open.rend(); ++it) (*it)->reject();
 }
 
 bool QtPrompts::OpenDocument(const QUrl& url) { return QDesktopServices::openUrl(url); }

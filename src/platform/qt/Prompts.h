@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <vector>
+
 class QDialog;
 class QUrl;
 class QWidget;
@@ -30,6 +32,20 @@ public:
     // Hands a document to the desktop's default handler; false when none
     // took it.
     virtual bool OpenDocument(const QUrl& url) = 0;
+
+    // The session is ending and nobody will answer again: every box and
+    // dialog open now ends as its Cancel would (OK where it has none), and
+    // every later one is answered that way at once, without being shown.
+    virtual void EndSession() {}
+    // Boxes and dialogs open now. While any is, the command that opened it
+    // has not finished.
+    virtual int OpenCount() const { return 0; }
+    // For a run nobody can see (a screenshot): every box is answered at once
+    // with its default button and its text goes to standard error; a dialog
+    // ends as Cancel.
+    virtual void AnswerUnseen() {}
+    // Boxes answered that way so far.
+    virtual int UnseenCount() const { return 0; }
 };
 
 // The real boxes: OK is the default, so Enter answers OK and Esc Cancel.
@@ -38,6 +54,16 @@ public:
     PromptAnswer Message(QWidget* parent, const MessageRequest& request) override;
     int RunDialog(QDialog& dialog) override;
     bool OpenDocument(const QUrl& url) override;
+    void EndSession() override;
+    int OpenCount() const override { return static_cast<int>(m_open.size()); }
+    void AnswerUnseen() override { m_unseen = true; }
+    int UnseenCount() const override { return m_unseenBoxes; }
+
+private:
+    std::vector<QDialog*> m_open;  // innermost last
+    bool m_ending = false;
+    bool m_unseen = false;
+    int m_unseenBoxes = 0;
 };
 
 // The caption of a box that names none of its own: the program file's name.
