@@ -11,6 +11,8 @@
 #include "storage/TaskFile.h"
 #include "storage/TextFiles.h"
 #include "ui/CTaskDlg.h"
+#include "ui/DesktopSettings.h"
+#include "ui/FrontDoor.h"
 
 namespace mirelan {
 
@@ -47,11 +49,21 @@ int CTaskApp::InitInstance(const std::string& screenshotFile)
     SessionEnd sessionEnd;
     std::string error;
     if (!sessionEnd.Install(&error)) std::fprintf(stderr, "mirelan: %s\n", error.c_str());
+    DesktopSettings desktop;
+    dlg.SetStartPlace(ChooseWindowPlace(desktop.WindowPlace(), dlg.size()));
     dlg.OnInitDialog();
+    const QString door = FrontDoorName(m_root.Dir());
     if (g_closing == 1) {  // another copy runs: it has nothing to save and ends at once
+        // ...after asking that copy's window to the front, which is what the
+        // user who started it again is looking for.
+        KnockFrontDoor(door);
         dlg.exec();
         return 0;
     }
+    FrontDoor frontDoor(&dlg, door);
+    QString doorError;
+    if (!frontDoor.Open(&doorError))
+        std::fprintf(stderr, "mirelan: a second start cannot bring this window to the front: %s\n", doorError.toLocal8Bit().constData());
 
     int status = 0;
     QObject::connect(&sessionEnd, &SessionEnd::EndRequested, &dlg, [&dlg, &status] {
@@ -68,6 +80,7 @@ int CTaskApp::InitInstance(const std::string& screenshotFile)
     // The start-up benchmark's stop watch; inert unless asked for.
     ArmFirstFrameProbe(&dlg);
     dlg.exec();
+    desktop.SetWindowPlace(dlg.pos());
     return status;
 }
 
