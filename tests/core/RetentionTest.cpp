@@ -168,8 +168,8 @@ TEST(Retention, OldDaysWithOpenTasksStay)
         {"20260103", record("20260103", u"完", u"done"), false},
         {"20260104", "daily\n", false},
         {"20260105", "", false},
-        // Undecodable bytes around an open mark: still an open task.
-        {"20260106", "\xFF\xFF" + record("20260106", u"未", u"x"), true},
+        // Undecodable bytes in an open task's text: still an open task.
+        {"20260106", "20260106\x96\xA2x\xFF\xFFy\t\n", true},
     };
     TempRoot tmp;
     WriteSetting(tmp, u"１ヶ月間");

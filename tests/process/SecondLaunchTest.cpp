@@ -67,6 +67,8 @@ protected:
         env = {"XDG_RUNTIME_DIR=" + runtime.Dir(), "XDG_CONFIG_HOME=" + config.Dir()};
         data.Write("TODO/todoini.txt", "\x96\xB3\x8A\xFA\x8C\xC0\x95\xDB\x91\xB6");
         data.Write("TODO/todov20011105.txt", "20011105\x96\xA2old task\t\n");
+        // As the running copy made it at its start.
+        data.Write("TODO/holiday.txt", "2001,1/1,\n");
     }
 
     pid_t Start(const std::string& name)

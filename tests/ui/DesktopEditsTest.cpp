@@ -10,6 +10,7 @@
 
 #include <filesystem>
 
+#include "cli/Terminal.h"
 #include "platform/CodePage.h"
 #include "ui/CSettingsDlg.h"
 #include "ui/DesktopSettings.h"
@@ -51,10 +52,15 @@ TEST_F(TaskDlgTest, RowEditsHoldOnlyWhatTheFileKeepsAndSayWhatTheyRefused)
             edit->insert(c.input.left(edit->maxLength()));  // a paste
             EXPECT_EQ(edit->text(), c.shown.left(edit->maxLength()));
             for (QChar ch : c.refused) {
-                if (!ch.isSurrogate()) EXPECT_TRUE(edit->toolTip().contains(ch)) << edit->toolTip().toStdString();
+                if (!ch.isSurrogate()) {
+                    EXPECT_TRUE(edit->toolTip().contains(ch)) << edit->toolTip().toStdString();
+                }
             }
-            if (c.refused.isEmpty()) EXPECT_TRUE(edit->toolTip().isEmpty()) << edit->toolTip().toStdString();
-            else EXPECT_TRUE(edit->toolTip().contains(c.refused.left(2))) << "a character outside the basic plane is named whole";
+            if (c.refused.isEmpty()) {
+                EXPECT_TRUE(edit->toolTip().isEmpty()) << edit->toolTip().toStdString();
+            } else {
+                EXPECT_TRUE(edit->toolTip().contains(c.refused.left(2))) << "a character outside the basic plane is named whole";
+            }
         }
     }
     // Typed one key at a time, as an input method hands it over.
@@ -120,6 +126,12 @@ TEST_F(TaskDlgTest, StartUpKeepsOldDaysWithOpenTasksAndSaysSoOnce)
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_TRUE(prompts.asked[0].text.contains(QStringLiteral("2日分"))) << prompts.asked[0].text.toStdString();
     EXPECT_TRUE(prompts.asked[0].text.contains(QStringLiteral("mirelan list --all-open")));
+    // ...and the command the box names lists the kept tasks.
+    cli::CommandRequest list;
+    list.command = "list";
+    list.allOpen = true;
+    const cli::CommandResult listed = cli::RunCommand(list, cli::Environment {tmp.Root(), clock, true});
+    EXPECT_EQ(listed.out, "2026-01-01\n  1 [ ] open\n2026-01-03\n  1 [ ] open\n");
 
     // The next start keeps them again and says nothing; a third day kept is news.
     auto again = [this] {
@@ -226,7 +238,9 @@ TEST(WindowPlace, SizeSettingBecomesQtsScaleFactor)
         settings.SetScalePercent(c.percent);
         ApplyScaleSetting(settings);
         EXPECT_EQ(qEnvironmentVariableIsSet("QT_SCALE_FACTOR"), c.expected != nullptr);
-        if (c.expected) EXPECT_EQ(qgetenv("QT_SCALE_FACTOR"), QByteArray(c.expected));
+        if (c.expected) {
+            EXPECT_EQ(qgetenv("QT_SCALE_FACTOR"), QByteArray(c.expected));
+        }
     }
     if (before.isNull()) qunsetenv("QT_SCALE_FACTOR");
     else qputenv("QT_SCALE_FACTOR", before);
@@ -256,7 +270,9 @@ TEST_F(SettingsTest, SaysWhereAndWhenOldFilesGo)
     // Every text lies inside the dialog and clear of the others.
     for (QWidget* w : dlg.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         EXPECT_TRUE(dlg.rect().contains(w->geometry())) << w->objectName().toStdString();
-        if (w != dlg.Explanation()) EXPECT_FALSE(w->geometry().intersects(dlg.Explanation()->geometry())) << w->objectName().toStdString();
+        if (w != dlg.Explanation()) {
+            EXPECT_FALSE(w->geometry().intersects(dlg.Explanation()->geometry())) << w->objectName().toStdString();
+        }
     }
 }
 
