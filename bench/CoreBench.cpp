@@ -123,7 +123,8 @@ void FillSweepRoot(const ScratchRoot& root)
 {
     for (int d = 0; d < kSweepFiles; ++d) {
         const Date date = AddDays(kToday, -d);
-        root.Write(DayFilePath(date), DateField(date) + "\x96\xA2task\t\n");
+        // Done tasks: a day with an open task is never swept.
+        root.Write(DayFilePath(date), DateField(date) + "\x8A\xAEtask\t\n");
     }
 }
 

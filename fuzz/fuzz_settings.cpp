@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TextFiles files(ScratchRoot());
     const std::u16string setting = ReadRetentionSetting(files);
     FUZZ_CHECK(setting == DecodeCp932(bytes.substr(0, kSettingsReadBytes)) || setting == u"無期限保存");
-    if (auto period = PeriodFromName(setting)) FUZZ_CHECK(PeriodName(*period) == setting);
+    if (auto period = PeriodFromName(setting)) FUZZ_CHECK(PeriodName(*period) == WithoutLineEnds(setting));
 
     ApplyRetention(files, Date {2026, 12, 13});
     FUZZ_CHECK(FileExists(ScratchRoot(), "TODO\\todov20261213.txt"));

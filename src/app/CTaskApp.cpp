@@ -13,6 +13,8 @@
 #include "storage/TaskFile.h"
 #include "storage/TextFiles.h"
 #include "ui/CTaskDlg.h"
+#include "ui/DesktopSettings.h"
+#include "ui/FrontDoor.h"
 
 namespace mirelan {
 
@@ -60,16 +62,27 @@ int CTaskApp::InitInstance(const std::string& screenshotFile)
         m_prompts.EndSession();
         EndSessionWhenIdle(dlg, status);
     });
+    DesktopSettings desktop;
+    dlg.SetStartPlace(ChooseWindowPlace(desktop.WindowPlace(), dlg.size()));
     dlg.OnInitDialog();
+    const QString door = FrontDoorName(m_root.Dir());
     if (g_closing == 1) {  // another copy runs: it has nothing to save and ends at once
+        // ...after asking that copy's window to the front, which is what the
+        // user who started it again is looking for.
+        KnockFrontDoor(door);
         dlg.exec();
         return status;
     }
+    FrontDoor frontDoor(&dlg, door);
+    QString doorError;
+    if (!frontDoor.Open(&doorError))
+        std::fprintf(stderr, "mirelan: a second start cannot bring this window to the front: %s\n", doorError.toLocal8Bit().constData());
 
     if (m_started) m_started(dlg);
     // The start-up benchmark's stop watch; inert unless asked for.
     ArmFirstFrameProbe(&dlg);
     dlg.exec();
+    desktop.SetWindowPlace(dlg.pos());
     return status;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/DataRoot.h"
 #include "platform/qt/Prompts.h"
+#include "ui/DesktopSettings.h"
 
 int main(int argc, char* argv[])
 {
@@ -32,6 +33,8 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    // The size setting is Qt's own scaling, which it takes only at its start.
+    ApplyScaleSetting(DesktopSettings());
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));

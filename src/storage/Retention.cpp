@@ -6,6 +6,8 @@
 #include "platform/File.h"
 #include "storage/ConflictCopies.h"
 #include "storage/TaskFile.h"
+#include "storage/TaskRecord.h"
+#include "tasks/TaskList.h"
 
 namespace mirelan {
 
@@ -24,8 +26,15 @@ Date MonthsBack(const Date& today, int months)
 
 }  // namespace
 
+std::u16string_view WithoutLineEnds(std::u16string_view text)
+{
+    while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r')) text.remove_suffix(1);
+    return text;
+}
+
 std::optional<RetentionPeriod> PeriodFromName(std::u16string_view text)
 {
+    text = WithoutLineEnds(text);
     for (int i = 0; i < kRetentionPeriodCount; ++i) {
         if (text == kRetentionPeriodNames[static_cast<size_t>(i)]) return static_cast<RetentionPeriod>(i);
     }
@@ -48,10 +57,7 @@ std::optional<Date> RetentionCutOff(RetentionPeriod period, const Date& today)
     case RetentionPeriod::ThreeMonths: return MonthsBack(t, 3);
     case RetentionPeriod::TwoMonths: return MonthsBack(t, 2);
     case RetentionPeriod::OneMonth: return MonthsBack(t, 1);
-    case RetentionPeriod::OneDay:
-        if (t.day > 1) return Date {t.year, t.month, t.day - 1};
-        if (t.month > 1) return Date {t.year, t.month - 1, DaysInMonth(t.year, t.month - 1)};
-        return Date {t.year - 1, 12, 31};
+    case RetentionPeriod::OneDay: return t;
     }
     return std::nullopt;
 }
@@ -97,8 +103,26 @@ bool WriteRetentionSetting(TextFiles& files, RetentionPeriod period, std::string
     return files.WriteTextFile(kSettingsFileName, PeriodName(period), error);
 }
 
-int ApplyRetention(TextFiles& files, const Date& today)
+namespace {
+
+enum class OldDay { Finished, HasOpenTask, Unreadable };
+
+OldDay ReadOldDay(TextFiles& files, const std::string& bareName)
 {
+    RawRecordList raw;
+    std::string unreadable;
+    ReadRawRecords(files, std::string(kDataDirName) + "\\" + bareName, raw, &unreadable);
+    if (!unreadable.empty()) return OldDay::Unreadable;
+    TaskList list;
+    list.Build(raw);
+    return list.AnyOpen() ? OldDay::HasOpenTask : OldDay::Finished;
+}
+
+}  // namespace
+
+int ApplyRetention(TextFiles& files, const Date& today, int* keptOpen)
+{
+    if (keptOpen) *keptOpen = 0;
     const auto period = PeriodFromName(ReadRetentionSetting(files));
     if (!period) return 0;
     const auto cutOff = RetentionCutOff(*period, today);
@@ -109,7 +133,14 @@ int ApplyRetention(TextFiles& files, const Date& today)
     for (DayFile& file : ListDayFiles(files.Root())) {
         // Eight-digit dates compare as text in calendar order. Today's list and
         // lists carried into the future are never old, whatever the period.
-        if (file.date < cutOffText && file.date < todayText) old.push_back(std::move(file.name));
+        if (!(file.date < cutOffText && file.date < todayText)) continue;
+        switch (ReadOldDay(files, file.name)) {
+        case OldDay::Finished: old.push_back(std::move(file.name)); break;
+        case OldDay::HasOpenTask:
+            if (keptOpen) ++*keptOpen;
+            break;
+        case OldDay::Unreadable: break;
+        }
     }
     const int removed = RemoveFilesIn(files.Root(), kDataDirName, old);
     // Their conflict copies were merged into them at start-up: they go too.
@@ -123,7 +154,7 @@ DayFileCounts CountDayFiles(const DataRoot& root, const Date& today)
     const std::string todayText = DateText(today);
     for (const DayFile& file : ListDayFiles(root)) {
         ++counts.total;
-        if (file.date < todayText) ++counts.earlier;
+        if (file.date <= todayText) ++counts.upToToday;
     }
     return counts;
 }

@@ -26,14 +26,18 @@ inline constexpr std::string_view kSettingsFileName = "TODO\\todoini.txt";
 // Readers look at no more of the settings file than this.
 inline constexpr int kSettingsReadBytes = 100;
 
-// The period whose name the text is, exactly; none for anything else (a line
-// end, a blank or a prefix makes it no period).
+// The period whose name the text is, exactly once the line ends a text editor
+// leaves after the name are set aside; none for anything else (a blank or a
+// prefix makes it no period).
 std::optional<RetentionPeriod> PeriodFromName(std::u16string_view text);
+// The setting text without the CR and LF characters that end it.
+std::u16string_view WithoutLineEnds(std::u16string_view text);
 std::u16string_view PeriodName(RetentionPeriod period);
 
 // The date before which day files go: today moved back by the period. Its day
 // need not exist in its month (31 February is a fine cut-off), since only its
-// text is compared. None for Forever.
+// text is compared. None for Forever. "１日（昨日のデータは削除）" says that
+// yesterday's data goes, so its cut-off is today itself.
 std::optional<Date> RetentionCutOff(RetentionPeriod period, const Date& today);
 
 // "20011105": the year in decimal, month and day as two digits each; the same
@@ -60,13 +64,16 @@ std::u16string ReadRetentionSetting(TextFiles& files);
 bool WriteRetentionSetting(TextFiles& files, RetentionPeriod period, std::string* error);
 
 // Deletes the day files dated before the stored period's cut-off, and never one
-// dated today or later, whatever the clock or the file names say. Files that
-// cannot be deleted stay for a later start. Returns how many went.
-int ApplyRetention(TextFiles& files, const Date& today);
+// dated today or later, whatever the clock or the file names say. A day file
+// that still holds an open task stays, and so does one that cannot be read
+// (its tasks are unknown): a task not done yet is never old. Files that cannot
+// be deleted stay for a later start. Returns how many went; `keptOpen` gets how
+// many old day files stayed for their open tasks.
+int ApplyRetention(TextFiles& files, const Date& today, int* keptOpen = nullptr);
 
 struct DayFileCounts {
     int total = 0;
-    int earlier = 0;  // dated before today
+    int upToToday = 0;  // dated today or before ("今日以前")
 };
 DayFileCounts CountDayFiles(const DataRoot& root, const Date& today);
 

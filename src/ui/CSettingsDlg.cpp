@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/qt/Prompts.h"
 #include "storage/Retention.h"
+#include "ui/DesktopSettings.h"
 #include "ui/DialogUnits.h"
 
 namespace mirelan {
@@ -15,7 +16,20 @@ namespace {
 
 // The template gives the controls only; the dialog is as large as they need.
 constexpr int kWidthUnits = 164;
-constexpr int kHeightUnits = 92;
+constexpr int kHeightUnits = 124;
+
+// The data folder as a path the user can find in a file manager.
+QString ShownFolder(const DataRoot& root)
+{
+    QString folder = QString::fromStdString(root.Dir());
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) folder.chop(1);
+    folder += QStringLiteral("/TODO");
+    if (folder.size() <= CSettingsDlg::kShownFolderChars) return folder;
+    const int keep = CSettingsDlg::kShownFolderChars - 1;
+    return folder.left(keep / 2) + QStringLiteral("…") + folder.right(keep - keep / 2);
+}
+
+QString SizeName(int percent) { return QStringLiteral("%1 %").arg(percent); }
 
 }  // namespace
 
@@ -33,35 +47,58 @@ CSettingsDlg::CSettingsDlg(const DataRoot& root, const Clock& clock, Prompts& pr
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("ok"));
     ok->setDefault(true);
-    ok->setGeometry(du.ToPixels(25, 71, 50, 14));
+    ok->setGeometry(du.ToPixels(25, 103, 50, 14));
     connect(ok, &QPushButton::clicked, this, &CSettingsDlg::OnOK);
 
     auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
     cancel->setObjectName(QStringLiteral("cancel"));
     cancel->setAutoDefault(false);
-    cancel->setGeometry(du.ToPixels(80, 72, 50, 14));
+    cancel->setGeometry(du.ToPixels(80, 104, 50, 14));
     connect(cancel, &QPushButton::clicked, this, &CSettingsDlg::OnCancel);
 
     auto* label = new QLabel(QStringLiteral("保存日数"), this);
-    PlaceText(label, du.ToPixels(20, 57, 30, 10));
+    PlaceText(label, du.ToPixels(20, 67, 30, 10));
 
     m_periodList = new QComboBox(this);
     m_periodList->setObjectName(QStringLiteral("periods"));
     m_periodList->setEditable(false);
     // The template's height is that of the list when it drops down; closed,
     // the box is one line high.
-    const QRect listRect = du.ToPixels(57, 56, 97, 73);
+    const QRect listRect = du.ToPixels(57, 66, 97, 73);
     m_periodList->setGeometry(listRect.x(), listRect.y(), listRect.width(), m_periodList->sizeHint().height());
 
-    auto* explanation = new QLabel(QStringLiteral("過去のタスクデータの保存期間を指定してください。\n"
-                                                  "標準では \\TODO\\ ディレクトリの下に無期限で保存します。"),
-                                   this);
-    PlaceText(explanation, du.ToPixels(1, 5, 158, 25));
+    // The real folder, and when and what the sweep deletes: an old day that
+    // still holds an open task is never deleted.
+    const QString folder = QString::fromStdString(root.Dir()) + QStringLiteral("/TODO");
+    m_explanation = new QLabel(QStringLiteral("過去のタスクデータの保存期間を指定してください。\n"
+                                              "期間を過ぎたファイルは次回の起動時に削除します。\n"
+                                              "ただし、未完了のタスクがある日のファイルは残します。\n"
+                                              "保存場所: %1")
+                                   .arg(ShownFolder(root)),
+                               this);
+    m_explanation->setObjectName(QStringLiteral("explanation"));
+    m_explanation->setToolTip(folder);
+    m_explanation->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    PlaceText(m_explanation, du.ToPixels(1, 5, 158, 33));
+
+    auto* sizeLabel = new QLabel(QStringLiteral("表示の大きさ"), this);
+    PlaceText(sizeLabel, du.ToPixels(8, 84, 46, 10));
+    m_sizeList = new QComboBox(this);
+    m_sizeList->setObjectName(QStringLiteral("sizes"));
+    const int stored = DesktopSettings().ScalePercent();
+    for (int percent : kScalePercents) {
+        m_sizeList->addItem(SizeName(percent), percent);
+        if (percent == stored) m_sizeList->setCurrentIndex(m_sizeList->count() - 1);
+    }
+    const QRect sizeRect = du.ToPixels(57, 83, 40, 40);
+    m_sizeList->setGeometry(sizeRect.x(), sizeRect.y(), sizeRect.width(), m_sizeList->sizeHint().height());
+    auto* sizeNote = new QLabel(QStringLiteral("次回の起動から"), this);
+    PlaceText(sizeNote, du.ToPixels(100, 84, 56, 10));
 
     m_infoText = new QLabel(QStringLiteral("Static"), this);
     m_infoText->setObjectName(QStringLiteral("info"));
     OnInitDialog();
-    PlaceText(m_infoText, du.ToPixels(2, 31, 159, 19));
+    PlaceText(m_infoText, du.ToPixels(2, 41, 159, 19));
     FitDialog(this, du, kWidthUnits, kHeightUnits);
 }
 
@@ -71,12 +108,13 @@ void CSettingsDlg::OnInitDialog()
     const DayFileCounts counts = CountDayFiles(m_files.Root(), m_clock.Today());
     m_infoText->setText(QStringLiteral("現在、%1個のファイルがあります。\n今日以前のファイルは、%2個あります。")
                             .arg(counts.total)
-                            .arg(counts.earlier));
+                            .arg(counts.upToToday));
 }
 
 void CSettingsDlg::DoDataExchange()
 {
-    const QString setting = QString::fromStdU16String(ReadRetentionSetting(m_files));
+    // An editor's line end after the name still names that period.
+    const QString setting = QString::fromStdU16String(std::u16string(WithoutLineEnds(ReadRetentionSetting(m_files))));
     m_periodList->clear();
     int selected = -1;
     for (int i = 0; i < kRetentionPeriodCount; ++i) {
@@ -90,6 +128,8 @@ void CSettingsDlg::DoDataExchange()
 
 void CSettingsDlg::OnOK()
 {
+    // The size goes to the desktop's own file, never into the settings file.
+    DesktopSettings().SetScalePercent(m_sizeList->currentData().toInt());
     const int selected = m_periodList->currentIndex();
     // Nothing selected (the file held no period's name): the file stays as it is.
     if (selected >= 0) {

@@ -13,14 +13,16 @@ class Clock;
 class DataRoot;
 class Prompts;
 
-// "設定": how long past day files are kept, with how many day files there are.
-// A change takes effect at the next start.
+// "設定": how long past day files are kept, with how many day files there are,
+// and how large the window is drawn. Both take effect at the next start.
 class CSettingsDlg : public QDialog {
     Q_OBJECT
 
 public:
     static constexpr int kPeriodListId = 1102;
     static constexpr int kInfoTextId = 1103;
+    // The folder as the explanation shows it: long ones lose their middle.
+    static constexpr int kShownFolderChars = 56;
 
     CSettingsDlg(const DataRoot& root, const Clock& clock, Prompts& prompts, QWidget* parent = nullptr);
 
@@ -34,6 +36,8 @@ public:
 
     QComboBox* PeriodList() const { return m_periodList; }
     QLabel* InfoText() const { return m_infoText; }
+    QLabel* Explanation() const { return m_explanation; }
+    QComboBox* SizeList() const { return m_sizeList; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -44,6 +48,8 @@ private:
     Prompts& m_prompts;
     QComboBox* m_periodList = nullptr;
     QLabel* m_infoText = nullptr;
+    QLabel* m_explanation = nullptr;
+    QComboBox* m_sizeList = nullptr;
 };
 
 }  // namespace mirelan

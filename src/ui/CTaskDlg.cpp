@@ -65,7 +65,7 @@ QWidget* CTaskDlg::Control(int id) const
 bool CTaskDlg::OnInitDialog()
 {
     setWindowIcon(m_hIcon);
-    move(0, 0);
+    move(m_startPlace);
     show();
     repaint();
     g_closing = 0;

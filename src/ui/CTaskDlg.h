@@ -54,6 +54,10 @@ public:
     // window ends itself as soon as its event loop runs, and nothing is loaded.
     bool OnInitDialog();
 
+    // Where the window opens: the top-left corner unless the start-up gives a
+    // place (the one it was closed at, or the centre of the screen).
+    void SetStartPlace(const QPoint& topLeft) { m_startPlace = topLeft; }
+
     // A control of the window by its number, or nullptr.
     QWidget* Control(int id) const;
 
@@ -252,6 +256,7 @@ private:
     QFont m_fontNormal;
 
     ModifierSource m_modifiers;
+    QPoint m_startPlace;
     LockFile m_lockFile;
     Date m_displayedDate;
     int m_calYear = 0;

@@ -16,11 +16,24 @@
 #include "ui/CTaskDlg.h"
 #include "ui/CThemeDlg.h"
 #include "ui/ControlIds.h"
+#include "ui/DesktopSettings.h"
+#include "ui/DesktopBoxes.h"
 #include "ui/HelpPage.h"
 
 namespace mirelan {
 
-void CTaskDlg::ApplyRetention() { mirelan::ApplyRetention(m_text, m_clock.Today()); }
+void CTaskDlg::ApplyRetention()
+{
+    int keptOpen = 0;
+    mirelan::ApplyRetention(m_text, m_clock.Today(), &keptOpen);
+    // Said once, not at every start: again only when the number changes.
+    DesktopSettings desktop;
+    const QString folder = QString::fromStdString(m_root.Dir());
+    const int told = desktop.KeptOpenTold(folder);
+    if (keptOpen == told) return;
+    desktop.SetKeptOpenTold(folder, keptOpen);
+    if (keptOpen > 0) m_prompts.Message(this, KeptOpenDaysBox(keptOpen));
+}
 
 void CTaskDlg::FocusFirstRow()
 {
@@ -59,10 +72,9 @@ void CTaskDlg::OnRedisplay()
 
 void CTaskDlg::OnHelp()
 {
-    // Nothing is said when there is no page or nothing opens it: the window
-    // simply carries on.
     const QString page = FindHelpPage(QCoreApplication::applicationDirPath());
-    if (!page.isEmpty()) m_prompts.OpenDocument(QUrl::fromLocalFile(page));
+    if (page.isEmpty() || !m_prompts.OpenDocument(QUrl::fromLocalFile(page)))
+        m_prompts.Message(this, HelpNotOpenedBox(page));
     FocusTitle();
 }
 

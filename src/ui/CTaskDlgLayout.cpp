@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 
 #include "ui/CTaskDlg.h"
 #include "ui/ControlIds.h"
@@ -141,7 +142,7 @@ void CTaskDlg::CreateControls()
             FillOwnBackground(edit, filler);
             edit->setPalette(m_colors.Edit(kWhite));
             edit->installEventFilter(this);
-            edit->setValidator(new OneLineValidator(edit));
+            InstallRowEditRules(edit, id == ctl::kRowText[i] ? kMaxTaskChars : kMaxRemarkChars);
             keep(id, edit);
             // Tab walks the twenty edits only: task, remark, next row.
             if (previousEdit) QWidget::setTabOrder(previousEdit, edit);
@@ -169,6 +170,10 @@ void CTaskDlg::ConnectControls()
     connect(button(ctl::kHoliday), &QPushButton::clicked, this, &CTaskDlg::OnToggleHoliday);
     connect(button(ctl::kPrevMonth), &QPushButton::clicked, this, &CTaskDlg::OnPrevMonth);
     connect(button(ctl::kNextMonth), &QPushButton::clicked, this, &CTaskDlg::OnNextMonth);
+    // A frameless window has no minimise button of its own: the keyboard's way,
+    // with the key the common desktops give minimising (a window manager that
+    // binds it minimises the window itself before the key gets here).
+    connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F9), this), &QShortcut::activated, this, &QWidget::showMinimized);
     auto radio = [this](int id) { return static_cast<QRadioButton*>(m_controls.at(id)); };
     connect(radio(ctl::kSideA), &QRadioButton::clicked, this, &CTaskDlg::OnShowSideA);
     connect(radio(ctl::kSideB), &QRadioButton::clicked, this, &CTaskDlg::OnShowSideB);

@@ -2,16 +2,36 @@
 
 #include <QValidator>
 
+#include <functional>
+
+class QLineEdit;
+
 namespace mirelan {
 
-// Keeps a row edit on one line: whatever is typed, pasted or set, each run of
-// CR, LF and TAB in it becomes one space, the same rule the records follow,
-// so the row never holds what its record could not keep.
+// Keeps a row edit to what its record can keep, whatever is typed, pasted or
+// set: each run of CR, LF and TAB becomes one space, the same rule the records
+// follow, and the text is fitted to the files' code page (a look-alike where
+// CP932 has one, nothing where it has none), so the row always shows what the
+// save will write.
 class OneLineValidator final : public QValidator {
 public:
     using QValidator::QValidator;
 
+    // Told the characters left out, as text, each time some are.
+    using RefusedHandler = std::function<void(const QString& refused)>;
+    void SetRefusedHandler(RefusedHandler handler) { m_refused = std::move(handler); }
+
     State validate(QString& input, int& pos) const override;
+
+private:
+    RefusedHandler m_refused;
 };
+
+// A row edit's rules: the validator above, whose refusals show as a note
+// under the edit (and stay as its tooltip), and a maximum length.
+void InstallRowEditRules(QLineEdit* edit, int maxChars);
+
+// The note shown beside a row edit that left characters out.
+QString RefusedCharactersNote(const QString& refused);
 
 }  // namespace mirelan

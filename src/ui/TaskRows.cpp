@@ -28,6 +28,9 @@ void TaskRows::RenderRow(int r, int n, const TaskList& list)
     ApplyTaskFont(r);
     m_rowText[i]->setText(ToQ(slot.text));
     m_rowRemark[i]->setText(ToQ(slot.remark));
+    // A long task shows its beginning, not the end the caret went to.
+    m_rowText[i]->setCursorPosition(0);
+    m_rowRemark[i]->setCursorPosition(0);
 }
 
 void TaskRows::ShowPage(int firstSlot, const TaskList& list)

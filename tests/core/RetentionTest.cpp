@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <vector>
 
@@ -39,13 +41,17 @@ TEST(Retention, CutOffsDeleteOnlyDayFilesDatedBeforeThem)
         {"two months back in the year", {2001, 5, 20}, u"２ヶ月間", "20010320", {"20010319"}, {"20010320"}},
         {"three months back across the year", {2001, 2, 10}, u"３ヶ月間", "20001110", {"20001109"}, {"20001110"}},
         {"six months back across the year", {2001, 1, 10}, u"６ヶ月間", "20000710", {"20000709"}, {"20000710"}},
-        {"one day back to the end of February", {2001, 3, 1}, u"１日（昨日のデータは削除）", "20010228", {"20010227"}, {"20010228"}},
-        {"one day back to a leap day", {2000, 3, 1}, u"１日（昨日のデータは削除）", "20000229", {"20000228"}, {"20000229"}},
-        {"one day back across the year", {2001, 1, 1}, u"１日（昨日のデータは削除）", "20001231", {"20001230"}, {"20001231"}},
+        // "１日（昨日のデータは削除）" deletes yesterday's list, as its name says.
+        {"one day: yesterday at the end of February goes", {2001, 3, 1}, u"１日（昨日のデータは削除）", "20010301", {"20010227", "20010228"}, {}},
+        {"one day: yesterday a leap day goes", {2000, 3, 1}, u"１日（昨日のデータは削除）", "20000301", {"20000228", "20000229"}, {}},
+        {"one day: yesterday across the year goes", {2001, 1, 1}, u"１日（昨日のデータは削除）", "20010101", {"20001230", "20001231"}, {}},
         {"two years back from a leap day", {2004, 2, 29}, u"２年間", "20020228", {"20020227"}, {"20020228", "20020301"}},
         {"one year back from a leap day keeps the 29th", {2004, 2, 29}, u"１年間", "20030229", {"20030228"}, {"20030301"}},
         {"keep for ever", {2001, 11, 20}, u"無期限保存", "", {}, {"19990101", "20011119"}},
-        {"a setting ending in LF is no period", {2001, 11, 20}, u"１ヶ月間\n", "", {}, {"19990101"}},
+        // A text editor's line end after the name still means that name.
+        {"a setting ending in LF", {2001, 11, 20}, u"１ヶ月間\n", "20011020", {"19990101"}, {"20011020"}},
+        {"a setting ending in CR LF", {2001, 11, 20}, u"１日（昨日のデータは削除）\r\n", "20011120", {"20011119"}, {}},
+        {"a line end before the name is no period", {2001, 11, 20}, u"\n１ヶ月間", "", {}, {"19990101"}},
         {"a prefix of a period is no period", {2001, 11, 20}, u"１", "", {}, {"19990101"}},
     };
     for (const Case& c : cases) {
@@ -128,7 +134,7 @@ TEST(Retention, SettingIsReadFromItsFirstHundredBytesAndWrittenBare)
     EXPECT_EQ(ReadRetentionSetting(files), std::u16string(100, u'a'));
 }
 
-TEST(Retention, CountsDayFilesAndThoseBeforeToday)
+TEST(Retention, CountsDayFilesAndThoseUpToToday)
 {
     TempRoot tmp;
     const Date today {2026, 12, 13};
@@ -136,10 +142,50 @@ TEST(Retention, CountsDayFilesAndThoseBeforeToday)
     tmp.Write("TODO/todow.txt", "x");
     auto none = CountDayFiles(tmp.Root(), today);
     EXPECT_EQ(none.total, 0);
-    EXPECT_EQ(none.earlier, 0);
+    EXPECT_EQ(none.upToToday, 0);
 
     for (const char* d : {"20261212", "20261213", "20261214"}) tmp.Write(DayPath(d), "x");
     auto three = CountDayFiles(tmp.Root(), today);
     EXPECT_EQ(three.total, 3);
-    EXPECT_EQ(three.earlier, 1);
+    // "今日以前" in the dialog's words: yesterday's and today's.
+    EXPECT_EQ(three.upToToday, 2);
+}
+
+TEST(Retention, OldDaysWithOpenTasksStay)
+{
+    // Records as the window writes them: date field, mark, text, TAB, remark.
+    auto record = [](const std::string& date, std::u16string_view mark, std::u16string_view text) {
+        return EncodeCp932(std::u16string(date.begin(), date.end()) + std::u16string(mark) + std::u16string(text) + u"\t\n");
+    };
+    struct Case {
+        const char* date;
+        std::string bytes;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"20260101", record("20260101", u"未", u"open"), true},
+        {"20260102", record("20260102", u"完", u"done") + record("20260102", u"未", u"still open"), true},
+        {"20260103", record("20260103", u"完", u"done"), false},
+        {"20260104", "daily\n", false},
+        {"20260105", "", false},
+        // Undecodable bytes in an open task's text: still an open task.
+        {"20260106", "20260106\x96\xA2x\xFF\xFFy\t\n", true},
+    };
+    TempRoot tmp;
+    WriteSetting(tmp, u"１ヶ月間");
+    for (const Case& c : cases) tmp.Write(DayPath(c.date), c.bytes);
+    tmp.Write(DayPath("20260107"), record("20260107", u"未", u"unreadable"));
+    std::filesystem::permissions(tmp.Path(DayPath("20260107")), std::filesystem::perms::none);
+    const bool canReadAnyway = ::access(tmp.Path(DayPath("20260107")).c_str(), R_OK) == 0;  // root reads all
+
+    TextFiles files(tmp.Root());
+    int keptOpen = -1;
+    ApplyRetention(files, {2026, 12, 13}, &keptOpen);
+    EXPECT_EQ(keptOpen, canReadAnyway ? 4 : 3);
+    for (const Case& c : cases) EXPECT_EQ(tmp.Exists(DayPath(c.date)), c.stays) << c.date;
+    EXPECT_TRUE(tmp.Exists(DayPath("20260107"))) << "a file whose tasks are unknown is never old";
+
+    // The next start keeps them again, and says so again.
+    ApplyRetention(files, {2026, 12, 14}, &keptOpen);
+    EXPECT_EQ(keptOpen, canReadAnyway ? 4 : 3);
 }

@@ -76,7 +76,8 @@ TEST_F(BadFilesTest, UnreadableOnesAreToldAndNotWritten)
 void BadFilesTest::RunCases(bool unreadable)
 {
     const std::string good = Record("20261213", u"未読める\t");
-    const QString bad2 = QString(2, QChar(0xFFFD));
+    // A byte that decodes to nothing shows as the "?" the save will write.
+    const QString bad2 = QStringLiteral("??");
     std::mt19937 random(11);
     std::string noise(20000, '\0');
     for (char& b : noise) b = static_cast<char>(random() % 256);
@@ -85,7 +86,7 @@ void BadFilesTest::RunCases(bool unreadable)
         {"only CR", kDay, Kind::Bytes, std::string(5000, '\r'), {}},
         {"only NUL", kDay, Kind::Bytes, std::string(5000, '\0'), {}},
         {"invalid CP932", kDay, Kind::Bytes, "20261213\x96\xA2\x81\xFF" "abc\t\n" + good, {bad2 + "abc", "読める"}},
-        {"lone lead byte at the end", kDay, Kind::Bytes, good + "20261213\x96\xA2last\x82", {"読める", "last" + QString(QChar(0xFFFD))}},
+        {"lone lead byte at the end", kDay, Kind::Bytes, good + "20261213\x96\xA2last\x82", {"読める", "last?"}},
         {"1 MB without LF", kDay, Kind::Bytes, "20261213\x96\xA2" + std::string(1 << 20, 'x'), {QString(99, 'x')}},
         {"folder in place of the day file", kDay, Kind::Folder, "", {}},
         // Its tasks are unknown: the load says so, naming the file and the reason.

@@ -156,7 +156,7 @@ TEST_F(TaskDlgTest, DialogButtonsRunTheirDialogAndLeaveTheFocusOnTheTitle)
     }
 }
 
-TEST_F(TaskDlgTest, HelpOpensOurPageAndSaysNothingWhenNothingOpensIt)
+TEST_F(TaskDlgTest, HelpOpensOurPageAndSaysSoWhenNothingOpensIt)
 {
     Start();
     for (bool opens : {true, false}) {
@@ -173,7 +173,8 @@ TEST_F(TaskDlgTest, HelpOpensOurPageAndSaysNothingWhenNothingOpensIt)
         ASSERT_TRUE(page.open(QIODevice::ReadOnly));
         const QString html = QString::fromUtf8(page.readAll());
         EXPECT_TRUE(html.contains("Mirelan ヘルプ"));
-        EXPECT_TRUE(prompts.asked.empty());
+        EXPECT_EQ(prompts.asked.size(), opens ? 0u : 1u) << "a page nothing opens is named in a box";
+        prompts.asked.clear();
         EXPECT_EQ(QApplication::focusWidget(), Widget(ctl::kTitle));
     }
 }
@@ -203,9 +204,11 @@ TEST_F(TaskDlgTest, StartUpSweepsOldDayFilesOnlyOnceTheLockIsHeld)
     tmp.Write("TODO/todoini.txt", EncodeCp932(u"１日（昨日のデータは削除）"));
     tmp.Write("TODO/todov20261211.txt", "20261211未old\t\n");
     tmp.Write("TODO/todov20261212.txt", "20261212未yesterday\t\n");
+    tmp.Write("TODO/todov20261213.txt", "20261213未today\t\n");
     Start();
     EXPECT_FALSE(tmp.Exists("TODO/todov20261211.txt"));
-    EXPECT_TRUE(tmp.Exists("TODO/todov20261212.txt"));
+    EXPECT_FALSE(tmp.Exists("TODO/todov20261212.txt")) << "yesterday's data goes, as the setting's name says";
+    EXPECT_TRUE(tmp.Exists("TODO/todov20261213.txt"));
 
     // A second copy finds the lock held and deletes nothing.
     tmp.Write("TODO/todov20261210.txt", "20261210未old\t\n");

@@ -52,7 +52,7 @@ protected:
 
 }  // namespace
 
-TEST_F(DialogsTest, SettingsInfoCountsDayFilesAndThoseBeforeToday)
+TEST_F(DialogsTest, SettingsInfoCountsDayFilesAndThoseUpToToday)
 {
     {
         CSettingsDlg none(tmp.Root(), clock, prompts);
@@ -61,7 +61,8 @@ TEST_F(DialogsTest, SettingsInfoCountsDayFilesAndThoseBeforeToday)
     for (const char* d : {"20261212", "20261213", "20261214"}) tmp.Write(std::string("TODO/todov") + d + ".txt", "x");
     tmp.Write("TODO/todow.txt", "x");
     CSettingsDlg three(tmp.Root(), clock, prompts);
-    EXPECT_EQ(three.InfoText()->text(), "現在、3個のファイルがあります。\n今日以前のファイルは、1個あります。");
+    // "今日以前" takes today in: yesterday's file and today's.
+    EXPECT_EQ(three.InfoText()->text(), "現在、3個のファイルがあります。\n今日以前のファイルは、2個あります。");
 }
 
 TEST_F(DialogsTest, SettingsListShowsTheStoredPeriod)
@@ -77,7 +78,9 @@ TEST_F(DialogsTest, SettingsListShowsTheStoredPeriod)
         {"one day", u"１日（昨日のデータは削除）", 7},
         {"a beginning selects the first period it begins", u"１", 2},
         {"an empty file selects the first period", u"", 0},
-        {"a line end matches nothing", u"２年間\n", -1},
+        // A text editor's line end after the name still names it.
+        {"a line end after the name", u"２年間\n", 1},
+        {"CR LF after the name", u"１日（昨日のデータは削除）\r\n", 7},
         {"unknown text", u"forever", -1},
     };
     for (const Case& c : cases) {

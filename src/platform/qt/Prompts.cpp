@@ -4,8 +4,10 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <algorithm>
@@ -97,7 +99,27 @@ void QtPrompts::EndSession()
     for (auto it = m_open.rbegin(); it != m_open.rend(); ++it) (*it)->reject();
 }
 
-bool QtPrompts::OpenDocument(const QUrl& url) { return QDesktopServices::openUrl(url); }
+bool QtPrompts::OpenDocument(const QUrl& url)
+{
+    // Qt hands a file to xdg-open and calls that success as soon as xdg-open
+    // starts, even when xdg-open then finds no program for the page and ends
+    // with an error, which the user never sees. Run it here and listen: a
+    // quick failure is a failure. One that keeps running has handed the page
+    // over (or is the browser itself) and is left to run on.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!url.isLocalFile() || opener.isEmpty()) return QDesktopServices::openUrl(url);
+    // No parent: a QProcess that is destroyed kills its program, and a browser
+    // opened this way must outlive the window. It goes when its program ends.
+    auto* process = new QProcess;
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    QObject::connect(process, &QProcess::errorOccurred, process, &QObject::deleteLater);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start(opener, {url.toLocalFile()});
+    if (!process->waitForStarted(3000)) return false;
+    if (!process->waitForFinished(1500)) return true;
+    return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+}
 
 QString ApplicationName() { return QCoreApplication::applicationName(); }
 
