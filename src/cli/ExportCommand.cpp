@@ -38,9 +38,12 @@ bool AddList(TextFiles& files, const ListTarget& target, std::vector<ics::TodoIt
     if (!list) return false;
     const std::string listKey = target.sideB ? "sideb" : FormatIsoDate(target.date);
     std::map<std::u16string, int> seen;
-    for (int i = 0; i < TaskList::kSlots; ++i) {
-        const TaskEntry& entry = list->Slot(i);
-        if (!entry.IsTask()) continue;
+    // The 30 the window shows, then those the file holds beyond them.
+    std::vector<TaskEntry> entries;
+    for (int i = 0; i < TaskList::kSlots; ++i)
+        if (list->Slot(i).IsTask()) entries.push_back(list->Slot(i));
+    for (TaskEntry& hidden : list->HiddenTasks()) entries.push_back(std::move(hidden));
+    for (const TaskEntry& entry : entries) {
         const std::string summary = Utf8(entry.text);
         const int nth = seen[entry.text]++;
         ics::TodoItem item;
@@ -84,6 +87,11 @@ CommandResult RunExport(const CommandRequest& request, const Environment& env)
         if (request.sideB && !AddList(files, ListTarget {true, today}, items, &error))
             return CommandResult::Refused(error);
     }
+    // A calendar must hold at least one component, so there is no valid file
+    // to write: the status and the message say so, and FILE is left alone.
+    if (items.empty())
+        return CommandResult::Refused(std::string("nothing to export: no task in the days asked for") +
+                                      (request.sideB ? " or on Side B" : "") + "; no file was written");
     const std::string calendar = ics::WriteCalendar(items, std::time(nullptr));
     if (*request.ics == "-") return {kExitOk, calendar, {}};
 
