@@ -31,8 +31,7 @@ bool LockFile::Open(const std::string& path, bool* heldElsewhere, std::string* e
     if (fd < 0) {
         const int reason = errno;
         if (reason == ELOOP) return refuse(-1, reason, "is a link, not the lock file; remove it and start again");
-        if (reason == ENXIO || reason == EISDIR)
-            return refuse(-1, reason, "is not a plain file; remove it and start again");
+        if (reason == ENXIO) return refuse(-1, reason, "is not a plain file; remove it and start again");
         return refuse(-1, reason, "");
     }
     struct stat st {};

@@ -115,7 +115,7 @@ TEST(LockFile, RefusesALinkOrAnyOtherFileInItsPlaceAndChangesNothingThere)
          [](const TempRoot& t) { std::filesystem::create_hard_link(t.Path("outside.txt"), t.Path("lockfile.txt")); },
          "is a link"},
         {"a named pipe", [](const TempRoot& t) { ::mkfifo(t.Path("lockfile.txt").c_str(), 0600); }, "not a plain file"},
-        {"a folder", [](const TempRoot& t) { t.MakeDir("lockfile.txt"); }, "not a plain file"},
+        {"a folder", [](const TempRoot& t) { t.MakeDir("lockfile.txt"); }, "Is a directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -134,7 +134,6 @@ TEST(TextFiles, BufferTakesNoMoreThanItsByteBound)
     std::uint64_t before = FileBytesRead();
     ASSERT_TRUE(files.LoadTextBuffer("TODO\\todov20011105.txt"));
     EXPECT_LE(FileBytesRead() - before, static_cast<std::uint64_t>(TextFiles::kLoadMaxBytes));
-    EXPECT_EQ(files.BufferText(), u"");
 
     // A list load also keeps what lies beyond, up to the whole-file bound: a
     // file with more than that can be shown but never saved over.

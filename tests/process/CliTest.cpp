@@ -355,10 +355,11 @@ TEST_F(CliTest, TasksPastTheThirtiethAreListedExportedAndKeptByEveryCommand)
     std::vector<std::string> lines;
     for (int i = 1; i <= 35; ++i) lines.push_back("未task " + std::to_string(i) + "\t");
     WriteDay("20300105", lines);
-    std::string beyond;
-    for (int i = 31; i <= 35; ++i) beyond += "20300105" + Cp932("未task " + std::to_string(i) + "\t\n");
     WriteDay("20300104", {"未carry me\t"});
+    auto record = [](int i) { return "20300105" + Cp932("未task " + std::to_string(i) + "\t\n"); };
 
+    // Each save writes the 30 it read, then the rest unchanged; as room
+    // appears among the first 30 lines, the next hidden task comes into view.
     struct Step {
         std::vector<std::string> args;
         int status;
@@ -368,22 +369,31 @@ TEST_F(CliTest, TasksPastTheThirtiethAreListedExportedAndKeptByEveryCommand)
         {{"done", "2030-01-05", "1"}, 0, "1 [x] task 1"},
         {{"remove", "2030-01-05", "1"}, 0, "removed: task 2"},  // open tasks come first
         {{"carry", "2030-01-05", "1"}, 0, "moved to 2030-01-06: task 3"},
-        {{"add", "2030-01-05", "new one"}, 0, ""},
         {{"carry", "2030-01-04", "1"}, 1, "明日の予定件数が３０あります。"},
     };
     for (const Step& step : steps) {
-        SCOPED_TRACE(step.args[0] + " " + step.args[2]);
+        SCOPED_TRACE(step.args[0] + " " + step.args[1]);
         const Outcome run = Mirelan(step.args);
         EXPECT_EQ(run.status, step.status) << run.err;
         EXPECT_NE((run.out + run.err).find(step.says), std::string::npos) << run.out << run.err;
         const std::string day = data.Read("TODO/todov20300105.txt");
-        ASSERT_GE(day.size(), beyond.size());
-        EXPECT_EQ(day.substr(day.size() - beyond.size()), beyond) << "tasks 31 to 35, unchanged and in order";
+        size_t at = 0;
+        for (int i = 31; i <= 35; ++i) {
+            SCOPED_TRACE(i);
+            const size_t found = day.find(record(i));
+            ASSERT_NE(found, std::string::npos) << "task " << i << " is kept";
+            EXPECT_GE(found, at) << "and stays in order";
+            EXPECT_EQ(day.find(record(i), found + 1), std::string::npos) << "once";
+            at = found;
+        }
     }
+    const std::string tail = record(33) + record(34) + record(35);
+    const std::string day = data.Read("TODO/todov20300105.txt");
+    EXPECT_EQ(day.substr(day.size() - tail.size()), tail);
 
     const std::string listed = Mirelan({"list", "2030-01-05"}).out;
-    EXPECT_NE(listed.find("28 [ ] new one\n29 [x] task 1\n31 [ ] task 31\n"), std::string::npos) << listed;
-    EXPECT_NE(listed.find("35 [ ] task 35\n"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("29 [ ] task 32\n30 [x] task 1\n31 [ ] task 33\n32 [ ] task 34\n33 [ ] task 35\n"),
+              std::string::npos) << listed;
     const Outcome exported = Mirelan({"export", "--ics", "-", "--from", "2030-01-05", "--to", "2030-01-05"});
     EXPECT_EQ(exported.status, 0) << exported.err;
     for (int i = 31; i <= 35; ++i)

@@ -451,7 +451,9 @@ TEST_F(MovesTest, CarryKeepsToTheYearsADayFileCanName)
         if (c.alt) HoldAlt();
         int listed = -1;
         prompts.onDialog = [&](QDialog& dialog) {
-            auto& d = static_cast<CMoveDateDlg&>(dialog);
+            auto* ask = qobject_cast<CMoveDateDlg*>(&dialog);
+            if (!ask) return int(QDialog::Accepted);  // the congratulation on the emptied day
+            auto& d = *ask;
             listed = qobject_cast<QComboBox*>(d.Control(CMoveDateDlg::kList))->count();
             qobject_cast<QPushButton*>(d.Control(CMoveDateDlg::kOk))->click();
             return d.result();
@@ -465,7 +467,9 @@ TEST_F(MovesTest, CarryKeepsToTheYearsADayFileCanName)
             EXPECT_TRUE(LastBox().startsWith(QString::fromUtf8(c.says))) << LastBox().toStdString();
             EXPECT_EQ(tmp.Snapshot(), before);
         }
-        if (c.from == Date {9999, 12, 25}) EXPECT_EQ(listed, 6) << "the list stops at 9999-12-31";
+        if (c.from == Date {9999, 12, 25}) {
+            EXPECT_EQ(listed, 6) << "the list stops at 9999-12-31";
+        }
         TearDown();
         prompts = FakePrompts {};
     }
