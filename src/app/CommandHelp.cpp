@@ -20,7 +20,8 @@ const std::vector<CommandSpec>& Specs()
          "Prints the list as the window shows it: open tasks first, then done ones,\n"
          "numbered by their place. --format tsv prints slot, open|done, text and remark\n"
          "separated by TABs. --all-open prints every open task of every day, oldest\n"
-         "day first. An empty list prints nothing.\n",
+         "day first. An empty list prints nothing. Tasks a file holds past the 30 the\n"
+         "window shows follow them, numbered from 31.\n",
          {kSideB,
           {"all-open", nullptr, "every open task of every day", nullptr},
           {"format", "FORMAT", "text or tsv", "--format needs text or tsv"}}},

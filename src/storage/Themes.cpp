@@ -49,7 +49,10 @@ ThemeFileContent ReadThemeFile(const DataRoot& root)
         // Themes have no length limit, but a file with no line end in its
         // first MiB is no theme file: the rest is not read.
         if (bytes.size() >= File::kWholeFileMaxBytes) {
+            char probe;
+            if (file.Read(&probe, 1) <= 0) break;  // exactly the bound: all of it was read
             content.overBound = DescribeFileError(file.Path(), EFBIG);
+            bytes.push_back('\n');  // what was read of the cut line is shown
             break;
         }
         const size_t want = std::min(sizeof chunk, File::kWholeFileMaxBytes - bytes.size());
