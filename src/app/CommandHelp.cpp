@@ -20,7 +20,8 @@ const std::vector<CommandSpec>& Specs()
          "Prints the list as the window shows it: open tasks first, then done ones,\n"
          "numbered by their place. --format tsv prints slot, open|done, text and remark\n"
          "separated by TABs. --all-open prints every open task of every day, oldest\n"
-         "day first. An empty list prints nothing.\n",
+         "day first. An empty list prints nothing. Tasks a file holds past the 30 the\n"
+         "window shows follow them, numbered from 31.\n",
          {kSideB,
           {"all-open", nullptr, "every open task of every day", nullptr},
           {"format", "FORMAT", "text or tsv", "--format needs text or tsv"}}},
@@ -50,11 +51,12 @@ const std::vector<CommandSpec>& Specs()
          "Writes an iCalendar 2.0 calendar with one to-do per task of the days from\n"
          "--from to --to (every day when not given), due on its day, done ones as\n"
          "completed; --side-b adds the undated tasks without a due date. FILE - writes\n"
-         "to standard output.\n",
+         "to standard output. With no task to export nothing is written, and the\n"
+         "status is 1.\n",
          {{"ics", "FILE", "the file to write, - for standard output", "--ics needs a file name or -"},
           {"from", "DATE", "the first day", "--from needs a date"},
           {"to", "DATE", "the last day", "--to needs a date"},
-          kSideB}},
+          {"side-b", nullptr, "add the undated tasks (Side B) to the days", nullptr}}},
         {"holidays", "holidays YEAR", "print the holidays of a year",
          "Prints the holidays the calendar marks in YEAR, one date per line: the\n"
          "holiday file's line for the year; when it has none, the Sundays and the\n"

@@ -3,17 +3,22 @@
 #include "calendar/HolidayFile.h"
 #include "platform/File.h"
 
+#include <cerrno>
+
 namespace mirelan {
 
 namespace {
 
-// The whole file, or false when it cannot be opened or read.
-bool ReadAllBytes(const DataRoot& root, std::string_view name, std::string& bytes)
+// The whole file, or false when it cannot be opened or read; `overBound`
+// names the file when it is larger than a whole-file reader takes.
+bool ReadAllBytes(const DataRoot& root, std::string_view name, std::string& bytes, std::string& overBound)
 {
     File file;
     if (!file.Open(root, name, File::Mode::Read, nullptr)) return false;
     bytes.clear();
-    return file.ReadToEnd(bytes);
+    if (file.ReadToEnd(bytes)) return true;
+    if (file.LastError() == EFBIG) overBound = DescribeFileError(file.Path(), EFBIG);
+    return false;
 }
 
 // The side file is complete and on disk before it takes the holiday file's
@@ -33,7 +38,14 @@ bool SaveHolidayYearFile(const DataRoot& root, int year, const HolidayFlags& fla
 {
     if (renameFailed) *renameFailed = false;
     std::string bytes;
-    if (!ReadAllBytes(root, kHolidayFileName, bytes)) return true;
+    std::string overBound;
+    if (!ReadAllBytes(root, kHolidayFileName, bytes, overBound)) {
+        // Only the start of a file that large was read: rewriting it from
+        // that start would cut off the rest.
+        if (overBound.empty()) return true;
+        if (error) *error = overBound;
+        return false;
+    }
     const std::string text = RewriteHolidayText(bytes, year, BuildYearLine(year, flags));
     // The year as the file has it already: nothing to write or flush.
     if (text == bytes) return true;

@@ -13,7 +13,9 @@ namespace mirelan {
 // file's place in one rename, so a crash leaves the old file or the new one.
 // True when written, and when there is no readable holiday file to write to.
 // False with the reason when the side file cannot be written (the holiday
-// file is then as it was) or the rename fails (`renameFailed` says which).
+// file is then as it was), when the file is larger than a whole-file reader
+// takes (it is then left alone), or when the rename fails (`renameFailed`
+// says which).
 bool SaveHolidayYearFile(const DataRoot& root, int year, const HolidayFlags& flags, std::string* error,
                          bool* renameFailed = nullptr);
 

@@ -3,15 +3,12 @@
 #include <cstdio>
 
 #include "calendar/DateMath.h"
+#include "calendar/TaskDateRange.h"
 
 namespace mirelan::cli {
 
 namespace {
 
-// Day files name the year with four digits; a longer or shorter one would not
-// make an eight-character date field.
-constexpr int kFirstYear = 1000;
-constexpr int kLastYear = 9999;
 // Far enough for any plan, small enough that the arithmetic never overflows.
 constexpr long kMaxDaysAhead = 36500;
 
@@ -25,7 +22,7 @@ bool AllDigits(std::string_view s)
 
 std::optional<Date> Checked(const Date& d)
 {
-    if (!IsValidDate(d) || d.year < kFirstYear || d.year > kLastYear) return std::nullopt;
+    if (!IsTaskDate(d)) return std::nullopt;
     return d;
 }
 
@@ -33,7 +30,7 @@ std::optional<Date> DaysAfter(const Date& today, long days)
 {
     if (!Checked(today)) return std::nullopt;
     Date d = today;
-    for (long i = 0; i < days && d.year <= kLastYear; ++i) d = NextDay(d);
+    for (long i = 0; i < days && d.year <= kLastTaskYear; ++i) d = NextDay(d);
     return Checked(d);
 }
 

@@ -34,6 +34,8 @@ CommandResult ChangeSlot(const CommandRequest& request, const Environment& env, 
     std::string error;
     const auto target = TakeTarget(operands, request.sideB, operands.size() == 2, env.clock.Today(), &error);
     if (!target) return CommandResult::Usage(error);
+    // "done today": the date was the only operand.
+    if (operands.empty()) return CommandResult::Usage("missing task number");
     const auto slot = ParseSlot(operands.front(), &error);
     if (!slot) return CommandResult::Usage(error);
 
@@ -96,7 +98,12 @@ CommandResult RunAdd(const CommandRequest& request, const Environment& env)
     if (OneLineField(remark).size() > static_cast<size_t>(kMaxRemarkChars))
         result.err += "mirelan: warning: the remark was cut to " + std::to_string(kMaxRemarkChars) + " characters\n";
     const TaskEntry& added = list.Slot(free);
-    if (DecodeCp932(EncodeCp932(added.text + added.remark)) != added.text + added.remark)
+    const Cp932Changes changes = FindCp932Changes(added.text + added.remark);
+    for (size_t i = 0; i < changes.from.size(); ++i) {
+        result.err += "mirelan: warning: \"" + Utf8(changes.from.substr(i, 1)) + "\" was written as its look-alike \"" +
+                      Utf8(changes.to.substr(i, 1)) + "\", as the task files hold it\n";
+    }
+    if (changes.questionMarks)
         result.err += "mirelan: warning: characters the task files cannot hold were written as \"?\"\n";
     return result;
 }

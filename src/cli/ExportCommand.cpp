@@ -43,15 +43,16 @@ bool AddList(TextFiles& files, const ListTarget& target, std::vector<ics::TodoIt
     const std::optional<TaskList> list = LoadList(files, target, error);
     if (!list) return false;
     const std::string listKey = target.sideB ? "sideb" : FormatIsoDate(target.date);
-    std::map<std::u16string, std::vector<std::pair<std::u16string, int>>> sameText;  // text → (remark, slot)
-    for (int i = 0; i < TaskList::kSlots; ++i) {
-        const TaskEntry& entry = list->Slot(i);
-        if (entry.IsTask()) sameText[entry.text].emplace_back(entry.remark, i);
-    }
+    // The 30 the window shows, then those the file holds beyond them.
+    std::vector<TaskEntry> entries;
+    for (int i = 0; i < TaskList::kSlots; ++i)
+        if (list->Slot(i).IsTask()) entries.push_back(list->Slot(i));
+    for (TaskEntry& hidden : list->HiddenTasks()) entries.push_back(std::move(hidden));
+    std::map<std::u16string, std::vector<std::pair<std::u16string, size_t>>> sameText;  // text → (remark, place)
+    for (size_t i = 0; i < entries.size(); ++i) sameText[entries[i].text].emplace_back(entries[i].remark, i);
     for (auto& [text, tasks] : sameText) std::stable_sort(tasks.begin(), tasks.end());
-    for (int i = 0; i < TaskList::kSlots; ++i) {
-        const TaskEntry& entry = list->Slot(i);
-        if (!entry.IsTask()) continue;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const TaskEntry& entry = entries[i];
         const std::string summary = Utf8(entry.text);
         const auto& tasks = sameText[entry.text];
         const int nth = static_cast<int>(std::find(tasks.begin(), tasks.end(), std::pair {entry.remark, i}) - tasks.begin());
@@ -96,6 +97,11 @@ CommandResult RunExport(const CommandRequest& request, const Environment& env)
         if (request.sideB && !AddList(files, ListTarget {true, today}, items, &error))
             return CommandResult::Refused(error);
     }
+    // A calendar must hold at least one component, so there is no valid file
+    // to write: the status and the message say so, and FILE is left alone.
+    if (items.empty())
+        return CommandResult::Refused(std::string("nothing to export: no task in the days asked for") +
+                                      (request.sideB ? " or on Side B" : "") + "; no file was written");
     const std::string calendar = ics::WriteCalendar(items, std::time(nullptr));
     if (*request.ics == "-") return {kExitOk, calendar, {}};
 

@@ -1,6 +1,7 @@
 #include "cli/HolidaysCommand.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "calendar/DateMath.h"
 #include "calendar/HolidayFile.h"
@@ -18,11 +19,13 @@ namespace {
 constexpr int kFirstYear = kFirstLawYear;
 constexpr int kLastYear = kLastLawYear;
 
-bool ReadWholeFile(const DataRoot& root, std::string_view name, std::string& bytes)
+// What could be read of the file; `overBound` names it when there was more
+// than a whole-file reader takes.
+bool ReadWholeFile(const DataRoot& root, std::string_view name, std::string& bytes, std::string& overBound)
 {
     File file;
     if (!file.Open(root, name, File::Mode::Read, nullptr)) return false;
-    file.ReadToEnd(bytes);  // what could be read
+    if (!file.ReadToEnd(bytes) && file.LastError() == EFBIG) overBound = DescribeFileError(file.Path(), EFBIG);
     return true;
 }
 
@@ -45,15 +48,19 @@ CommandResult RunHolidays(const CommandRequest& request, const Environment& env)
     // The command only prints them: it reads, so it runs beside the window.
     CommandResult result;
     std::string bytes;
+    std::string overBound;
     YearScan scan;
-    if (!rootMissing && ReadWholeFile(env.root, kHolidayFileName, bytes)) {
+    if (!rootMissing && ReadWholeFile(env.root, kHolidayFileName, bytes, overBound)) {
         const std::string_view line = YearLineBytes(bytes, year);
         if (!line.empty()) scan = ScanYearLine(DecodeCp932(line));
         // A file the window adds no line to: the year has no holiday there.
         else if (!TakesAddedYearLines(bytes)) scan.lineFound = true;
     }
+    if (!overBound.empty())
+        result.err += "mirelan: warning: " + overBound + " (only its first " +
+                      std::to_string(File::kWholeFileMaxBytes >> 20) + " MiB were read)\n";
     if (scan.reports > 0)
-        result.err = "mirelan: warning: 休日データが不正です。 " + Utf8(scan.reportLine.substr(0, scan.reportLine.find(u'\n'))) + "\n";
+        result.err += "mirelan: warning: 休日データが不正です。 " + Utf8(scan.reportLine.substr(0, scan.reportLine.find(u'\n'))) + "\n";
     const HolidayFlags flags = scan.lineFound ? scan.flags : LawHolidays(year);
     for (int month = 1; month <= HolidayFlags::kMonths; ++month) {
         for (int day = 1; day <= HolidayFlags::kDays; ++day) {

@@ -52,6 +52,12 @@ CommandResult RunList(const CommandRequest& request, const Environment& env)
             if (!entry.IsTask()) continue;
             result.out += tsv ? TsvLine(i + 1, entry) : SlotLine(i + 1, entry) + "\n";
         }
+        // Past the 30 the window shows, numbered on from there.
+        int number = TaskList::kSlots;
+        for (const TaskEntry& entry : list->HiddenTasks()) {
+            ++number;
+            result.out += tsv ? TsvLine(number, entry) : SlotLine(number, entry) + "\n";
+        }
         return result;
     }
 
@@ -65,6 +71,12 @@ CommandResult RunList(const CommandRequest& request, const Environment& env)
             const TaskEntry& entry = list->Slot(i);
             if (!entry.IsOpen()) continue;
             day += tsv ? FormatIsoDate(date) + "\t" + TsvLine(i + 1, entry) : "  " + SlotLine(i + 1, entry) + "\n";
+        }
+        int number = TaskList::kSlots;
+        for (const TaskEntry& entry : list->HiddenTasks()) {
+            ++number;
+            if (!entry.IsOpen()) continue;
+            day += tsv ? FormatIsoDate(date) + "\t" + TsvLine(number, entry) : "  " + SlotLine(number, entry) + "\n";
         }
         if (day.empty()) continue;
         result.out += tsv ? day : FormatIsoDate(date) + "\n" + day;

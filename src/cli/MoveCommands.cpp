@@ -1,6 +1,7 @@
 #include "cli/MoveCommands.h"
 
 #include "calendar/DateMath.h"
+#include "calendar/TaskDateRange.h"
 #include "cli/DateArg.h"
 #include "storage/TaskFile.h"
 #include "storage/TextFiles.h"
@@ -30,6 +31,11 @@ bool DestinationFull(TextFiles& files, const Destination& to)
 // task, the destination is put back, so the task is in exactly one place.
 CommandResult MoveSlot(const Environment& env, const ListTarget& from, int slot, const Destination& to)
 {
+    // Past the last four-digit year there is no file the task could be found in.
+    if (!to.list.sideB && !IsTaskDate(to.list.date))
+        return CommandResult::Refused("no task can be kept for " + to.list.Describe() + " (only " +
+                                      FormatIsoDate({kFirstTaskYear, 1, 1}) + " to " +
+                                      FormatIsoDate({kLastTaskYear, 12, 31}) + "); nothing was changed");
     WriteSession session;
     if (auto stop = session.Begin(env)) return *stop;
     TextFiles files(env.root);
@@ -68,6 +74,7 @@ CommandResult RunCarry(const CommandRequest& request, const Environment& env)
     std::string error;
     const auto from = TakeTarget(operands, false, operands.size() == 2, today, &error);
     if (!from) return CommandResult::Usage(error);
+    if (operands.empty()) return CommandResult::Usage("missing task number");  // a date alone
     const auto slot = ParseSlot(operands.front(), &error);
     if (!slot) return CommandResult::Usage(error);
     const Date nextDay = NextDay(from->date);
@@ -93,6 +100,7 @@ CommandResult RunMove(const CommandRequest& request, const Environment& env)
     std::string error;
     const auto from = TakeTarget(operands, request.sideB, operands.size() == 2, today, &error);
     if (!from) return CommandResult::Usage(error);
+    if (operands.empty()) return CommandResult::Usage("missing task number");  // a date alone
     const auto slot = ParseSlot(operands.front(), &error);
     if (!slot) return CommandResult::Usage(error);
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "calendar/TaskDateRange.h"
 #include "cli/CopyMerge.h"
 #include "cli/DateArg.h"
 #include "platform/File.h"
@@ -65,7 +66,14 @@ std::optional<ListTarget> TakeTarget(std::vector<std::string>& operands, bool si
                                      const Date& today, std::string* error)
 {
     ListTarget target {sideB, today};
-    if (operands.empty() || (!dateFirst && !LooksLikeDateArg(operands.front()))) return target;
+    if (operands.empty() || (!dateFirst && !LooksLikeDateArg(operands.front()))) {
+        // A clock set past 9999 (or before 1000) names a day no file can hold.
+        if (!sideB && !IsTaskDate(today)) {
+            *error = "today (" + FormatIsoDate(today) + ") is outside the days a task can be kept for";
+            return std::nullopt;
+        }
+        return target;
+    }
     const std::string text = operands.front();
     if (sideB) {
         *error = "give a date or --side-b, not both";
@@ -138,13 +146,14 @@ std::optional<CommandResult> WriteSession::Begin(const Environment& env)
     }
     const std::optional<std::string> lockPath = env.root.Resolve(kLockFileName);
     bool heldElsewhere = false;
-    bool locked = lockPath && m_lock.Open(*lockPath, &heldElsewhere);
+    std::string lockError;
+    bool locked = lockPath && m_lock.Open(*lockPath, &heldElsewhere, &lockError);
     // Another command holds the lock for a moment only; the window holds it
     // until it closes. Waiting a little lets commands run side by side.
     const int lockTries = LockTries();
     for (int tries = 0; !locked && heldElsewhere && tries < lockTries; ++tries) {
         std::this_thread::sleep_for(kLockPause);
-        locked = m_lock.Open(*lockPath, &heldElsewhere);
+        locked = m_lock.Open(*lockPath, &heldElsewhere, &lockError);
     }
     if (!locked) {
         const int reason = lockPath ? errno : EINVAL;
@@ -152,7 +161,8 @@ std::optional<CommandResult> WriteSession::Begin(const Environment& env)
             return CommandResult {kExitLocked, {},
                                   "mirelan: the Mirelan window is open on " + env.root.Dir() +
                                       "; close it first (nothing was changed)\n"};
-        return CommandResult::Refused("cannot take the lock " + DescribeFileError(lockPath.value_or(kLockFileName), reason));
+        return CommandResult::Refused("cannot take the lock " +
+                                      (lockPath ? lockError : DescribeFileError(kLockFileName, reason)));
     }
     EnsureDataDirectory(env.root);
     m_held.emplace();

@@ -19,7 +19,11 @@ struct TodoItem {
 };
 
 // An iCalendar 2.0 text (CRLF line ends, long lines folded) with one VTODO
-// per item, stamped with the given time.
+// per item, stamped with the given time. Control characters other than TAB,
+// which no iCalendar text may hold, are left out of summary and description.
+// A completed to-do's COMPLETED time is the end of its due day in local time
+// (when the task was ticked is not kept), or the stamp when that is earlier or
+// the to-do has no due day.
 std::string WriteCalendar(const std::vector<TodoItem>& items, std::time_t stamp);
 
 }  // namespace mirelan::ics

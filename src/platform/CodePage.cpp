@@ -100,6 +100,55 @@ std::string EncodeCp932(std::u16string_view text)
     return out;
 }
 
+namespace {
+
+struct LookAlike {
+    char16_t from, to;
+};
+constexpr LookAlike kLookAlikes[] = {
+    {u'\u301C', u'\uFF5E'},  // 〜 → ～
+    {u'\u2212', u'\uFF0D'},  // − → －
+    {u'\u2016', u'\u2225'},  // ‖ → ∥
+    {u'\u00A2', u'\uFFE0'},  // ¢ → ￠
+    {u'\u00A3', u'\uFFE1'},  // £ → ￡
+    {u'\u00AC', u'\uFFE2'},  // ¬ → ￢
+    {u'\u2014', u'\u2015'},  // — → ―
+};
+
+}  // namespace
+
+char16_t Cp932LookAlike(char16_t c)
+{
+    for (const LookAlike& l : kLookAlikes)
+        if (l.from == c) return l.to;
+    return 0;
+}
+
+std::u16string WithCp932LookAlikes(std::u16string_view text)
+{
+    std::u16string out(text);
+    for (char16_t& c : out)
+        if (const char16_t to = Cp932LookAlike(c)) c = to;
+    return out;
+}
+
+Cp932Changes FindCp932Changes(std::u16string_view text)
+{
+    Cp932Changes changes;
+    for (char16_t c : text) {
+        const char16_t to = Cp932LookAlike(c);
+        if (to != 0 && changes.from.find(c) == std::u16string::npos) {
+            changes.from.push_back(c);
+            changes.to.push_back(to);
+        }
+    }
+    // Asked of the code page itself after the look-alikes, so that only a
+    // character it really lacks counts; a "?" typed as such is no loss.
+    const std::u16string stored = WithCp932LookAlikes(text);
+    changes.questionMarks = DecodeCp932(EncodeCp932(stored)) != stored;
+    return changes;
+}
+
 Cp932Decoder::Cp932Decoder() : m_cd(OpenOrThrow("UTF-16LE", "CP932")) {}
 
 Cp932Decoder::~Cp932Decoder() { ::iconv_close(static_cast<iconv_t>(m_cd)); }

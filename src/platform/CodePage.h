@@ -12,6 +12,27 @@ namespace mirelan {
 std::u16string DecodeCp932(std::string_view bytes);
 std::string EncodeCp932(std::u16string_view text);
 
+// A few characters have no place of their own in CP932 but are stored as its
+// look-alike, which is what the file then gives back: WAVE DASH 〜 as the
+// full-width tilde ～, MINUS SIGN − as －, DOUBLE VERTICAL LINE ‖ as ∥, ¢ as
+// ￠, £ as ￡, ¬ as ￢ and EM DASH — as the horizontal bar ―. The look-alike
+// of such a character, or 0 for every other one.
+char16_t Cp932LookAlike(char16_t c);
+
+// The text with each such character turned into its look-alike: what a save
+// will store, so an edit can show it at once.
+std::u16string WithCp932LookAlikes(std::u16string_view text);
+
+// What a save does to the text's characters beyond storing them.
+struct Cp932Changes {
+    // The characters stored as a look-alike, each once, in the order met,
+    // with what they become.
+    std::u16string from, to;
+    // Whether any character is stored as "?" since CP932 has nothing for it.
+    bool questionMarks = false;
+};
+Cp932Changes FindCp932Changes(std::u16string_view text);
+
 // Decodes a byte stream that arrives in pieces: a character split between two
 // pieces is held back until the next one completes it.
 class Cp932Decoder {

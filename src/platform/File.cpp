@@ -138,14 +138,24 @@ long File::Read(void* buffer, size_t count)
     return static_cast<long>(total);
 }
 
-bool File::ReadToEnd(std::string& bytes)
+bool File::ReadToEnd(std::string& bytes, size_t maxBytes)
 {
     char chunk[4096];
+    size_t taken = 0;
     for (;;) {
-        const long n = Read(chunk, sizeof chunk);
+        // One byte past the bound tells a file of exactly maxBytes from a longer one.
+        const size_t want = std::min(sizeof chunk, maxBytes + 1 - taken);
+        const long n = Read(chunk, want);
         if (n < 0) return false;
         if (n == 0) return true;
-        bytes.append(chunk, static_cast<size_t>(n));
+        const size_t got = static_cast<size_t>(n);
+        if (taken + got > maxBytes) {
+            bytes.append(chunk, maxBytes - taken);
+            m_error = EFBIG;
+            return false;
+        }
+        bytes.append(chunk, got);
+        taken += got;
     }
 }
 

@@ -31,9 +31,14 @@ public:
 
     // Bytes delivered (fewer near the end of the file), or -1 on a read error.
     long Read(void* buffer, size_t count);
+    // Most bytes a whole-file reader takes: far more than any file the program
+    // writes, little enough that a huge or endless file cannot exhaust memory.
+    static constexpr size_t kWholeFileMaxBytes = size_t {1} << 20;
+
     // Appends everything from the position to the end to `bytes`; false on a
-    // read error (LastError tells which).
-    bool ReadToEnd(std::string& bytes);
+    // read error (LastError tells which), and false with EFBIG when there is
+    // more than `maxBytes` (then `bytes` holds the first `maxBytes`).
+    bool ReadToEnd(std::string& bytes, size_t maxBytes = kWholeFileMaxBytes);
     bool Write(const void* data, size_t count, std::string* error);
     bool SeekToEnd();
     // Length in bytes, or -1.

@@ -2,26 +2,51 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/File.h"
 
 namespace mirelan {
 
 LockFile::~LockFile() { Release(); }
 
-bool LockFile::Open(const std::string& path, bool* heldElsewhere)
+bool LockFile::Open(const std::string& path, bool* heldElsewhere, std::string* error)
 {
     Release();
     if (heldElsewhere) *heldElsewhere = false;
-    // The file is never written; it stays empty on disk after the program ends.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);  // a pipe would wait
-    if (fd < 0) return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (heldElsewhere) *heldElsewhere = errno == EWOULDBLOCK;
-        ::close(fd);
+    auto refuse = [&](int fd, int reason, const std::string& why) {
+        if (fd >= 0) ::close(fd);
+        if (error) *error = why.empty() ? DescribeFileError(path, reason) : "\"" + path + "\": " + why;
+        errno = reason;
         return false;
+    };
+    // Never through a link: one placed here would lead the open, and the
+    // truncation below, to a file outside the data folder, and a dangling one
+    // would create its target. Nor truncated by the open itself, since what is
+    // found here is only known to be ours once it has been looked at.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);  // a pipe would wait
+    if (fd < 0) {
+        const int reason = errno;
+        if (reason == ELOOP) return refuse(-1, reason, "is a link, not the lock file; remove it and start again");
+        if (reason == ENXIO) return refuse(-1, reason, "is not a plain file; remove it and start again");
+        return refuse(-1, reason, "");
     }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return refuse(fd, errno, "");
+    if (!S_ISREG(st.st_mode)) return refuse(fd, EINVAL, "is not a plain file; remove it and start again");
+    // A second name of some other file: truncating it would empty that file.
+    if (st.st_nlink > 1) return refuse(fd, EMLINK, "is a link to another file; remove it and start again");
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int reason = errno;
+        if (heldElsewhere) *heldElsewhere = reason == EWOULDBLOCK;
+        return refuse(fd, reason, "");
+    }
+    // The file is never written; it stays empty on disk after the program
+    // ends. Emptied only when it is certainly ours.
+    if (st.st_size > 0 && st.st_uid == ::geteuid()) (void)::ftruncate(fd, 0);
     m_fd = fd;
     return true;
 }

@@ -16,8 +16,11 @@ public:
     LockFile& operator=(const LockFile&) = delete;
 
     // False when the lock cannot be had; `heldElsewhere` then tells whether
-    // another holder has it (rather than the file failing to open).
-    bool Open(const std::string& path, bool* heldElsewhere = nullptr);
+    // another holder has it (rather than the file failing to open), `error`
+    // names the file and the reason, and errno holds the system's reason. A
+    // link, a folder or any other kind of file in the lock file's place is
+    // refused, never followed, truncated or created through.
+    bool Open(const std::string& path, bool* heldElsewhere = nullptr, std::string* error = nullptr);
     void Release();
 
 private:

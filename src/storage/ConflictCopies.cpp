@@ -214,6 +214,7 @@ ConflictMerge PlanConflictMerge(TextFiles& files, std::string_view taskFile, con
     plan.file = std::string(taskFile);
     RawRecordList raw;
     ReadRawRecords(files, taskFile, raw, &plan.unreadable);
+    plan.rest = raw.rest;
     for (int i = 0; i < raw.count; ++i) {
         TaskEntry entry;
         if (RecordTask(raw.records[static_cast<size_t>(i)], entry) &&
@@ -282,7 +283,12 @@ std::vector<ConflictNotice> ApplyConflictMerge(TextFiles& files, const ConflictM
     if (!plan.unreadable.empty() || plan.copies.empty()) return notices;
     std::string error;
     if (plan.changed) {
+        // Records past the 30th that the real file holds go back after the
+        // merged ones, unchanged, as every save writes them.
+        RawRecordList beyond;
+        beyond.rest = plan.rest;
         TaskList list;
+        list.Build(beyond);
         for (size_t i = 0; i < plan.merged.size(); ++i) list.Slot(static_cast<int>(i)) = plan.merged[i];
         if (!WriteTaskFile(files, plan.file, list, &error)) {
             for (const auto& copy : plan.copies)

@@ -63,6 +63,7 @@ struct ConflictMerge {
     };
     std::string file;                // program name of the real file
     std::vector<TaskEntry> merged;   // the real file's tasks in its order, then the new ones of the copies
+    std::string rest;                // the real file's bytes past its 30 shown records, kept as they are
     bool changed = false;            // the merged list differs from the real file
     std::string unreadable;          // the real file is there but cannot be read: nothing may be written
     std::vector<Copy> copies;

@@ -33,7 +33,7 @@ void EnsureDataDirectory(const DataRoot& root)
 void ReadRawRecords(TextFiles& files, std::string_view path, RawRecordList& raw, std::string* unreadable)
 {
     raw.Clear();
-    if (!files.LoadTextBuffer(path, unreadable)) return;
+    if (!files.LoadTextBuffer(path, unreadable, &raw.rest)) return;
     std::u16string line;
     while (files.ReadBufferLine(line, TextFiles::kLoadLineChars) >= 0) {
         if (!raw.Add(line)) break;
@@ -52,12 +52,13 @@ bool FileHoldsExactly(const DataRoot& root, std::string_view path, std::string_v
 
 bool WriteTaskFile(TextFiles& files, std::string_view path, const TaskList& list, std::string* error)
 {
-    const std::u16string text = list.FileText(DateFieldFor(path));
-    if (!text.empty()) {
+    // What lay beyond the loaded lines follows the shown records unchanged.
+    const std::string bytes = EncodeCp932(list.FileText(DateFieldFor(path))) + list.Rest();
+    if (!bytes.empty()) {
         // Most commands save a list nobody changed: a file that already holds
         // exactly this text is left alone rather than rewritten and flushed.
-        if (FileHoldsExactly(files.Root(), path, EncodeCp932(text))) return true;
-        return files.WriteTextFile(path, text, error);
+        if (FileHoldsExactly(files.Root(), path, bytes)) return true;
+        return ReplaceFileContents(files.Root(), path, bytes, error);
     }
     // Nothing left to keep: the file goes, as a day without tasks has none.
     // It is removed straight away rather than first written empty, so that a

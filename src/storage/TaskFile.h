@@ -27,7 +27,8 @@ std::u16string DateFieldFor(std::string_view taskFilePath);
 // operations that follow, which report it in their own way.
 void EnsureDataDirectory(const DataRoot& root);
 
-// Reads the first lines of the file into the raw record list (emptied first).
+// Reads the first lines of the file into the raw record list (emptied first),
+// and keeps the bytes after them in its `rest`.
 // A missing or unreadable file gives an empty list. A file that is there but
 // cannot be read also fills `unreadable` with a description naming the file
 // and the reason: its tasks are unknown, so that list must never replace or
@@ -37,8 +38,9 @@ void ReadRawRecords(TextFiles& files, std::string_view path, RawRecordList& raw,
 // Whether the file exists and holds exactly these bytes.
 bool FileHoldsExactly(const DataRoot& root, std::string_view path, std::string_view bytes);
 
-// Writes the list to the file it was loaded from; a list without tasks deletes
-// the file instead, so a day without tasks has no day file. False with a
+// Writes the list to the file it was loaded from, followed by the bytes that
+// lay beyond its loaded lines; a list without tasks and without such bytes
+// deletes the file instead, so a day without tasks has no day file. False with a
 // description naming the file and the reason when that cannot be done; the file
 // on disk is then unchanged.
 bool WriteTaskFile(TextFiles& files, std::string_view path, const TaskList& list, std::string* error);

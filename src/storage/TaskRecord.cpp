@@ -18,6 +18,7 @@ void RawRecordList::Clear()
 {
     for (auto& r : records) r.fill(0);
     count = 0;
+    rest.clear();
 }
 
 bool RawRecordList::Add(const std::u16string& line)
@@ -80,6 +81,9 @@ std::u16string OneLineField(std::u16string_view field)
     bool inRun = false;
     for (char16_t c : field) {
         const bool breaks = c == u'\r' || c == u'\n' || c == kTab;
+        // Other control characters (a pasted bell or escape) mean nothing in
+        // a task and no calendar may carry them: left out, without a space.
+        if (!breaks && (c < 0x20 || c == 0x7F)) continue;
         if (breaks && !inRun) out.push_back(u' ');
         if (!breaks) out.push_back(c);
         inRun = breaks;

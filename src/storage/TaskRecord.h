@@ -18,6 +18,10 @@ struct RawRecordList {
     static constexpr int kMaxRecords = 30;
     std::array<RawRecord, kMaxRecords> records {};
     int count = 0;
+    // The file's bytes after the lines loaded, as they are: records past the
+    // 30th (written by hand, by another program or by a file-sync merge) are
+    // not shown, but every save writes them back unchanged after the shown ones.
+    std::string rest;
 
     void Clear();
     // Keeps the first kRecordKeptChars units of the line; false when full.
@@ -38,7 +42,8 @@ bool IsDailyRecord(const RawRecord& record);
 // A record is one line with exactly one TAB, between text and remark, so
 // neither field may carry a line break or a TAB of its own: a paste of several
 // lines would otherwise split the task into records that the next load reads
-// wrongly and the next save drops. Each run of CR, LF and TAB becomes one space.
+// wrongly and the next save drops. Each run of CR, LF and TAB becomes one space;
+// every other control character is left out.
 std::u16string OneLineField(std::u16string_view field);
 
 // One record line: date field, status mark, text, TAB, remark, LF, with text

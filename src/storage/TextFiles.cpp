@@ -45,6 +45,26 @@ private:
     size_t m_pos = 0;
 };
 
+// How many of the bytes make up the first `chars` characters of their text:
+// the shortest start whose decoding gives that many. Only asked when a file
+// goes on past the lines a load keeps, so the few decodes cost nothing.
+size_t BytesOfChars(std::string_view bytes, size_t chars)
+{
+    size_t lo = 0, hi = bytes.size();
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        Cp932Decoder decoder;
+        std::u16string text;
+        decoder.Feed(bytes.substr(0, mid), false, text);
+        if (text.size() >= chars) {
+            hi = mid;
+        } else {
+            lo = mid + 1;
+        }
+    }
+    return lo;
+}
+
 }  // namespace
 
 bool TextFiles::ReadTextPrefix(std::string_view path, int maxBytes, std::u16string& text)
@@ -59,12 +79,13 @@ bool TextFiles::ReadTextPrefix(std::string_view path, int maxBytes, std::u16stri
     return true;
 }
 
-bool TextFiles::LoadTextBuffer(std::string_view path, std::string* unreadable)
+bool TextFiles::LoadTextBuffer(std::string_view path, std::string* unreadable, std::string* rest)
 {
     m_readChars.clear();
     m_readLength = 0;
     m_readPos = 0;
     if (unreadable) unreadable->clear();
+    if (rest) rest->clear();
     File file;
     std::string error;
     if (!file.Open(m_root, path, File::Mode::Read, &error)) {
@@ -79,9 +100,11 @@ bool TextFiles::LoadTextBuffer(std::string_view path, std::string* unreadable)
     Cp932Decoder decoder;
     LineCounter counter(kLoadLines, kLoadLineChars);
     char chunk[kReadChunk];
+    std::string takenBytes;  // only kept when the rest is wanted
     size_t taken = 0;
     size_t end = 0;
     bool complete = false;
+    bool atEnd = false;
     while (!complete) {
         const size_t want = std::min(sizeof chunk, static_cast<size_t>(kLoadMaxBytes) - taken);
         long n = file.Read(chunk, want);
@@ -91,13 +114,27 @@ bool TextFiles::LoadTextBuffer(std::string_view path, std::string* unreadable)
             return false;
         }
         taken += static_cast<size_t>(n);
-        const bool last = static_cast<size_t>(n) < want || taken >= static_cast<size_t>(kLoadMaxBytes);
+        if (rest) takenBytes.append(chunk, static_cast<size_t>(n));
+        atEnd = static_cast<size_t>(n) < want;
+        const bool last = atEnd || taken >= static_cast<size_t>(kLoadMaxBytes);
         decoder.Feed(std::string_view(chunk, static_cast<size_t>(n)), last, m_readChars);
         complete = counter.Scan(m_readChars, end);
         if (last) break;
     }
+    const size_t decoded = m_readChars.size();
     if (complete) m_readChars.resize(end);
     m_readLength = static_cast<int>(m_readChars.size());
+    // Stopped by the bound on bytes, or by the last kept line before the end.
+    const bool more = !atEnd || (complete && end < decoded);
+    if (!rest || !more) return true;
+
+    // The file goes on past the lines kept: from the byte where the kept text
+    // ends (some of it may have been read already) to the end of the file.
+    const size_t keptBytes = complete ? BytesOfChars(takenBytes, end) : takenBytes.size();
+    rest->assign(takenBytes, keptBytes, std::string::npos);
+    if (!atEnd && !file.ReadToEnd(*rest, File::kWholeFileMaxBytes - std::min(rest->size(), File::kWholeFileMaxBytes))) {
+        if (unreadable) *unreadable = DescribeFileError(file.Path(), file.LastError());
+    }
     return true;
 }
 

@@ -42,7 +42,13 @@ public:
     // the file is there but cannot be read (say, for want of permission),
     // `unreadable` receives a description naming the file and the reason; for
     // a missing file, or a folder in its place, it is left empty.
-    bool LoadTextBuffer(std::string_view path, std::string* unreadable = nullptr);
+    //
+    // With `rest`, the bytes of the file after what the buffer holds are read
+    // too (up to File::kWholeFileMaxBytes of them) and kept there as they are,
+    // so that a save can write them back unchanged. A file with more than that
+    // fills the buffer but also `unreadable`, naming the file: what lies beyond
+    // could not be kept, so nothing may be written over it.
+    bool LoadTextBuffer(std::string_view path, std::string* unreadable = nullptr, std::string* rest = nullptr);
 
     // The next line of the buffer into `line`, at most maxChars units, CR
     // dropped wherever it stands, LF consumed and not stored. A line longer

@@ -1,6 +1,7 @@
 #include "storage/Themes.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/CodePage.h"
 #include "platform/File.h"
@@ -45,7 +46,17 @@ ThemeFileContent ReadThemeFile(const DataRoot& root)
     int lines = 0;
     char chunk[4096];
     while (lines < kThemeCount) {
-        const long n = file.Read(chunk, sizeof chunk);
+        // Themes have no length limit, but a file with no line end in its
+        // first MiB is no theme file: the rest is not read.
+        if (bytes.size() >= File::kWholeFileMaxBytes) {
+            char probe;
+            if (file.Read(&probe, 1) <= 0) break;  // exactly the bound: all of it was read
+            content.overBound = DescribeFileError(file.Path(), EFBIG);
+            bytes.push_back('\n');  // what was read of the cut line is shown
+            break;
+        }
+        const size_t want = std::min(sizeof chunk, File::kWholeFileMaxBytes - bytes.size());
+        const long n = file.Read(chunk, want);
         if (n <= 0) break;
         const size_t start = bytes.size();
         bytes.append(chunk, static_cast<size_t>(n));
@@ -55,7 +66,7 @@ ThemeFileContent ReadThemeFile(const DataRoot& root)
                 break;
             }
         }
-        if (n < static_cast<long>(sizeof chunk)) break;
+        if (static_cast<size_t>(n) < want) break;
     }
     const std::u16string text = DecodeCp932(bytes);
     content.hasText = !text.empty();

@@ -27,9 +27,13 @@ std::u16string JoinThemes(const ThemeList& themes);
 struct ThemeFileContent {
     ThemeList themes;
     bool hasText = false;  // false when the file is missing, unreadable or empty
+    // Names the file when its first MiB held fewer than five lines: only that
+    // much was read, and a save would replace the rest.
+    std::string overBound;
 };
 
-// Reads the theme file as far as its fifth line, however long the lines are.
+// Reads the theme file as far as its fifth line, however long the lines are,
+// but never more than File::kWholeFileMaxBytes.
 ThemeFileContent ReadThemeFile(const DataRoot& root);
 
 // Replaces the theme file with the joined themes; no themes leave it empty.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/CodePage.h"
+
 namespace mirelan {
 
 std::u16string CutText(std::u16string_view text, int maxChars)
@@ -13,6 +15,27 @@ std::u16string CutText(std::u16string_view text, int maxChars)
 void TaskList::Clear()
 {
     for (auto& slot : m_slots) slot = TaskEntry {};
+    m_rest.clear();
+}
+
+std::vector<TaskEntry> TaskList::TasksInBytes(std::string_view bytes)
+{
+    std::vector<TaskEntry> tasks;
+    const std::u16string text = DecodeCp932(bytes);
+    RawRecordList one;
+    for (size_t start = 0; start < text.size();) {
+        size_t lf = text.find(u'\n', start);
+        if (lf == std::u16string::npos) lf = text.size();
+        std::u16string line = text.substr(start, lf - start);
+        std::erase(line, u'\r');
+        start = lf + 1;
+        one.Clear();
+        one.Add(line);
+        const RawRecord& record = one.records[0];
+        if (IsDailyRecord(record) || (record[8] != kOpenMark && record[8] != kDoneMark)) continue;
+        tasks.push_back(TaskEntry {GetRecordStatus(record), GetRecordText(record), GetRecordRemark(record)});
+    }
+    return tasks;
 }
 
 void TaskList::Build(const RawRecordList& raw)
@@ -26,6 +49,7 @@ void TaskList::Build(const RawRecordList& raw)
             m_slots[next++] = TaskEntry {GetRecordStatus(record), GetRecordText(record), GetRecordRemark(record)};
         }
     }
+    m_rest = raw.rest;
 }
 
 void TaskList::Store(int index, bool done, std::u16string_view text, std::u16string_view remark)

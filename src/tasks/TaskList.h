@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calendar/Date.h"
 #include "storage/TaskRecord.h"
@@ -54,8 +55,19 @@ public:
     // "<date field><mark><text>\t<remark>\n" (see MakeRecord).
     std::u16string FileText(std::u16string_view dateField) const;
 
+    // The file's bytes after the lines the build was given, which the save
+    // writes back unchanged after FileText; and the tasks they hold, in file
+    // order, which no slot shows.
+    const std::string& Rest() const { return m_rest; }
+    std::vector<TaskEntry> HiddenTasks() const { return TasksInBytes(m_rest); }
+
+    // The tasks of CP932 record lines, in their order ("daily" lines and lines
+    // without a status mark are none).
+    static std::vector<TaskEntry> TasksInBytes(std::string_view bytes);
+
 private:
     std::array<TaskEntry, kSlots> m_slots;
+    std::string m_rest;
 };
 
 // The heading over the rows.

@@ -125,6 +125,7 @@ CMoveDateDlg::CMoveDateDlg(const Date& from, Prompts& prompts, QWidget* parent)
     Date day = from;
     for (int i = 0; i < kListDays; ++i) {
         day = NextDay(day);
+        if (!InRange(day)) break;
         m_list->addItem(ListText(day), Pack(day));
     }
     m_list->setCurrentIndex(-1);
@@ -151,8 +152,9 @@ QString CMoveDateDlg::DateText(const Date& date)
 std::optional<Date> CMoveDateDlg::ParseDateText(const QString& text)
 {
     // Full-width digits and slashes, as a Japanese input method types them,
-    // read like their ASCII forms.
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{4})/(\\d{1,2})/(\\d{1,2})$"));
+    // read like their ASCII forms. A five-digit year is read too, so that the
+    // day after 9999-12-31 is refused for its range rather than its form.
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{4,5})/(\\d{1,2})/(\\d{1,2})$"));
     const QString plain = text.normalized(QString::NormalizationForm_KC).trimmed();
     const QRegularExpressionMatch m = pattern.match(plain);
     if (!m.hasMatch()) return std::nullopt;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "calendar/Date.h"
+#include "calendar/TaskDateRange.h"
 
 class QComboBox;
 class QLineEdit;
@@ -18,7 +19,7 @@ class Prompts;
 // that steps it a day at a time, and a drop-down of the next 14 days. It opens
 // on the day after the calendar position, so OK on an untouched dialog carries
 // the task where the button alone would. OK keeps the dialog open, with a box
-// saying why, while the text is no real date of 1950 to 2050.
+// saying why, while the text is no real date of 1000 to 9999.
 class CMoveDateDlg : public QDialog {
     Q_OBJECT
 
@@ -29,8 +30,9 @@ public:
     static constexpr int kSpin = 1126;
     static constexpr int kList = 1127;
     static constexpr int kListDays = 14;
-    static constexpr int kFirstYear = 1950;
-    static constexpr int kLastYear = 2050;
+    // The days a task can be carried to: the same as the plain carry's.
+    static constexpr int kFirstYear = kFirstTaskYear;
+    static constexpr int kLastYear = kLastTaskYear;
 
     // `from` is the calendar position; boxes go through `prompts`.
     CMoveDateDlg(const Date& from, Prompts& prompts, QWidget* parent = nullptr);

@@ -114,13 +114,14 @@ bool CTaskDlg::OpenLockFile()
 {
     auto path = m_root.Resolve(kLockFileName);
     bool heldElsewhere = false;
-    if (path && m_lockFile.Open(*path, &heldElsewhere)) return true;
+    std::string error;
+    if (path && m_lockFile.Open(*path, &heldElsewhere, &error)) return true;
     const int reason = path ? errno : EINVAL;
     // The other copy's window is the one the user sees: this one just goes.
     if (heldElsewhere) return false;
     // Anything else (a folder or a file this user may not open in its place)
     // would otherwise look exactly like a second copy and end without a word.
-    m_prompts.Message(this, LockFailedBox(DescribeFileError(path.value_or(std::string(kLockFileName)), reason)));
+    m_prompts.Message(this, LockFailedBox(path ? error : DescribeFileError(std::string(kLockFileName), reason)));
     return false;
 }
 
@@ -134,13 +135,20 @@ void CTaskDlg::LoadTaskFile()
     // Shown while the file is read: repainted now, without handling input.
     m_statusLabel->setText(QStringLiteral("読み込み中"));
     m_statusLabel->repaint();
+    const std::string previous = m_taskFilePath;
     m_taskFilePath = m_radioSideA->isChecked() ? MakeDayFileName(m_displayedDate) : std::string(kSideBFileName);
     // A copy may have arrived from the sync tool while the window was open.
     const std::vector<ConflictNotice> notices = MergeConflictCopies(m_text, m_taskFilePath);
     ReadRawRecords(m_text, m_taskFilePath, m_rawRecords, &m_taskFileUnreadable);
     m_statusLabel->setText(QString());
     m_conflictNotices.Tell(m_prompts, this, notices);
-    if (!m_taskFileUnreadable.empty()) m_prompts.Message(this, UnreadableOnLoadBox(m_taskFileUnreadable));
+    if (!m_taskFileUnreadable.empty()) {
+        m_prompts.Message(this, UnreadableOnLoadBox(m_taskFileUnreadable));
+        return;
+    }
+    // Told when the list is opened, not again when a save of it reloads it.
+    const size_t hidden = TaskList::TasksInBytes(m_rawRecords.rest).size();
+    if (hidden > 0 && m_taskFilePath != previous) m_prompts.Message(this, HiddenTasksBox(static_cast<int>(hidden)));
 }
 
 void CTaskDlg::BuildTaskList()

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <cerrno>
+
 #include "calendar/HolidayFile.h"
 #include "calendar/HolidayStore.h"
 #include "calendar/MonthGrid.h"
@@ -49,6 +51,11 @@ void CTaskDlg::LoadHolidayYear(int year)
     // Only the year's line is decoded: the file holds 52 years.
     std::string bytes;
     const bool whole = file.ReadToEnd(bytes);  // else what could be read
+    if (!whole && file.LastError() == EFBIG) {  // and say so
+        m_prompts.Message(this, {QStringLiteral("休日ファイルが大きすぎるため、先頭の部分だけを読みました。\n") +
+                                     QString::fromStdString(DescribeFileError(file.Path(), EFBIG)),
+                                 QStringLiteral("Mirelan"), PromptButtons::Ok, PromptIcon::None});
+    }
     file.Close();
     const std::string_view line = YearLineBytes(bytes, year);
     if (line.empty()) {

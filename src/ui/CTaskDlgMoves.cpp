@@ -9,6 +9,7 @@
 #include <QRadioButton>
 
 #include "calendar/DateMath.h"
+#include "calendar/TaskDateRange.h"
 #include "platform/qt/Prompts.h"
 #include "storage/TaskFile.h"
 #include "ui/CMoveDateDlg.h"
@@ -164,6 +165,14 @@ void CTaskDlg::OnCarryForward()
         FocusTitle();
         if (result != QDialog::Accepted) return;
         destination = ask.Destination();
+    }
+    if (!IsTaskDate(destination)) {
+        // Past 9999-12-31 the task would go to a file no load ever finds.
+        Refuse(QStringLiteral("%1年%2月%3日には送れません。\n送り先は%4年から%5年までの日付です。")
+                   .arg(destination.year).arg(destination.month).arg(destination.day)
+                   .arg(kFirstTaskYear).arg(kLastTaskYear));
+        FocusTitle();
+        return;
     }
 
     const std::optional<MovingTask> task = CurrentTask();

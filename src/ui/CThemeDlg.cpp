@@ -65,6 +65,12 @@ void CThemeDlg::OnInitDialog()
 {
     for (QLineEdit* edit : m_themeEdit) edit->clear();
     const ThemeFileContent content = ReadThemeFile(m_files.Root());
+    if (!content.overBound.empty()) {
+        m_prompts.Message(this, {QStringLiteral("テーマファイルが大きすぎるため、先頭の部分だけを読みました。\n"
+                                                "ＯＫで保存すると、ここに表示したテーマで置き換えます。\n") +
+                                     QString::fromStdString(content.overBound),
+                                 QStringLiteral("Mirelan"), PromptButtons::Ok, PromptIcon::Exclamation});
+    }
     m_centre = content.hasText;
     if (!content.hasText) return;
     for (int i = 0; i < kThemeCount; ++i)

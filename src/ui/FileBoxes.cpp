@@ -25,6 +25,14 @@ MessageRequest LockFailedBox(const std::string& description)
             ApplicationName(), PromptButtons::Ok, PromptIcon::None};
 }
 
+MessageRequest HiddenTasksBox(int hidden)
+{
+    return {QStringLiteral("このリストには３０件を超えるタスクがあります。\n"
+                           "３１件目からの%1件は表示されませんが、ファイルにそのまま残ります。")
+                .arg(hidden),
+            ApplicationName(), PromptButtons::Ok, PromptIcon::None};
+}
+
 MessageRequest EndWithoutSavingQuestion()
 {
     return {QStringLiteral("保存できませんでした。\n保存せずに終了しますか？"), QStringLiteral("Mirelan"),

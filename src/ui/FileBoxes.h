@@ -20,6 +20,10 @@ std::string UnreadableOnSaveDescription(const std::string& description);
 // ends after this box, having read and written nothing.
 MessageRequest LockFailedBox(const std::string& description);
 
+// The shown file holds `hidden` tasks past the 30 rows: said once when the
+// list is loaded; they stay in the file through every save.
+MessageRequest HiddenTasksBox(int hidden);
+
 // Asked after a failed save on "CLOSE": OK ends without saving anything.
 MessageRequest EndWithoutSavingQuestion();
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <libical/ical.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <iterator>
 #include <memory>
 #include <sstream>
 
@@ -97,4 +100,50 @@ TEST(IcsWriter, LongLinesAreFoldedAtSeventyFiveOctetsBetweenCharacters)
     }
     EXPECT_TRUE(folded);
     EXPECT_NE(unfolded.find("\nSUMMARY:" + summary + "\n"), std::string::npos) << unfolded;
+}
+
+TEST(IcsWriter, CompletedToDosHaveACompletedTimeAndNoTextHoldsAControlCharacter)
+{
+    // Japan's time, written so that no time zone data is needed.
+    const char* oldTz = std::getenv("TZ");
+    const std::string keptTz = oldTz ? oldTz : "";
+    setenv("TZ", "JST-9", 1);
+    tzset();
+    const std::time_t stamp = 1'800'000'000;  // 2027-01-15T08:00:00Z
+    struct Case {
+        const char* name;
+        TodoItem item;
+        const char* completed;  // "" for none
+    };
+    const Case cases[] = {
+        {"done on a past day: that day's end", {"a@m", "done", "", Date {2027, 1, 1}, true}, "20270101T145959Z"},
+        {"done on a later day: the export's time", {"b@m", "ahead", "", Date {2030, 1, 1}, true}, "20270115T080000Z"},
+        {"done without a day: the export's time", {"c@m", "someday", "", std::nullopt, true}, "20270115T080000Z"},
+        {"open: none", {"d@m", "open", "", Date {2027, 1, 1}, false}, ""},
+        {"controls left out", {"e@m", "bell\ahere\x1b[0m", "tab\tstays\x7f\x01", std::nullopt, false}, ""},
+    };
+    std::vector<TodoItem> items;
+    for (const Case& c : cases) items.push_back(c.item);
+    const std::string text = ics::WriteCalendar(items, stamp);
+    if (oldTz) setenv("TZ", keptTz.c_str(), 1); else unsetenv("TZ");
+    tzset();
+
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto u = static_cast<unsigned char>(text[i]);
+        const bool lineEnd = text.compare(i, 2, "\r\n") == 0 || (u == '\n' && i > 0 && text[i - 1] == '\r');
+        EXPECT_TRUE(lineEnd || u == '\t' || (u >= 0x20 && u != 0x7F)) << "control character " << int(u) << " at " << i;
+    }
+    Component calendar(icalparser_parse_string(text.c_str()));
+    ASSERT_NE(calendar, nullptr);
+    size_t n = 0;
+    for (icalcomponent* todo = icalcomponent_get_first_component(calendar.get(), ICAL_VTODO_COMPONENT); todo;
+         todo = icalcomponent_get_next_component(calendar.get(), ICAL_VTODO_COMPONENT), ++n) {
+        ASSERT_LT(n, std::size(cases));
+        SCOPED_TRACE(cases[n].name);
+        const std::string completed = Text(todo, ICAL_COMPLETED_PROPERTY);
+        EXPECT_EQ(completed, *cases[n].completed ? cases[n].completed : "<none>");
+    }
+    EXPECT_EQ(n, std::size(cases));
+    EXPECT_NE(text.find("SUMMARY:bellhere[0m\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("DESCRIPTION:tab\tstays\r\n"), std::string::npos) << text;
 }

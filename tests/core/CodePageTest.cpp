@@ -79,3 +79,36 @@ TEST(CodePage, PiecewiseDecodingMatchesWholeDecoding)
         EncodeCp932(whole);  // must not throw or crash on anything decoded
     }
 }
+
+TEST(CodePage, ASaveTellsALookAlikeFromACharacterLost)
+{
+    struct Case {
+        const char* name;
+        std::u16string text;
+        std::u16string from, to;
+        bool questionMarks;
+    };
+    const Case cases[] = {
+        {"wave dash in a time range", u"10時〜12時 会議", u"〜", u"～", false},
+        {"every look-alike once, in the order met", u"−‖¢£¬—〜−", u"−‖¢£¬—〜", u"－∥￠￡￢―～", false},
+        {"the look-alikes themselves are stored as they are", u"～－∥￠￡￢―", u"", u"", false},
+        {"a question mark typed as such", u"why?", u"", u"", false},
+        {"an accent the code page lacks", u"café", u"", u"", true},
+        {"a character beyond the 16-bit plane", u"ok 😀", u"", u"", true},
+        {"both at once", u"〜é", u"〜", u"～", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Cp932Changes changes = FindCp932Changes(c.text);
+        EXPECT_EQ(changes.from, c.from);
+        EXPECT_EQ(changes.to, c.to);
+        EXPECT_EQ(changes.questionMarks, c.questionMarks);
+    }
+    // The table says what the code page really does with each of them.
+    for (char16_t c : std::u16string(u"〜−‖¢£¬—")) {
+        SCOPED_TRACE(static_cast<int>(c));
+        EXPECT_EQ(DecodeCp932(EncodeCp932(std::u16string(1, c))), std::u16string(1, Cp932LookAlike(c)));
+    }
+    EXPECT_EQ(WithCp932LookAlikes(u"a〜b—c"), u"a～b―c");
+    EXPECT_EQ(Cp932LookAlike(u'a'), 0);
+}

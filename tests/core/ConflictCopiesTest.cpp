@@ -346,3 +346,17 @@ TEST(ConflictCopies, RetentionDeletesCopiesWithTheirDayAndKeepsTheRest)
     EXPECT_EQ(tmp.Read("TODO/todov20261214 (conflict).txt"), "\xFF\xFE damaged\n");
     EXPECT_EQ(tmp.Read("TODO/todov20260101 backup.txt"), "mine\n");
 }
+
+// A day file that holds more than the 30 shown records (written by another
+// program, or an earlier merge) keeps every record past the 30th through a
+// merge, as through any save.
+TEST(ConflictCopies, RecordsPastTheThirtiethSurviveAMerge)
+{
+    TempRoot tmp;
+    tmp.Write(kReal, Day(Numbered("r", 1, 30) + Numbered("h", 31, 32)));
+    tmp.Write(kSync, Day({"x:r1"}));
+    TextFiles files(tmp.Root());
+    EXPECT_TRUE(MergeConflictCopies(files, kReal).empty());
+    EXPECT_EQ(tmp.Read(kReal), Day(std::vector<std::string> {"x:r1"} + Numbered("r", 2, 30) + Numbered("h", 31, 32)));
+    EXPECT_FALSE(tmp.Exists(kSync));
+}

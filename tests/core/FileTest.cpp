@@ -2,10 +2,14 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
+#include "calendar/HolidayStore.h"
 #include "platform/File.h"
 #include "platform/LockFile.h"
+#include "storage/Themes.h"
 #include "support/TempRoot.h"
+#include "tasks/TaskMoves.h"
 
 using namespace mirelan;
 using mirelan::test::TempRoot;
@@ -93,6 +97,52 @@ TEST(LockFile, OnlyALiveHolderBlocksAnother)
     EXPECT_TRUE(second.Open(path));
 }
 
+TEST(LockFile, RefusesALinkOrAnyOtherFileInItsPlaceAndChangesNothingThere)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const TempRoot&)> place;  // puts something at lockfile.txt
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a link to a file outside",
+         [](const TempRoot& t) { std::filesystem::create_symlink(t.Path("outside.txt"), t.Path("lockfile.txt")); },
+         "is a link"},
+        {"a dangling link",
+         [](const TempRoot& t) { std::filesystem::create_symlink(t.Path("created.txt"), t.Path("lockfile.txt")); },
+         "is a link"},
+        {"a second name of a file outside",
+         [](const TempRoot& t) { std::filesystem::create_hard_link(t.Path("outside.txt"), t.Path("lockfile.txt")); },
+         "is a link"},
+        {"a named pipe", [](const TempRoot& t) { ::mkfifo(t.Path("lockfile.txt").c_str(), 0600); }, "not a plain file"},
+        {"a folder", [](const TempRoot& t) { t.MakeDir("lockfile.txt"); }, "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempRoot tmp;
+        tmp.Write("outside.txt", "somebody's words");
+        c.place(tmp);
+        const std::string before = tmp.Snapshot();
+        LockFile lock;
+        bool heldElsewhere = true;
+        std::string error;
+        EXPECT_FALSE(lock.Open(tmp.Path("lockfile.txt"), &heldElsewhere, &error));
+        EXPECT_FALSE(heldElsewhere) << "nobody holds it: the box must say why";
+        EXPECT_NE(error.find(tmp.Path("lockfile.txt")), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_EQ(tmp.Read("outside.txt"), "somebody's words");
+        EXPECT_FALSE(tmp.Exists("created.txt"));
+        EXPECT_EQ(tmp.Snapshot(), before);
+    }
+
+    // A plain file of ours is taken, and emptied as the open always did.
+    TempRoot tmp;
+    tmp.Write("lockfile.txt", "left by hand");
+    LockFile lock;
+    EXPECT_TRUE(lock.Open(tmp.Path("lockfile.txt")));
+    EXPECT_EQ(tmp.Read("lockfile.txt"), "");
+}
+
 TEST(ReplaceFileContents, StaleTemporaryFilesGoByTheirExactNameOnly)
 {
     TempRoot tmp;
@@ -127,4 +177,55 @@ TEST(ReplaceFileContents, StaleTemporaryFilesGoByTheirExactNameOnly)
     EXPECT_TRUE(tmp.Exists("TODO/link.txt.mirelan-Ab12Cd"));
     EXPECT_TRUE(tmp.Exists("TODO/todow.txt"));
     EXPECT_EQ(RemoveStaleTemporaryFiles(tmp.Root(), "NOPE"), 0);
+}
+
+TEST(File, WholeFileReadersStopAtTheirBoundAndNameTheFileThatIsOver)
+{
+    // One line of more than a whole-file reader takes: no line end in it, so
+    // nothing that reads to a line end stops early either.
+    const std::string huge(File::kWholeFileMaxBytes + 10, 'x');
+    struct Case {
+        const char* name;
+        const char* file;
+        // Runs the reader; the description of the failure, "" when none.
+        std::function<std::string(const TempRoot&)> read;
+    };
+    const Case cases[] = {
+        {"holiday file, written back", "TODO/holiday.txt",
+         [](const TempRoot& t) {
+             std::string error;
+             HolidayFlags flags;
+             flags.Set(1, 1, true);
+             return SaveHolidayYearFile(t.Root(), 2026, flags, &error) ? std::string() : error;
+         }},
+        {"theme file", "TODO/theme.txt", [](const TempRoot& t) { return ReadThemeFile(t.Root()).overBound; }},
+        {"a move's target", "TODO/todov20270101.txt",
+         [](const TempRoot& t) {
+             std::string error;
+             TargetBackup backup;
+             return AppendRecordLine(t.Root(), "TODO\\todov20270101.txt", u"20270101未new\t\n", &backup, &error)
+                        ? std::string()
+                        : error;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempRoot tmp;
+        tmp.Write(c.file, huge);
+        const std::uint64_t readBefore = FileBytesRead();
+        const std::string error = c.read(tmp);
+        EXPECT_LE(FileBytesRead() - readBefore, File::kWholeFileMaxBytes + 1);
+        EXPECT_NE(error.find(tmp.Path(c.file)), std::string::npos) << error;
+        EXPECT_NE(error.find("File too large"), std::string::npos) << error;
+        EXPECT_EQ(tmp.Read(c.file), huge) << "left as it was";
+    }
+
+    // A file of exactly the bound is read whole.
+    TempRoot tmp;
+    tmp.Write("a.txt", std::string(File::kWholeFileMaxBytes, 'y'));
+    File file;
+    ASSERT_TRUE(file.Open(tmp.Root(), "a.txt", File::Mode::Read, nullptr));
+    std::string bytes;
+    EXPECT_TRUE(file.ReadToEnd(bytes));
+    EXPECT_EQ(bytes.size(), File::kWholeFileMaxBytes);
 }

@@ -209,3 +209,51 @@ TEST(TaskFile, SaveLeavesAFileThatHoldsTheTextAloneAndRewritesAnyOtherBytes)
         EXPECT_EQ(after.st_ino != before.st_ino, c.rewritten);
     }
 }
+
+TEST(TaskFile, RecordsPastTheThirtiethAreKeptUnchangedAfterTheShownOnes)
+{
+    std::string first30;
+    for (int i = 1; i <= 30; ++i) first30 += "20011105\x96\xA2" "t" + std::to_string(i) + "\tr\n";
+    struct Case {
+        const char* name;
+        std::string beyond;  // the bytes after the 30th line
+        size_t hiddenTasks;
+    };
+    const Case cases[] = {
+        {"five more records", "20011105\x96\xA2" "t31\t\n20011105\x8A\xAE" "t32\tr\n20011105\x96\xA2" "t33\t\n"
+                              "20011105\x96\xA2" "t34\t\n20011105\x96\xA2" "t35\t\n", 5},
+        {"odd bytes kept as they are", "daily 1\r\nno mark here\n\xFF\x81\n20011105\x8A\xAE" "last\tno LF", 1},
+        {"a line of many double-byte characters", "20011105\x96\xA2" + std::string(600, '\x82') + "\n", 1},
+        {"nothing but an empty line", "\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempRoot tmp;
+        TextFiles files(tmp.Root());
+        tmp.Write(kDayPath, first30 + c.beyond);
+        RawRecordList raw;
+        ReadRawRecords(files, kDay, raw);
+        EXPECT_EQ(raw.rest, c.beyond);
+        TaskList list;
+        list.Build(raw);
+        EXPECT_EQ(list.HiddenTasks().size(), c.hiddenTasks);
+
+        // Task 1 ticked, task 2 taken out: the rest follows the 29 unchanged.
+        list.Slot(0).status = u"完";
+        list.Slot(1) = TaskEntry {};
+        std::string error;
+        ASSERT_TRUE(WriteTaskFile(files, kDay, list, &error)) << error;
+        const std::string saved = tmp.Read(kDayPath);
+        ASSERT_GE(saved.size(), c.beyond.size());
+        EXPECT_EQ(saved.substr(saved.size() - c.beyond.size()), c.beyond);
+        EXPECT_EQ(saved.substr(0, 15), "20011105\x8A\xAE" "t1\tr\n");
+        EXPECT_EQ(saved.find("t2\t"), std::string::npos);
+
+        // Every shown task gone: the file holds what lay beyond them.
+        list.Clear();
+        list.Build(raw);
+        for (int i = 0; i < TaskList::kSlots; ++i) list.Slot(i) = TaskEntry {};
+        ASSERT_TRUE(WriteTaskFile(files, kDay, list, &error)) << error;
+        EXPECT_EQ(tmp.Read(kDayPath), c.beyond);
+    }
+}

@@ -88,6 +88,8 @@ TEST(TaskRecord, RecordsStayOneLineWithOneTab)
         {"one space per run", u"x\n\n\r\t\ny", u"x y"},
         {"at both ends", u"\r\nx" + std::u16string(30, u'\n'), u" x "},
         {"other text untouched", u"完 未\u3000あ", u"完 未\u3000あ"},
+        {"other control characters left out", u"bell\aher\x1b[1me\x7f!", u"bellher[1me!"},
+        {"a control character between breaks", u"a\n\x01\nb", u"a b"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -132,12 +132,18 @@ TEST(TextFiles, BufferTakesNoMoreThanItsByteBound)
     TextFiles files(tmp.Root());
     // CRs are dropped and end no line, so only the byte bound stops the read.
     tmp.Write("TODO/todov20011105.txt", std::string(10 << 20, '\r'));
-    const std::uint64_t before = FileBytesRead();
+    std::uint64_t before = FileBytesRead();
+    ASSERT_TRUE(files.LoadTextBuffer("TODO\\todov20011105.txt"));
+    EXPECT_LE(FileBytesRead() - before, static_cast<std::uint64_t>(TextFiles::kLoadMaxBytes));
+
+    // A list load also keeps what lies beyond, up to the whole-file bound: a
+    // file with more than that can be shown but never saved over.
+    before = FileBytesRead();
     RawRecordList raw;
     std::string unreadable;
     ReadRawRecords(files, "TODO\\todov20011105.txt", raw, &unreadable);
-    EXPECT_LE(FileBytesRead() - before, static_cast<std::uint64_t>(TextFiles::kLoadMaxBytes));
-    EXPECT_EQ(unreadable, "");
+    EXPECT_LE(FileBytesRead() - before, static_cast<std::uint64_t>(TextFiles::kLoadMaxBytes) + File::kWholeFileMaxBytes + 1);
+    EXPECT_NE(unreadable.find(tmp.Path("TODO/todov20011105.txt") + "\": File too large"), std::string::npos) << unreadable;
     TaskList list;
     list.Build(raw);
     EXPECT_FALSE(list.AnyTaskIn(1, TaskList::kSlots)) << "an empty day";

@@ -118,6 +118,8 @@ TEST_F(CliTest, AddThenListShowsTheTask)
          "1 [ ] t  (rrrrrrrrrrrrrrrrrrr)\n", "remark was cut to 19"},
         {"pasted line breaks", {"add", "+4", "a\nb\tc", "--remark", "x\r\ny"}, {"list", "+4"}, "1 [ ] a b c  (x y)\n", ""},
         {"outside the code page", {"add", "+3", "café"}, {"list", "+3"}, "1 [ ] caf?\n", "written as \"?\""},
+        {"a look-alike is named, not called \"?\"", {"add", "+5", "10時〜12時 会議"}, {"list", "+5"},
+         "1 [ ] 10時～12時 会議\n", "\"〜\" was written as its look-alike \"～\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,6 +132,8 @@ TEST_F(CliTest, AddThenListShowsTheTask)
             EXPECT_EQ(list.out, c.listed);
         }
     }
+    // Nothing became "?" there, so nothing may say so.
+    EXPECT_EQ(Mirelan({"add", "+6", "〜 and —", "--remark", "−"}).err.find("\"?\""), std::string::npos);
     EXPECT_EQ(data.Read("TODO/todov" + today + ".txt"), today + Cp932("未買う\t牛乳\n"));
     EXPECT_EQ(data.Read("TODO/todov20300102.txt"), "20300102" + Cp932("完x y\t\n"));
     EXPECT_EQ(data.Read("TODO/todow.txt"), "YYYYMMDD" + Cp932("未b\tr\n"));
@@ -242,6 +246,19 @@ TEST_F(CliTest, LockedRootRefusesEveryWriteButStillReads)
     ::close(fd);
 }
 
+TEST_F(CliTest, ALinkInPlaceOfTheLockFileIsRefusedAndFollowedNowhere)
+{
+    // Found without regard to case, as every name of the program is.
+    logs.Write("precious.txt", "not the program's");
+    ASSERT_EQ(::symlink(logs.Path("precious.txt").c_str(), data.Path("LOCKFILE.TXT").c_str()), 0);
+    const std::string before = data.Snapshot();
+    const Outcome add = Mirelan({"add", "2030-01-05", "x"});
+    EXPECT_EQ(add.status, 1);
+    EXPECT_NE(add.err.find(data.Path("LOCKFILE.TXT") + "\": is a link"), std::string::npos) << add.err;
+    EXPECT_EQ(logs.Read("precious.txt"), "not the program's");
+    EXPECT_EQ(data.Snapshot(), before);
+}
+
 TEST_F(CliTest, BadInputIsStatusTwoWithOneLineAndChangesNothing)
 {
     WriteDay("20300105", {"未a\t"});
@@ -266,6 +283,10 @@ TEST_F(CliTest, BadInputIsStatusTwoWithOneLineAndChangesNothing)
         {"carry from Side B", {"carry", "--side-b", "1"}, "unknown option: --side-b"},
         {"move to a day from a day", {"move", "2030-01-05", "1", "--to", "2030-01-06"}, "--to is for moving from --side-b"},
         {"export range", {"export", "--ics", "-", "--from", "2030-02-01", "--to", "2030-01-01"}, "after --to"},
+        {"done and a date alone", {"done", "today"}, "missing task number"},
+        {"carry and a date alone", {"carry", "+1"}, "missing task number"},
+        {"move and a date alone", {"move", "tomorrow"}, "missing task number"},
+        {"remove and a date alone", {"remove", "2030-01-05"}, "missing task number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,6 +320,93 @@ TEST_F(CliTest, HelpDescribesTheCommands)
     EXPECT_EQ(add.status, 0);
     EXPECT_NE(add.out.find("Usage: mirelan [--root DIR] add [DATE | --side-b] TEXT"), std::string::npos) << add.out;
     EXPECT_EQ(Mirelan({"add", "--help"}).out, add.out);
+}
+
+TEST_F(CliTest, ExportWritesOnlyWhatEveryCalendarReaderAccepts)
+{
+    // Written by hand or by another program: a bell and an escape in a record.
+    WriteDay("20200105", {"未bell\ahere\t", "完done \x1b[1mbold\tr"});
+    const Outcome exported = Mirelan({"export", "--ics", "-"});
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    EXPECT_NE(exported.out.find("SUMMARY:bellhere\r\n"), std::string::npos) << exported.out;
+    EXPECT_NE(exported.out.find("SUMMARY:done [1mbold\r\n"), std::string::npos) << exported.out;
+    EXPECT_EQ(std::count(exported.out.begin(), exported.out.end(), '\x1b'), 0);
+    EXPECT_EQ(std::count(exported.out.begin(), exported.out.end(), '\a'), 0);
+    EXPECT_NE(exported.out.find("COMPLETED:202001"), std::string::npos) << "the done one, at its day's end";
+
+    // No task in the days asked for: no calendar at all, since none may be empty.
+    for (const std::vector<std::string>& args : {std::vector<std::string> {"export", "--ics", "-", "--from", "2030-01-01"},
+                                                  {"export", "--ics", logs.Path("none.ics"), "--to", "2019-12-31", "--side-b"}}) {
+        SCOPED_TRACE(args[2]);
+        const Outcome none = Mirelan(args);
+        EXPECT_EQ(none.status, 1);
+        EXPECT_NE(none.err.find("nothing to export"), std::string::npos) << none.err;
+        EXPECT_EQ(none.out, "");
+    }
+    EXPECT_FALSE(logs.Exists("none.ics"));
+
+    // --side-b adds the undated list; the help must not say it replaces the days.
+    const std::string help = Mirelan({"help", "export"}).out;
+    EXPECT_NE(help.find("--side-b         add the undated tasks (Side B) to the days"), std::string::npos) << help;
+    EXPECT_EQ(help.find("instead of a day"), std::string::npos) << help;
+}
+
+TEST_F(CliTest, TasksPastTheThirtiethAreListedExportedAndKeptByEveryCommand)
+{
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 35; ++i) lines.push_back("未task " + std::to_string(i) + "\t");
+    WriteDay("20300105", lines);
+    WriteDay("20300104", {"未carry me\t"});
+    auto record = [](int i) { return "20300105" + Cp932("未task " + std::to_string(i) + "\t\n"); };
+
+    // Each save writes the 30 it read, then the rest unchanged; as room
+    // appears among the first 30 lines, the next hidden task comes into view.
+    struct Step {
+        std::vector<std::string> args;
+        int status;
+        const char* says;
+    };
+    const Step steps[] = {
+        {{"done", "2030-01-05", "1"}, 0, "1 [x] task 1"},
+        {{"remove", "2030-01-05", "1"}, 0, "removed: task 2"},  // open tasks come first
+        {{"carry", "2030-01-05", "1"}, 0, "moved to 2030-01-06: task 3"},
+        {{"carry", "2030-01-04", "1"}, 1, "明日の予定件数が３０あります。"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.args[0] + " " + step.args[1]);
+        const Outcome run = Mirelan(step.args);
+        EXPECT_EQ(run.status, step.status) << run.err;
+        EXPECT_NE((run.out + run.err).find(step.says), std::string::npos) << run.out << run.err;
+        const std::string day = data.Read("TODO/todov20300105.txt");
+        size_t at = 0;
+        for (int i = 31; i <= 35; ++i) {
+            SCOPED_TRACE(i);
+            const size_t found = day.find(record(i));
+            ASSERT_NE(found, std::string::npos) << "task " << i << " is kept";
+            EXPECT_GE(found, at) << "and stays in order";
+            EXPECT_EQ(day.find(record(i), found + 1), std::string::npos) << "once";
+            at = found;
+        }
+    }
+    const std::string tail = record(33) + record(34) + record(35);
+    const std::string day = data.Read("TODO/todov20300105.txt");
+    EXPECT_EQ(day.substr(day.size() - tail.size()), tail);
+
+    const std::string listed = Mirelan({"list", "2030-01-05"}).out;
+    EXPECT_NE(listed.find("29 [ ] task 32\n30 [x] task 1\n31 [ ] task 33\n32 [ ] task 34\n33 [ ] task 35\n"),
+              std::string::npos) << listed;
+    const Outcome exported = Mirelan({"export", "--ics", "-", "--from", "2030-01-05", "--to", "2030-01-05"});
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    for (int i = 31; i <= 35; ++i)
+        EXPECT_NE(exported.out.find("SUMMARY:task " + std::to_string(i) + "\r\n"), std::string::npos) << i;
+
+    // More past the 30th than a reader takes: nothing may be written over it.
+    const std::string huge = "20300107" + Cp932("未a\t\n") + std::string(30, '\n') + std::string((1 << 20) + 10, 'x');
+    data.Write("TODO/todov20300107.txt", huge);
+    const Outcome refused = Mirelan({"done", "2030-01-07", "1"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find(data.Path("TODO/todov20300107.txt")), std::string::npos) << refused.err;
+    EXPECT_EQ(data.Read("TODO/todov20300107.txt"), huge);
 }
 
 TEST_F(CliTest, HolidaysComeFromTheFileElseFromTheGenerator)
@@ -360,6 +468,15 @@ TEST_F(CliTest, HolidaysOfYearsTheFileLacksFollowTheirLaw)
     EXPECT_EQ(empty.out, "");
 }
 
+TEST_F(CliTest, AHolidayFileOverTheBoundIsReadFromItsStartAndNamed)
+{
+    data.Write("TODO/holiday.txt", "2030,1/1,\n" + std::string((1 << 20) + 10, 'x'));
+    const Outcome huge = Mirelan({"holidays", "2030"});
+    EXPECT_EQ(huge.status, 0);
+    EXPECT_EQ(huge.out, "2030-01-01\n");
+    EXPECT_NE(huge.err.find(data.Path("TODO/holiday.txt") + "\": File too large"), std::string::npos) << huge.err;
+}
+
 TEST_F(CliTest, CommandsRunAtTheSameTimeLoseNoTask)
 {
     // Each add reads the list and writes it whole: without the lock, adds that
@@ -419,8 +536,28 @@ TEST_F(CliTest, CarryAndMoveToAFullListAreRefusedAndChangeNothing)
     std::string sideB;
     for (int i = 1; i <= 30; ++i) sideB += "YYYYMMDD" + Cp932("未b\t\n");
     data.Write("TODO/todow.txt", sideB);
+    WriteDay("99991231", {"未the last day\t"});
     data.Write("lockfile.txt", "");
     const std::string before = data.Snapshot();
+
+    // A day file names its year with four digits: nothing goes past 9999.
+    struct Edge {
+        std::vector<std::string> args;
+        int status;
+        const char* says;
+    };
+    const Edge edges[] = {
+        {{"carry", "9999-12-31", "1"}, 1, "10000-01-01"},
+        {{"carry", "9999-12-31", "1", "--to", "10000-01-01"}, 2, "bad date: 10000-01-01"},
+        {{"move", "--side-b", "1", "--to", "+99999"}, 2, "bad date: +99999"},
+    };
+    for (const Edge& e : edges) {
+        SCOPED_TRACE(e.args[0] + " " + e.args[1]);
+        const Outcome run = Mirelan(e.args);
+        EXPECT_EQ(run.status, e.status);
+        EXPECT_NE(run.err.find(e.says), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(data.Snapshot(), before);
 
     const Outcome carry = Mirelan({"carry", "2030-01-05", "1"});
     EXPECT_EQ(carry.status, 1);

@@ -93,7 +93,9 @@ void BadFilesTest::RunCases(bool unreadable)
         {"unreadable day file", kDay, Kind::Unreadable, good, {}, Then::Nothing, {}, "Permission denied"},
         {"holiday file of random bytes", kHoliday, Kind::Bytes, noise, {}},
         {"empty holiday file", kHoliday, Kind::Bytes, "", {}},
-        {"holiday file of 1 MB without LF", kHoliday, Kind::Bytes, "2026,1/1," + std::string(1 << 20, '1'), {}},
+        // Past the bound of a whole-file reader: its start is used, and the box names it.
+        {"holiday file of 1 MB without LF", kHoliday, Kind::Bytes, "2026,1/1," + std::string(1 << 20, '1'), {},
+         Then::Nothing, {}, "File too large"},
         {"folder in place of the holiday file", kHoliday, Kind::Folder, "", {}},
         {"unreadable holiday file", kHoliday, Kind::Unreadable, "2026,1/1,\n", {}},
         {"Side B file with 1 MB without LF", kSideB, Kind::Bytes,
@@ -103,9 +105,10 @@ void BadFilesTest::RunCases(bool unreadable)
         {"named pipe in place of the day file", kDay, Kind::Pipe, "", {}, Then::Nothing, {}, "not a plain file"},
         {"named pipe in place of the holiday file", kHoliday, Kind::Pipe, "", {}},
         {"named pipe in place of the Side B file", kSideB, Kind::Pipe, "", {}, Then::SideB, {}, "not a plain file"},
+        // Only the first MiB is read, and the dialog says so naming the file.
         {"theme file of 10 MB", kTheme, Kind::Bytes,
          EncodeCp932(u"体操\n") + std::string(10 << 20, 'z') + "\n" + EncodeCp932(u"英語\n"), {},
-         Then::ThemeDialog, {"体操", QString(20, 'z'), "英語", "", ""}},
+         Then::ThemeDialog, {"体操", QString(20, 'z'), "", "", ""}, "File too large"},
         // Old day files stay: a period name with anything after it is no period.
         {"settings file of a period name and junk", kSettings, Kind::Bytes,
          EncodeCp932(u"３ヶ月間") + std::string("\0\xFF\r\n", 4) + noise, {}, Then::SettingsDialog, {"-1"}},

@@ -62,16 +62,16 @@ TEST(MoveDateDlg, DateTextReadsRealDatesOnly)
 TEST(MoveDateDlg, SpinAndArrowKeysStepADayWithinTheAllowedYears)
 {
     FakePrompts prompts;
-    CMoveDateDlg dlg({2050, 12, 30}, prompts);
+    CMoveDateDlg dlg({9999, 12, 30}, prompts);
     auto* text = qobject_cast<QLineEdit*>(dlg.Control(CMoveDateDlg::kDateText));
-    EXPECT_EQ(text->text(), "2050/12/31");
+    EXPECT_EQ(text->text(), "9999/12/31");
     dlg.OnSpin(1);
-    EXPECT_EQ(text->text(), "2050/12/31") << "no further than 2050";
+    EXPECT_EQ(text->text(), "9999/12/31") << "no further than 9999, the last year a day file can name";
     QTest::keyClick(dlg.Control(CMoveDateDlg::kSpin), Qt::Key_Down);
-    EXPECT_EQ(text->text(), "2050/12/30");
+    EXPECT_EQ(text->text(), "9999/12/30");
     text->setText("not a date");
     dlg.OnSpin(-1);
-    EXPECT_EQ(text->text(), "2050/12/30") << "a bad text steps from the day the dialog opened on";
+    EXPECT_EQ(text->text(), "9999/12/30") << "a bad text steps from the day the dialog opened on";
     text->setText("2028/03/01");
     dlg.OnSpin(-1);
     EXPECT_EQ(text->text(), "2028/02/29");

@@ -411,7 +411,7 @@ TEST_F(MovesTest, DateDialogKeepsABadDateOpenAndRefusesTheShownDay)
         auto& d = static_cast<CMoveDateDlg&>(dialog);
         auto* text = qobject_cast<QLineEdit*>(d.Control(CMoveDateDlg::kDateText));
         auto* ok = qobject_cast<QPushButton*>(d.Control(CMoveDateDlg::kOk));
-        for (const char* typed : {"2027/02/29", "tomorrow", "2051/01/01", "1949/12/31", "2026/12/13"}) {
+        for (const char* typed : {"2027/02/29", "tomorrow", "10000/01/01", "0999/12/31", "2026/12/13"}) {
             text->setText(QString::fromUtf8(typed));
             ok->click();
             acceptedAfter.push_back(d.result() == QDialog::Accepted);
@@ -423,11 +423,56 @@ TEST_F(MovesTest, DateDialogKeepsABadDateOpenAndRefusesTheShownDay)
     EXPECT_EQ(acceptedAfter, (std::vector<bool> {false, false, false, false, true}));
     ASSERT_EQ(prompts.asked.size(), 6u);
     EXPECT_TRUE(prompts.asked[0].text.contains("2027/02/29")) << prompts.asked[0].text.toStdString();
-    EXPECT_EQ(prompts.asked[2].text, "1950年から2050年までの日付を指定してください。");
-    EXPECT_EQ(prompts.asked[3].text, "1950年から2050年までの日付を指定してください。");
+    EXPECT_EQ(prompts.asked[2].text, "1000年から9999年までの日付を指定してください。");
+    EXPECT_EQ(prompts.asked[3].text, "1000年から9999年までの日付を指定してください。");
     // Today's own file: the take-out would save it without the task.
     EXPECT_EQ(prompts.asked[5].text, "この項目はすでにこの日の予定です。");
     EXPECT_EQ(tmp.Snapshot(), before);
+}
+
+TEST_F(MovesTest, CarryKeepsToTheYearsADayFileCanName)
+{
+    struct Case {
+        const char* name;
+        Date from;
+        bool alt;
+        std::optional<Date> to;  // none: refused, nothing changes
+        const char* says;
+    };
+    const Case cases[] = {
+        {"the dialog accepts the day it opens on after 2050", {2050, 12, 31}, true, Date {2051, 1, 1}, ""},
+        {"the button past 9999", {9999, 12, 31}, false, std::nullopt, "10000年1月1日には送れません。"},
+        {"the dialog past 9999", {9999, 12, 31}, true, std::nullopt, "1000年から9999年までの日付を指定してください。"},
+        {"the dialog near the end lists no later day", {9999, 12, 25}, true, Date {9999, 12, 26}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartOn(c.from, {u"未go\t"});
+        if (c.alt) HoldAlt();
+        int listed = -1;
+        prompts.onDialog = [&](QDialog& dialog) {
+            auto* ask = qobject_cast<CMoveDateDlg*>(&dialog);
+            if (!ask) return int(QDialog::Accepted);  // the congratulation on the emptied day
+            auto& d = *ask;
+            listed = qobject_cast<QComboBox*>(d.Control(CMoveDateDlg::kList))->count();
+            qobject_cast<QPushButton*>(d.Control(CMoveDateDlg::kOk))->click();
+            return d.result();
+        };
+        const std::string before = tmp.Snapshot();
+        Click(ctl::kCarryForward);
+        if (c.to) {
+            EXPECT_EQ(tmp.Read(FileOf(*c.to)), Line(FieldOf(*c.to), u"未go\t"));
+            EXPECT_FALSE(tmp.Exists(FileOf(c.from)));
+        } else {
+            EXPECT_TRUE(LastBox().startsWith(QString::fromUtf8(c.says))) << LastBox().toStdString();
+            EXPECT_EQ(tmp.Snapshot(), before);
+        }
+        if (c.from == Date {9999, 12, 25}) {
+            EXPECT_EQ(listed, 6) << "the list stops at 9999-12-31";
+        }
+        TearDown();
+        prompts = FakePrompts {};
+    }
 }
 
 // ---- failures ----------------------------------------------------------------

@@ -178,3 +178,43 @@ TEST_F(TaskDlgTest, UnreadableListFilesAreToldAndNeverReplacedOrDeleted)
         std::filesystem::remove(path);
     }
 }
+
+TEST_F(TaskDlgTest, TasksPastTheThirtiethAreToldOnceAndKeptThroughEverySave)
+{
+    std::vector<std::u16string> records;
+    std::string beyond;
+    for (int i = 1; i <= 35; ++i) {
+        const std::u16string record = u"未t" + QString::number(i).toStdU16String() + u"\t";
+        records.push_back(record);
+        if (i > 30) beyond += DayRecord(record);
+    }
+    StartWith(records);
+    ASSERT_EQ(prompts.asked.size(), 1u) << "the load tells";
+    EXPECT_EQ(prompts.asked[0].text, QStringLiteral("このリストには３０件を超えるタスクがあります。\n"
+                                                    "３１件目からの5件は表示されませんが、ファイルにそのまま残ります。"));
+    EXPECT_EQ(RowTexts()[0], "t1");
+
+    // Deleting a task saves and loads the list again: that is not told again.
+    QTest::mouseClick(Text(0), Qt::LeftButton);
+    dlg->OnCancel();
+    ASSERT_EQ(prompts.asked.size(), 2u) << "the deletion's question only";
+    EXPECT_TRUE(prompts.asked[1].text.startsWith(QStringLiteral("このタスクを削除します。")));
+    std::string day = TodayFile();
+    ASSERT_GE(day.size(), beyond.size());
+    EXPECT_EQ(day.substr(day.size() - beyond.size()), beyond);
+    EXPECT_EQ(day.find(DayRecord(u"未t1\t")), std::string::npos);
+
+    Text(0)->setText(QStringLiteral("edited"));
+    QTest::mouseClick(Button(ctl::kClose), Qt::LeftButton);
+    day = TodayFile();
+    EXPECT_EQ(day.substr(0, DayRecord(u"未edited\t").size()), DayRecord(u"未edited\t"));
+    EXPECT_EQ(day.substr(day.size() - beyond.size()), beyond) << "tasks 31 to 35 unchanged, in order, after the shown";
+
+    // The next start is a new load: told again.
+    dlg.reset();
+    g_closing = 0;
+    prompts.asked.clear();
+    Start();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_TRUE(prompts.asked[0].text.contains(QStringLiteral("３１件目からの4件"))) << prompts.asked[0].text.toStdString();
+}
