@@ -129,7 +129,7 @@ TEST_F(DayByDayTest, AFinishedEditReachesTheFileInScreenOrderAndNothingElseChang
         {"a calendar page button", [this] { Click(Button(ctl::kNextMonth)); }, true},
         {"two seconds without typing", [this] { PauseInTyping(); }, true},
         {"the pause timer itself, in real time",
-         [this] { QTest::qWaitFor([this] { return TodayFile() != DayRecord(u"完done\t") + DayRecord(u"未open\t"); }, 4000); },
+         [this] { (void)QTest::qWaitFor([this] { return TodayFile() != DayRecord(u"完done\t") + DayRecord(u"未open\t"); }, 4000); },
          true},
         {"Tab to the row's remark", [this] { Key(Qt::Key_Tab); }, false},
     };
