@@ -356,7 +356,7 @@ TEST(ConflictCopies, RecordsPastTheThirtiethSurviveAMerge)
     tmp.Write(kReal, Day(Numbered("r", 1, 30) + Numbered("h", 31, 32)));
     tmp.Write(kSync, Day({"x:r1"}));
     TextFiles files(tmp.Root());
-    EXPECT_TRUE(MergeConflictCopies(files, kReal).empty());
+    EXPECT_TRUE(MergeConflictCopies(files, "TODO\\todov20261214.txt").empty());
     EXPECT_EQ(tmp.Read(kReal), Day(std::vector<std::string> {"x:r1"} + Numbered("r", 2, 30) + Numbered("h", 31, 32)));
     EXPECT_FALSE(tmp.Exists(kSync));
 }

@@ -247,9 +247,11 @@ TEST(Promises, ReadingCommandsWorkWhileTheWindowHoldsTheLock)
     data.Write("TODO/todov20300104.txt", Line("20300104", kDone, "nothing open"));
     data.Write("TODO/todov20300105.txt", Line(kTodayField, kDone, "done", "r") + Line(kTodayField, kOpen, "open") +
                                              Line(kTodayField, kOpen, "second", kMilk));
-    data.Write("TODO/holiday.txt", "2031,1/1,2/3,\n");
+    // The window's year has its line, so the window itself writes nothing.
+    data.Write("TODO/holiday.txt", "2030,1/1,\n2031,1/1,2/3,\n");
     data.Write("lockfile.txt", "");
-    const pid_t window = Spawn({MIRELAN_BINARY, "--root", data.Dir()}, logs.Path("w.out"), logs.Path("w.err"));
+    const pid_t window = Spawn({MIRELAN_BINARY, "--root", data.Dir()}, logs.Path("w.out"), logs.Path("w.err"),
+                               {std::string("MIRELAN_TODAY=") + kToday});
     ASSERT_TRUE(WaitForLock(data)) << logs.Read("w.err");
     const std::string before = data.Snapshot();
 
