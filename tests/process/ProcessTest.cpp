@@ -25,6 +25,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The day every program run here takes for today, so that no run straddles
+// midnight (see Today below).
+constexpr char kTodayEnv[] = "MIRELAN_TODAY=2026-12-14";
+
 struct Outcome {
     int status = -1;  // exit status, or -1 when killed / still running
     std::string out;
@@ -36,7 +40,7 @@ pid_t SpawnProgram(const std::vector<std::string>& args, const std::string& outF
 {
     std::vector<std::string> argv {MIRELAN_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
-    return Spawn(argv, outFile, errFile);
+    return Spawn(argv, outFile, errFile, {kTodayEnv});
 }
 
 Outcome RunProgram(const TempRoot& logs, const std::vector<std::string>& args, std::chrono::milliseconds limit = 30s)
@@ -50,15 +54,9 @@ Outcome RunProgram(const TempRoot& logs, const std::vector<std::string>& args, s
 }
 
 // The local date as the program's day files name it, e.g. "20261213".
-std::string Today()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local {};
-    ::localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y%m%d", &local);
-    return text;
-}
+// The day every program run here takes for today (MIRELAN_TODAY), so that
+// no run straddles midnight.
+std::string Today() { return "20261214"; }
 
 }  // namespace
 

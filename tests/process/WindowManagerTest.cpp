@@ -41,15 +41,10 @@ bool Within(std::chrono::milliseconds limit, Ready ready)
     return ready();
 }
 
-std::string Today()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local {};
-    ::localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y%m%d", &local);
-    return text;
-}
+// The day every program run here takes for today (MIRELAN_TODAY), so that
+// no run straddles midnight.
+std::string Today() { return "20261214"; }
+constexpr char kTodayEnv[] = "MIRELAN_TODAY=2026-12-14";
 
 // An X server with openbox on a display of its own, ended with the test.
 class WindowManagerTest : public ::testing::Test {
@@ -90,7 +85,7 @@ protected:
     // build must not fail its exit for it.
     std::vector<std::string> Env() const
     {
-        return {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "LSAN_OPTIONS=suppressions=" + logs.Path("lsan.supp")};
+        return {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "LSAN_OPTIONS=suppressions=" + logs.Path("lsan.supp"), kTodayEnv};
     }
 
     pid_t Background(const std::vector<std::string>& args, const std::string& name)
