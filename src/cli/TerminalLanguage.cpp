@@ -27,7 +27,9 @@ bool LocaleIsJapanese()
 {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(name);
-        if (value && *value) return std::strncmp(value, "ja", 2) == 0;
+        // "ja", "ja_JP.UTF-8", "ja.eucJP", "ja@x": the language is what comes
+        // before the territory, codeset or modifier.
+        if (value && *value) return std::strncmp(value, "ja", 2) == 0 && std::strchr("_.@", value[2]) != nullptr;
     }
     return false;
 }
