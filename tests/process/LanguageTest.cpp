@@ -174,6 +174,7 @@ TEST_F(LanguageTest, EveryMessageLineIsInTheLocalesLanguage)
         std::vector<std::string> args;  // "ROOT" stands for the run's folder
         int status;
         bool locked;
+        const char* conflictCopy = nullptr;  // a sync tool's copy of today's list
     };
     // Every case answers with at least one message; a successful command that
     // says nothing has no language to check.
@@ -186,6 +187,8 @@ TEST_F(LanguageTest, EveryMessageLineIsInTheLocalesLanguage)
         {"a full next day", {"--root", "ROOT", "carry", "1"}, 1, false},
         {"nothing to export", {"--root", "ROOT", "export", "--ics", "-", "--from", "2027-01-01"}, 1, false},
         {"the window open", {"--root", "ROOT", "add", "44"}, 3, true},
+        {"a conflict copy beside the window", {"--root", "ROOT", "list"}, 0, true,
+         "TODO/todov20261214.sync-conflict-20261214-101500-ABCD123.txt"},
         {"no task number", {"--root", "ROOT", "done"}, 2, false},
         {"a bad date", {"--root", "ROOT", "list", "2026-13-01"}, 2, false},
         {"a bad format", {"--root", "ROOT", "list", "--format", "X"}, 2, false},
@@ -206,6 +209,7 @@ TEST_F(LanguageTest, EveryMessageLineIsInTheLocalesLanguage)
         const auto runIn = [&](const char* lang) {
             const TempRoot folder;
             prepare(folder);
+            if (c.conflictCopy) folder.Write(c.conflictCopy, "20261214\x96\xA2" "45\t\n");
             std::vector<std::string> args = c.args;
             for (std::string& a : args)
                 if (a.rfind("ROOT", 0) == 0) a = folder.Dir() + a.substr(4);
