@@ -13,6 +13,7 @@ MIRELAN_PACKAGES=(
   desktop-file-utils appstream
   pkg-config libical-dev python3-icalendar
   scdoc
+  qt6-l10n-tools                  # lrelease builds the terminal's Japanese texts
 )
 # What ./test and scripts/fuzz need on top, one purpose a line.
 MIRELAN_TEST_PACKAGES=(

@@ -2,10 +2,12 @@
 
 #include <QCommandLineParser>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <algorithm>
 
 #include "app/CommandHelp.h"
+#include "cli/TerminalLanguage.h"
 
 namespace mirelan {
 
@@ -22,9 +24,9 @@ struct ValueOption {
     const char* missing;
 };
 
-const ValueOption kRoot {"root", "DIR", "keep the data in DIR", "--root needs a folder"};
+const ValueOption kRoot {"root", "DIR", "keep the data in DIR", QT_TRANSLATE_NOOP("Terminal", "--root needs a folder")};
 const ValueOption kScreenshot {"screenshot", "FILE", "start, save a picture of the window as PNG to FILE, and end",
-                               "--screenshot needs a file name"};
+                               QT_TRANSLATE_NOOP("Terminal", "--screenshot needs a file name")};
 
 QCommandLineOption MakeOption(const ValueOption& o)
 {
@@ -37,11 +39,12 @@ std::string ParseError(const QCommandLineParser& parser, const std::vector<Value
     const QStringList unknown = parser.unknownOptionNames();
     if (!unknown.isEmpty()) {
         const QString& name = unknown.first();
-        return "unknown option: " + S((name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name);
+        return Fill(Tr("Terminal", "unknown option: %1"),
+                    {S((name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name)});
     }
     for (const ValueOption& o : values) {
         if (parser.errorText().contains(QStringLiteral("'--") + QString::fromLatin1(o.name) + QLatin1Char('\'')))
-            return o.missing;
+            return Tr("Terminal", o.missing);
     }
     return S(parser.errorText());
 }
@@ -51,7 +54,7 @@ std::string EmptyValueError(const QCommandLineParser& parser, const std::vector<
 {
     for (const ValueOption& o : values) {
         const QString name = QString::fromLatin1(o.name);
-        if (parser.isSet(name) && parser.value(name).isEmpty()) return o.missing;
+        if (parser.isSet(name) && parser.value(name).isEmpty()) return Tr("Terminal", o.missing);
     }
     return {};
 }
@@ -76,9 +79,9 @@ Options Help(std::string text)
 Options ParseCommand(const std::string& root, const std::string& name, const QStringList& rest)
 {
     const CommandSpec* spec = FindCommandSpec(name);
-    if (!spec) return Fail("mirelan: unknown command: " + name + " (see mirelan --help)\n");
+    if (!spec) return Fail("mirelan: " + Fill(Tr("Terminal", "unknown command: %1 (see mirelan --help)"), {name}) + "\n");
     auto fail = [&](const std::string& message) {
-        return Fail("mirelan: " + message + " (see mirelan help " + name + ")\n");
+        return Fail("mirelan: " + Fill(Tr("Terminal", "%1 (see mirelan help %2)"), {message, name}) + "\n");
     };
 
     QCommandLineParser parser;
@@ -159,11 +162,13 @@ Options ParseOptions(const std::vector<std::string>& args)
     }
     const std::string name = S(operands.takeFirst());
     if (parser.isSet(QStringLiteral("screenshot")))
-        return Fail("mirelan: --screenshot is for the window, not for " + name + "\n");
+        return Fail("mirelan: " + Fill(Tr("Terminal", "--screenshot is for the window, not for %1"), {name}) + "\n");
     if (name == "help") {
         if (operands.isEmpty()) return Help(UsageText());
         const CommandSpec* spec = FindCommandSpec(S(operands.first()));
-        if (!spec) return Fail("mirelan: unknown command: " + S(operands.first()) + " (see mirelan --help)\n");
+        if (!spec)
+            return Fail("mirelan: " + Fill(Tr("Terminal", "unknown command: %1 (see mirelan --help)"), {S(operands.first())}) +
+                        "\n");
         return Help(CommandHelpText(*spec));
     }
     return ParseCommand(root, name, operands);
@@ -171,23 +176,24 @@ Options ParseOptions(const std::vector<std::string>& args)
 
 std::string UsageText()
 {
-    return "Usage: mirelan [--root DIR] [--screenshot FILE]\n"
-           "       mirelan [--root DIR] COMMAND [ARGUMENTS]\n"
-           "       mirelan --help | --version | help COMMAND\n"
-           "\n"
-           "A daily task book. The data folder is DIR, else $MIRELAN_ROOT, else\n"
-           "$XDG_DATA_HOME/mirelan (~/.local/share/mirelan). The window creates it when\n"
-           "missing, readable by its owner only. A command refuses a folder named by --root\n"
-           "or $MIRELAN_ROOT that does not exist (status 2), and creates the default one at\n"
-           "its first write.\n"
-           "\n"
-           "  --root DIR         keep the data in DIR\n"
-           "  --screenshot FILE  start, save a picture of the window as PNG to FILE, and end\n"
-           "                     without saving anything else\n"
-           "  --help             show this text\n"
-           "  --version          show the version\n"
-           "\n"
-           "Commands (they need no display; see mirelan help COMMAND):\n" +
+    return Tr("Help",
+              "Usage: mirelan [--root DIR] [--screenshot FILE]\n"
+              "       mirelan [--root DIR] COMMAND [ARGUMENTS]\n"
+              "       mirelan --help | --version | help COMMAND\n"
+              "\n"
+              "A daily task book. The data folder is DIR, else $MIRELAN_ROOT, else\n"
+              "$XDG_DATA_HOME/mirelan (~/.local/share/mirelan). The window creates it when\n"
+              "missing, readable by its owner only. A command refuses a folder named by --root\n"
+              "or $MIRELAN_ROOT that does not exist (status 2), and creates the default one at\n"
+              "its first write.\n"
+              "\n"
+              "  --root DIR         keep the data in DIR\n"
+              "  --screenshot FILE  start, save a picture of the window as PNG to FILE, and end\n"
+              "                     without saving anything else\n"
+              "  --help             show this text\n"
+              "  --version          show the version\n"
+              "\n"
+              "Commands (they need no display; see mirelan help COMMAND):\n") +
            CommandSummaries();
 }
 

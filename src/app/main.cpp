@@ -7,6 +7,7 @@
 #include "app/CTaskApp.h"
 #include "app/Options.h"
 #include "cli/Terminal.h"
+#include "cli/TerminalLanguage.h"
 #include "platform/Clock.h"
 #include "platform/DataRoot.h"
 #include "platform/qt/Prompts.h"
@@ -15,6 +16,8 @@
 int main(int argc, char* argv[])
 {
     using namespace mirelan;
+    // Before any text is made: the terminal answers in the user's language.
+    UseTerminalLanguage();
     // Options are read before Qt starts, so --help and --version need no display.
     const Options options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     switch (options.action) {
@@ -29,7 +32,8 @@ int main(int argc, char* argv[])
     const std::string rootDir = ChooseDataRootDir(options.root);
     std::string error;
     if (!MakeDirectories(rootDir, &error)) {
-        std::fprintf(stderr, "mirelan: cannot create the data folder %s\n", error.c_str());
+        const std::string message = "mirelan: " + Fill(Tr("Terminal", "cannot create the data folder %1"), {error}) + "\n";
+        std::fputs(message.c_str(), stderr);
         return 1;
     }
 

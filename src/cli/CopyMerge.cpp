@@ -7,6 +7,7 @@
 #include "storage/ConflictCopies.h"
 #include "storage/Retention.h"
 #include "storage/TaskFile.h"
+#include "cli/TerminalLanguage.h"
 
 namespace mirelan::cli {
 
@@ -33,7 +34,7 @@ std::string DescribeFile(const std::string& programName)
 {
     const std::string bare = programName.substr(programName.rfind('\\') + 1);
     if (auto date = DayFileDate(bare)) return date->substr(0, 4) + "-" + date->substr(4, 2) + "-" + date->substr(6, 2);
-    if (programName == kSideBFileName) return "Side B";
+    if (programName == kSideBFileName) return Tr("Terminal", "Side B");
     return "\"" + bare + "\"";
 }
 
@@ -42,19 +43,22 @@ std::string NoteText(const ConflictNotice& n)
     const std::string copy = "\"" + n.copy + "\"";
     switch (n.kind) {
     case ConflictNotice::Kind::WaitingForRoom:
-        return DescribeFile(n.file) + " is full: " + std::to_string(n.count) +
-               (n.count == 1 ? " task of the conflict copy " + copy + " waits there and is"
-                             : " tasks of the conflict copy " + copy + " wait there and are") +
-               " merged once the list has room";
+        return Fill(n.count == 1 ? Tr("Terminal", "%1 is full: %2 task of the conflict copy %3 waits there and is merged "
+                                                  "once the list has room")
+                                 : Tr("Terminal", "%1 is full: %2 tasks of the conflict copy %3 wait there and are merged "
+                                                  "once the list has room"),
+                    {DescribeFile(n.file), std::to_string(n.count), copy});
     case ConflictNotice::Kind::Damaged:
-        return "the conflict copy " + copy + " of " + DescribeFile(n.file) + " could not be read whole (" + n.detail +
-               "); the tasks that could be read were merged and the copy was left in place";
+        return Fill(Tr("Terminal", "the conflict copy %1 of %2 could not be read whole (%3); the tasks that could be "
+                                   "read were merged and the copy was left in place"),
+                    {copy, DescribeFile(n.file), n.detail});
     case ConflictNotice::Kind::NotMerged:
-        return "the conflict copy " + copy + " of " + DescribeFile(n.file) + " was not merged and stays in place: " +
-               n.detail;
+        return Fill(Tr("Terminal", "the conflict copy %1 of %2 was not merged and stays in place: %3"),
+                    {copy, DescribeFile(n.file), n.detail});
     case ConflictNotice::Kind::CopyOfOtherFile:
-        return copy + " is a conflict copy of " + DescribeFile(n.file) +
-               "; Mirelan uses the real file and leaves the copy for you to compare";
+        return Fill(Tr("Terminal", "%1 is a conflict copy of %2; Mirelan uses the real file and leaves the copy for you "
+                                   "to compare"),
+                    {copy, DescribeFile(n.file)});
     }
     return {};
 }
@@ -90,8 +94,9 @@ void Sweep(TextFiles& files, CopyMergeScope::State& state)
     }
     state.readOnly = true;
     state.left = std::move(copies);
-    Note(state, "the Mirelan window is open on " + files.Root().Dir() +
-                    ": conflict copies are shown merged here and are merged into the lists when the window loads them");
+    Note(state, Fill(Tr("Terminal", "the Mirelan window is open on %1: conflict copies are shown merged here and are "
+                                    "merged into the lists when the window loads them"),
+                     {files.Root().Dir()}));
     for (const ConflictCopy& copy : state.left) {
         if (auto taskFile = TaskFileOfOwner(copy.owner); !taskFile && FileExists(files.Root(), "TODO\\" + copy.owner))
             NoteAll(state, {{ConflictNotice::Kind::CopyOfOtherFile, "TODO\\" + copy.owner, copy.name, {}}});

@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "storage/TaskFile.h"
 #include "storage/TextFiles.h"
+#include "cli/TerminalLanguage.h"
 
 namespace mirelan::cli {
 
@@ -11,8 +12,8 @@ namespace {
 // What the window says when a list has no free place, on one line.
 std::string FullListMessage(const ListTarget& target)
 {
-    return target.sideB ? "Ｂの予定件数が３０あります。追加できません。"
-                        : "この日の予定件数が３０あります。追加できません。 (" + target.Describe() + ")";
+    return target.sideB ? Tr("Terminal", "Side B already holds 30 tasks; the task was not added")
+                        : Fill(Tr("Terminal", "%1 already holds 30 tasks; the task was not added"), {target.Describe()});
 }
 
 CommandResult Save(TextFiles& files, const ListTarget& target, const TaskList& list, std::string out)
@@ -29,13 +30,13 @@ enum class SlotChange { Done, Undone, Remove };
 CommandResult ChangeSlot(const CommandRequest& request, const Environment& env, SlotChange change)
 {
     std::vector<std::string> operands = request.operands;
-    if (operands.empty()) return CommandResult::Usage("missing task number");
-    if (operands.size() > 2) return CommandResult::Usage("unexpected operand: " + operands.back());
+    if (operands.empty()) return CommandResult::Usage(Tr("Terminal", "missing task number"));
+    if (operands.size() > 2) return CommandResult::Usage(Fill(Tr("Terminal", "unexpected operand: %1"), {operands.back()}));
     std::string error;
     const auto target = TakeTarget(operands, request.sideB, operands.size() == 2, env.clock.Today(), &error);
     if (!target) return CommandResult::Usage(error);
     // "done today": the date was the only operand.
-    if (operands.empty()) return CommandResult::Usage("missing task number");
+    if (operands.empty()) return CommandResult::Usage(Tr("Terminal", "missing task number"));
     const auto slot = ParseSlot(operands.front(), &error);
     if (!slot) return CommandResult::Usage(error);
 
@@ -47,7 +48,7 @@ CommandResult ChangeSlot(const CommandRequest& request, const Environment& env, 
     TaskList& list = *loaded;
     TaskEntry& entry = list.Slot(*slot - 1);
     if (!entry.IsTask())
-        return CommandResult::Refused(target->Describe() + " has no task " + std::to_string(*slot));
+        return CommandResult::Refused(Fill(Tr("Terminal", "%1 has no task %2"), {target->Describe(), std::to_string(*slot)}));
     std::string out;
     switch (change) {
     case SlotChange::Done:
@@ -56,7 +57,7 @@ CommandResult ChangeSlot(const CommandRequest& request, const Environment& env, 
         out = SlotLine(*slot, entry) + "\n";
         break;
     case SlotChange::Remove:
-        out = "removed: " + Utf8(entry.text) + "\n";
+        out = Fill(Tr("Terminal", "removed: %1"), {Utf8(entry.text)}) + "\n";
         entry = TaskEntry {};
         break;
     }
@@ -68,15 +69,15 @@ CommandResult ChangeSlot(const CommandRequest& request, const Environment& env, 
 CommandResult RunAdd(const CommandRequest& request, const Environment& env)
 {
     std::vector<std::string> operands = request.operands;
-    if (operands.size() > 2) return CommandResult::Usage("too many operands; quote a task text that has spaces");
+    if (operands.size() > 2) return CommandResult::Usage(Tr("Terminal", "too many operands; quote a task text that has spaces"));
     std::string error;
     const auto target = TakeTarget(operands, request.sideB, operands.size() == 2, env.clock.Today(), &error);
     if (!target) return CommandResult::Usage(error);
-    if (operands.empty()) return CommandResult::Usage("missing task text");
+    if (operands.empty()) return CommandResult::Usage(Tr("Terminal", "missing task text"));
 
     const std::u16string text = FromUtf8(operands.front());
     const std::u16string remark = FromUtf8(request.remark.value_or(std::string()));
-    if (text.empty()) return CommandResult::Usage("the task text is empty");
+    if (text.empty()) return CommandResult::Usage(Tr("Terminal", "the task text is empty"));
 
     WriteSession session;
     if (auto stop = session.Begin(env)) return *stop;
@@ -94,17 +95,19 @@ CommandResult RunAdd(const CommandRequest& request, const Environment& env)
     if (result.status != kExitOk) return result;
     // Measured as stored: line breaks and TABs become single spaces first.
     if (OneLineField(text).size() > static_cast<size_t>(kMaxTaskChars))
-        result.err += "mirelan: warning: the task text was cut to " + std::to_string(kMaxTaskChars) + " characters\n";
+        result.err += "mirelan: " + Fill(Tr("Terminal", "warning: the task text was cut to %1 characters"), {std::to_string(kMaxTaskChars)}) + "\n";
     if (OneLineField(remark).size() > static_cast<size_t>(kMaxRemarkChars))
-        result.err += "mirelan: warning: the remark was cut to " + std::to_string(kMaxRemarkChars) + " characters\n";
+        result.err += "mirelan: " + Fill(Tr("Terminal", "warning: the remark was cut to %1 characters"), {std::to_string(kMaxRemarkChars)}) + "\n";
     const TaskEntry& added = list.Slot(free);
     const Cp932Changes changes = FindCp932Changes(added.text + added.remark);
     for (size_t i = 0; i < changes.from.size(); ++i) {
-        result.err += "mirelan: warning: \"" + Utf8(changes.from.substr(i, 1)) + "\" was written as its look-alike \"" +
-                      Utf8(changes.to.substr(i, 1)) + "\", as the task files hold it\n";
+        result.err += "mirelan: " +
+                      Fill(Tr("Terminal", "warning: \"%1\" was written as its look-alike \"%2\", as the task files hold it"),
+                           {Utf8(changes.from.substr(i, 1)), Utf8(changes.to.substr(i, 1))}) +
+                      "\n";
     }
     if (changes.questionMarks)
-        result.err += "mirelan: warning: characters the task files cannot hold were written as \"?\"\n";
+        result.err += "mirelan: " + Tr("Terminal", "warning: characters the task files cannot hold were written as \"?\"") + "\n";
     return result;
 }
 

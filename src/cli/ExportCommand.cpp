@@ -11,6 +11,7 @@
 #include "cli/DateArg.h"
 #include "export/IcsWriter.h"
 #include "storage/TextFiles.h"
+#include "cli/TerminalLanguage.h"
 
 namespace mirelan::cli {
 
@@ -71,16 +72,16 @@ bool AddList(TextFiles& files, const ListTarget& target, std::vector<ics::TodoIt
 
 CommandResult RunExport(const CommandRequest& request, const Environment& env)
 {
-    if (!request.operands.empty()) return CommandResult::Usage("unexpected operand: " + request.operands.front());
-    if (!request.ics || request.ics->empty()) return CommandResult::Usage("missing --ics FILE (or --ics - for standard output)");
+    if (!request.operands.empty()) return CommandResult::Usage(Fill(Tr("Terminal", "unexpected operand: %1"), {request.operands.front()}));
+    if (!request.ics || request.ics->empty()) return CommandResult::Usage(Tr("Terminal", "missing --ics FILE (or --ics - for standard output)"));
     const Date today = env.clock.Today();
     std::optional<Date> from, to;
     for (auto [text, into] : {std::pair {&request.from, &from}, std::pair {&request.to, &to}}) {
         if (!*text) continue;
         *into = ParseDateArg(**text, today);
-        if (!*into) return CommandResult::Usage("bad date: " + **text + " (use YYYY-MM-DD, today, tomorrow or +N)");
+        if (!*into) return CommandResult::Usage(Fill(Tr("Terminal", "bad date: %1 (use YYYY-MM-DD, today, tomorrow or +N)"), {**text}));
     }
-    if (from && to && DateKey(*from) > DateKey(*to)) return CommandResult::Usage("--from is after --to");
+    if (from && to && DateKey(*from) > DateKey(*to)) return CommandResult::Usage(Tr("Terminal", "--from is after --to"));
 
     bool rootMissing = false;
     if (auto stop = CheckRootForReading(env, &rootMissing)) return *stop;
@@ -100,8 +101,8 @@ CommandResult RunExport(const CommandRequest& request, const Environment& env)
     // A calendar must hold at least one component, so there is no valid file
     // to write: the status and the message say so, and FILE is left alone.
     if (items.empty())
-        return CommandResult::Refused(std::string("nothing to export: no task in the days asked for") +
-                                      (request.sideB ? " or on Side B" : "") + "; no file was written");
+        return CommandResult::Refused(request.sideB ? Tr("Terminal", "nothing to export: no task in the days asked for or on Side B; no file was written")
+                                                     : Tr("Terminal", "nothing to export: no task in the days asked for; no file was written"));
     const std::string calendar = ics::WriteCalendar(items, std::time(nullptr));
     if (*request.ics == "-") return {kExitOk, calendar, {}};
 
@@ -109,7 +110,7 @@ CommandResult RunExport(const CommandRequest& request, const Environment& env)
     QSaveFile file(QString::fromStdString(*request.ics));
     if (!file.open(QIODevice::WriteOnly) || file.write(calendar.data(), static_cast<qint64>(calendar.size())) < 0 ||
         !file.commit())
-        return CommandResult::Refused("cannot write \"" + *request.ics + "\": " + file.errorString().toStdString());
+        return CommandResult::Refused(Fill(Tr("Terminal", "cannot write \"%1\": %2"), {*request.ics, file.errorString().toStdString()}));
     return {};
 }
 

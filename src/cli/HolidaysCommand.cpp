@@ -9,6 +9,7 @@
 #include "cli/DateArg.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
+#include "cli/TerminalLanguage.h"
 
 namespace mirelan::cli {
 
@@ -33,13 +34,13 @@ bool ReadWholeFile(const DataRoot& root, std::string_view name, std::string& byt
 
 CommandResult RunHolidays(const CommandRequest& request, const Environment& env)
 {
-    if (request.operands.size() != 1) return CommandResult::Usage("give one year, e.g. mirelan holidays 2027");
+    if (request.operands.size() != 1) return CommandResult::Usage(Tr("Terminal", "give one year, e.g. mirelan holidays 2027"));
     const std::string& text = request.operands.front();
     const bool digits = text.size() == 4 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     const int year = digits ? std::stoi(text) : 0;
     if (year < kFirstYear || year > kLastYear)
-        return CommandResult::Usage("bad year: " + text + " (use " + std::to_string(kFirstYear) + " to " +
-                                    std::to_string(kLastYear) + ")");
+        return CommandResult::Usage(Fill(Tr("Terminal", "bad year: %1 (use %2 to %3)"),
+                                         {text, std::to_string(kFirstYear), std::to_string(kLastYear)}));
     bool rootMissing = false;
     if (auto stop = CheckRootForReading(env, &rootMissing)) return *stop;
 
@@ -57,10 +58,15 @@ CommandResult RunHolidays(const CommandRequest& request, const Environment& env)
         else if (!TakesAddedYearLines(bytes)) scan.lineFound = true;
     }
     if (!overBound.empty())
-        result.err += "mirelan: warning: " + overBound + " (only its first " +
-                      std::to_string(File::kWholeFileMaxBytes >> 20) + " MiB were read)\n";
+        result.err += "mirelan: " +
+                      Fill(Tr("Terminal", "warning: %1 (only its first %2 MiB were read)"),
+                           {overBound, std::to_string(File::kWholeFileMaxBytes >> 20)}) +
+                      "\n";
     if (scan.reports > 0)
-        result.err += "mirelan: warning: 休日データが不正です。 " + Utf8(scan.reportLine.substr(0, scan.reportLine.find(u'\n'))) + "\n";
+        result.err += "mirelan: " +
+                      Fill(Tr("Terminal", "warning: the holiday file has a line it cannot read: %1"),
+                           {Utf8(scan.reportLine.substr(0, scan.reportLine.find(u'\n')))}) +
+                      "\n";
     const HolidayFlags flags = scan.lineFound ? scan.flags : LawHolidays(year);
     for (int month = 1; month <= HolidayFlags::kMonths; ++month) {
         for (int day = 1; day <= HolidayFlags::kDays; ++day) {

@@ -2,6 +2,7 @@
 
 #include "cli/DateArg.h"
 #include "storage/TextFiles.h"
+#include "cli/TerminalLanguage.h"
 
 namespace mirelan::cli {
 
@@ -28,15 +29,15 @@ std::string TsvLine(int slot, const TaskEntry& entry)
 CommandResult RunList(const CommandRequest& request, const Environment& env)
 {
     const bool tsv = request.format == "tsv";
-    if (!tsv && request.format != "text") return CommandResult::Usage("bad format: " + request.format + " (use text or tsv)");
+    if (!tsv && request.format != "text") return CommandResult::Usage(Fill(Tr("Terminal", "bad format: %1 (use text or tsv)"), {request.format}));
     std::vector<std::string> operands = request.operands;
     std::string error;
     const std::optional<ListTarget> target =
         TakeTarget(operands, request.sideB, !operands.empty(), env.clock.Today(), &error);
     if (!target) return CommandResult::Usage(error);
-    if (!operands.empty()) return CommandResult::Usage("unexpected operand: " + operands.front());
+    if (!operands.empty()) return CommandResult::Usage(Fill(Tr("Terminal", "unexpected operand: %1"), {operands.front()}));
     if (request.allOpen && (request.sideB || !request.operands.empty()))
-        return CommandResult::Usage("--all-open lists every day; give no date or --side-b with it");
+        return CommandResult::Usage(Tr("Terminal", "--all-open lists every day; give no date or --side-b with it"));
 
     bool rootMissing = false;
     if (auto stop = CheckRootForReading(env, &rootMissing)) return *stop;

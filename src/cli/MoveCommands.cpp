@@ -6,6 +6,7 @@
 #include "storage/TaskFile.h"
 #include "storage/TextFiles.h"
 #include "tasks/TaskMoves.h"
+#include "cli/TerminalLanguage.h"
 
 namespace mirelan::cli {
 
@@ -33,9 +34,9 @@ CommandResult MoveSlot(const Environment& env, const ListTarget& from, int slot,
 {
     // Past the last four-digit year there is no file the task could be found in.
     if (!to.list.sideB && !IsTaskDate(to.list.date))
-        return CommandResult::Refused("no task can be kept for " + to.list.Describe() + " (only " +
-                                      FormatIsoDate({kFirstTaskYear, 1, 1}) + " to " +
-                                      FormatIsoDate({kLastTaskYear, 12, 31}) + "); nothing was changed");
+        return CommandResult::Refused(Fill(Tr("Terminal", "no task can be kept for %1 (only %2 to %3); nothing was changed"),
+                                           {to.list.Describe(), FormatIsoDate({kFirstTaskYear, 1, 1}),
+                                            FormatIsoDate({kLastTaskYear, 12, 31})}));
     WriteSession session;
     if (auto stop = session.Begin(env)) return *stop;
     TextFiles files(env.root);
@@ -43,7 +44,7 @@ CommandResult MoveSlot(const Environment& env, const ListTarget& from, int slot,
     std::optional<TaskList> list = LoadList(files, from, &error);
     if (!list) return CommandResult::Refused(error);
     TaskEntry& entry = list->Slot(slot - 1);
-    if (!entry.IsTask()) return CommandResult::Refused(from.Describe() + " has no task " + std::to_string(slot));
+    if (!entry.IsTask()) return CommandResult::Refused(Fill(Tr("Terminal", "%1 has no task %2"), {from.Describe(), std::to_string(slot)}));
     if (DestinationFull(files, to)) return CommandResult::Refused(to.fullMessage);
 
     const std::string targetPath = to.list.FileName();
@@ -58,7 +59,7 @@ CommandResult MoveSlot(const Environment& env, const ListTarget& from, int slot,
         if (!RestoreTarget(env.root, targetPath, before, &restoreError)) error += "; " + restoreError;
         return CommandResult::Refused(error);
     }
-    return {kExitOk, "moved to " + to.list.Describe() + ": " + moved + "\n", {}};
+    return {kExitOk, Fill(Tr("Terminal", "moved to %1: %2"), {to.list.Describe(), moved}) + "\n", {}};
 }
 
 std::u16string DateFieldOf(const Date& d) { return DateField(d.year, d.month, d.day); }
@@ -68,57 +69,58 @@ std::u16string DateFieldOf(const Date& d) { return DateField(d.year, d.month, d.
 CommandResult RunCarry(const CommandRequest& request, const Environment& env)
 {
     std::vector<std::string> operands = request.operands;
-    if (operands.empty()) return CommandResult::Usage("missing task number");
-    if (operands.size() > 2) return CommandResult::Usage("unexpected operand: " + operands.back());
+    if (operands.empty()) return CommandResult::Usage(Tr("Terminal", "missing task number"));
+    if (operands.size() > 2) return CommandResult::Usage(Fill(Tr("Terminal", "unexpected operand: %1"), {operands.back()}));
     const Date today = env.clock.Today();
     std::string error;
     const auto from = TakeTarget(operands, false, operands.size() == 2, today, &error);
     if (!from) return CommandResult::Usage(error);
-    if (operands.empty()) return CommandResult::Usage("missing task number");  // a date alone
+    if (operands.empty()) return CommandResult::Usage(Tr("Terminal", "missing task number"));  // a date alone
     const auto slot = ParseSlot(operands.front(), &error);
     if (!slot) return CommandResult::Usage(error);
     const Date nextDay = NextDay(from->date);
     Date day = nextDay;
     if (request.to) {
         const auto to = ParseDateArg(*request.to, today);
-        if (!to) return CommandResult::Usage("bad date: " + *request.to + " (use YYYY-MM-DD, today, tomorrow or +N)");
+        if (!to) return CommandResult::Usage(Fill(Tr("Terminal", "bad date: %1 (use YYYY-MM-DD, today, tomorrow or +N)"), {*request.to}));
         day = *to;
     }
     // Saving the day without the task would then drop the copy just added.
-    if (day == from->date) return CommandResult::Refused("この項目はすでにこの日の予定です。");
-    const std::string full = day == nextDay ? "明日の予定件数が３０あります。追加できません。"
-                                            : "この日の予定件数が３０あります。追加できません。 (" + FormatIsoDate(day) + ")";
+    if (day == from->date) return CommandResult::Refused(Tr("Terminal", "the task is already on that day"));
+    const std::string full = day == nextDay
+                                 ? Tr("Terminal", "the next day already holds 30 tasks; the task was not moved")
+                                 : Fill(Tr("Terminal", "%1 already holds 30 tasks; the task was not moved"), {FormatIsoDate(day)});
     return MoveSlot(env, *from, *slot, Destination {ListTarget {false, day}, DateFieldOf(day), true, full});
 }
 
 CommandResult RunMove(const CommandRequest& request, const Environment& env)
 {
     std::vector<std::string> operands = request.operands;
-    if (operands.empty()) return CommandResult::Usage("missing task number");
-    if (operands.size() > 2) return CommandResult::Usage("unexpected operand: " + operands.back());
+    if (operands.empty()) return CommandResult::Usage(Tr("Terminal", "missing task number"));
+    if (operands.size() > 2) return CommandResult::Usage(Fill(Tr("Terminal", "unexpected operand: %1"), {operands.back()}));
     const Date today = env.clock.Today();
     std::string error;
     const auto from = TakeTarget(operands, request.sideB, operands.size() == 2, today, &error);
     if (!from) return CommandResult::Usage(error);
-    if (operands.empty()) return CommandResult::Usage("missing task number");  // a date alone
+    if (operands.empty()) return CommandResult::Usage(Tr("Terminal", "missing task number"));  // a date alone
     const auto slot = ParseSlot(operands.front(), &error);
     if (!slot) return CommandResult::Usage(error);
 
     if (!from->sideB) {
-        if (request.to) return CommandResult::Usage("--to is for moving from --side-b to a day");
+        if (request.to) return CommandResult::Usage(Tr("Terminal", "--to is for moving from --side-b to a day"));
         return MoveSlot(env, *from, *slot,
                         Destination {ListTarget {true, today}, std::u16string(kSideBDateField), false,
-                                     "Ｂの予定件数が３０あります。追加できません。"});
+                                     Tr("Terminal", "Side B already holds 30 tasks; the task was not moved")});
     }
     Date day = today;
     if (request.to) {
         const auto to = ParseDateArg(*request.to, today);
-        if (!to) return CommandResult::Usage("bad date: " + *request.to + " (use YYYY-MM-DD, today, tomorrow or +N)");
+        if (!to) return CommandResult::Usage(Fill(Tr("Terminal", "bad date: %1 (use YYYY-MM-DD, today, tomorrow or +N)"), {*request.to}));
         day = *to;
     }
     return MoveSlot(env, *from, *slot,
                     Destination {ListTarget {false, day}, DateFieldOf(day), false,
-                                 "この日の予定件数が３０あります。追加できません。 (" + FormatIsoDate(day) + ")"});
+                                 Fill(Tr("Terminal", "%1 already holds 30 tasks; the task was not moved"), {FormatIsoDate(day)})});
 }
 
 }  // namespace mirelan::cli

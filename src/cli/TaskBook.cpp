@@ -18,6 +18,7 @@
 #include "platform/File.h"
 #include "storage/TaskFile.h"
 #include "storage/TextFiles.h"
+#include "cli/TerminalLanguage.h"
 
 namespace mirelan::cli {
 
@@ -60,7 +61,7 @@ std::optional<Date> DateOfDayFileName(std::string name)
 
 std::string ListTarget::FileName() const { return sideB ? std::string(kSideBFileName) : MakeDayFileName(date); }
 
-std::string ListTarget::Describe() const { return sideB ? "Side B" : FormatIsoDate(date); }
+std::string ListTarget::Describe() const { return sideB ? Tr("Terminal", "Side B") : FormatIsoDate(date); }
 
 std::optional<ListTarget> TakeTarget(std::vector<std::string>& operands, bool sideB, bool dateFirst,
                                      const Date& today, std::string* error)
@@ -69,19 +70,19 @@ std::optional<ListTarget> TakeTarget(std::vector<std::string>& operands, bool si
     if (operands.empty() || (!dateFirst && !LooksLikeDateArg(operands.front()))) {
         // A clock set past 9999 (or before 1000) names a day no file can hold.
         if (!sideB && !IsTaskDate(today)) {
-            *error = "today (" + FormatIsoDate(today) + ") is outside the days a task can be kept for";
+            *error = Fill(Tr("Terminal", "today (%1) is outside the days a task can be kept for"), {FormatIsoDate(today)});
             return std::nullopt;
         }
         return target;
     }
     const std::string text = operands.front();
     if (sideB) {
-        *error = "give a date or --side-b, not both";
+        *error = Tr("Terminal", "give a date or --side-b, not both");
         return std::nullopt;
     }
     const std::optional<Date> date = ParseDateArg(text, today);
     if (!date) {
-        *error = "bad date: " + text + " (use YYYY-MM-DD, today, tomorrow or +N)";
+        *error = Fill(Tr("Terminal", "bad date: %1 (use YYYY-MM-DD, today, tomorrow or +N)"), {text});
         return std::nullopt;
     }
     target.date = *date;
@@ -96,7 +97,7 @@ std::optional<int> ParseSlot(std::string_view text, std::string* error)
                         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (digits) slot = std::stoi(std::string(text));
     if (!digits || slot < 1 || slot > TaskList::kSlots) {
-        *error = "bad task number: " + std::string(text) + " (use 1 to 30, as `mirelan list` numbers them)";
+        *error = Fill(Tr("Terminal", "bad task number: %1 (use 1 to 30, as `mirelan list` numbers them)"), {std::string(text)});
         return std::nullopt;
     }
     return slot;
@@ -132,17 +133,17 @@ std::vector<Date> DayFileDates(const DataRoot& root)
 std::optional<CommandResult> CheckRootForReading(const Environment& env, bool* rootMissing)
 {
     *rootMissing = !FolderExists(env.root.Dir());
-    if (*rootMissing && env.rootNamed) return CommandResult::Usage("no data folder at " + env.root.Dir());
+    if (*rootMissing && env.rootNamed) return CommandResult::Usage(Fill(Tr("Terminal", "no data folder at %1"), {env.root.Dir()}));
     return std::nullopt;
 }
 
 std::optional<CommandResult> WriteSession::Begin(const Environment& env)
 {
     if (!FolderExists(env.root.Dir())) {
-        if (env.rootNamed) return CommandResult::Usage("no data folder at " + env.root.Dir());
+        if (env.rootNamed) return CommandResult::Usage(Fill(Tr("Terminal", "no data folder at %1"), {env.root.Dir()}));
         std::string error;
         if (!MakeDirectories(env.root.Dir(), &error))
-            return CommandResult::Refused("cannot create the data folder " + error);
+            return CommandResult::Refused(Fill(Tr("Terminal", "cannot create the data folder %1"), {error}));
     }
     const std::optional<std::string> lockPath = env.root.Resolve(kLockFileName);
     bool heldElsewhere = false;
@@ -159,10 +160,12 @@ std::optional<CommandResult> WriteSession::Begin(const Environment& env)
         const int reason = lockPath ? errno : EINVAL;
         if (heldElsewhere)
             return CommandResult {kExitLocked, {},
-                                  "mirelan: the Mirelan window is open on " + env.root.Dir() +
-                                      "; close it first (nothing was changed)\n"};
-        return CommandResult::Refused("cannot take the lock " +
-                                      (lockPath ? lockError : DescribeFileError(kLockFileName, reason)));
+                                  "mirelan: " +
+                                      Fill(Tr("Terminal", "the Mirelan window is open on %1; close it first (nothing was changed)"),
+                                           {env.root.Dir()}) +
+                                      "\n"};
+        return CommandResult::Refused(Fill(Tr("Terminal", "cannot take the lock %1"),
+                                           {lockPath ? lockError : DescribeFileError(kLockFileName, reason)}));
     }
     EnsureDataDirectory(env.root);
     m_held.emplace();

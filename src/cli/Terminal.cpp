@@ -12,6 +12,7 @@
 #include "cli/ListCommand.h"
 #include "cli/MoveCommands.h"
 #include "platform/DataRoot.h"
+#include "cli/TerminalLanguage.h"
 
 namespace mirelan::cli {
 
@@ -42,7 +43,7 @@ bool IsCommandName(const std::string& name) { return Runners().count(name) != 0;
 CommandResult RunCommand(const CommandRequest& request, const Environment& env)
 {
     auto it = Runners().find(request.command);
-    if (it == Runners().end()) return CommandResult::Usage("unknown command: " + request.command);
+    if (it == Runners().end()) return CommandResult::Usage(Fill(Tr("Terminal", "unknown command: %1"), {request.command}));
     CopyMergeScope merges(env.root);
     CommandResult result = it->second(request, env);
     result.err += merges.Notes();

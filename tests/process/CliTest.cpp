@@ -60,6 +60,10 @@ protected:
         // The program's today, fixed: a run across midnight would otherwise
         // put "today" and "+1" on other days than the test expects.
         setenv("MIRELAN_TODAY", "2026-12-14", 1);
+        // The messages compared here are the English ones.
+        setenv("LANG", "C.UTF-8", 1);
+        unsetenv("LC_ALL");
+        unsetenv("LC_MESSAGES");
     }
     void TearDown() override { unsetenv("MIRELAN_TODAY"); }
 
@@ -153,10 +157,10 @@ TEST_F(CliTest, AddToAFullListIsRefusedAndChangesNothing)
 
     const Outcome day = Mirelan({"add", "2030-01-01", "one more"});
     EXPECT_EQ(day.status, 1);
-    EXPECT_NE(day.err.find("の予定件数が３０あります。追加できません。"), std::string::npos) << day.err;
+    EXPECT_NE(day.err.find("mirelan: 2030-01-01 already holds 30 tasks; the task was not added\n"), std::string::npos) << day.err;
     const Outcome b = Mirelan({"add", "--side-b", "one more"});
     EXPECT_EQ(b.status, 1);
-    EXPECT_NE(b.err.find("Ｂの予定件数が３０あります。追加できません。"), std::string::npos) << b.err;
+    EXPECT_NE(b.err.find("Side B already holds 30 tasks; the task was not added"), std::string::npos) << b.err;
     EXPECT_EQ(data.Snapshot(), before);
 }
 
@@ -370,7 +374,7 @@ TEST_F(CliTest, TasksPastTheThirtiethAreListedExportedAndKeptByEveryCommand)
         {{"done", "2030-01-05", "1"}, 0, "1 [x] task 1"},
         {{"remove", "2030-01-05", "1"}, 0, "removed: task 2"},  // open tasks come first
         {{"carry", "2030-01-05", "1"}, 0, "moved to 2030-01-06: task 3"},
-        {{"carry", "2030-01-04", "1"}, 1, "明日の予定件数が３０あります。"},
+        {{"carry", "2030-01-04", "1"}, 1, "the next day already holds 30 tasks"},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.args[0] + " " + step.args[1]);
@@ -419,7 +423,7 @@ TEST_F(CliTest, HolidaysComeFromTheFileElseFromTheGenerator)
 
     const Outcome bad = Mirelan({"holidays", "2031"});
     EXPECT_EQ(bad.status, 0);
-    EXPECT_NE(bad.err.find("休日データが不正です。"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("the holiday file has a line it cannot read"), std::string::npos) << bad.err;
 
     const Outcome generated = Mirelan({"holidays", "2027"});
     EXPECT_EQ(generated.status, 0) << generated.err;
@@ -509,7 +513,7 @@ TEST_F(CliTest, CarryAndMoveTakeATaskToItsNewList)
     const Step steps[] = {
         {{"carry", "2030-01-05", "1"}, 0, "moved to 2030-01-06: open"},
         {{"carry", "2030-01-05", "2", "--to", "2030-02-01"}, 0, "moved to 2030-02-01: done"},
-        {{"carry", "2030-01-05", "1", "--to", "2030-01-05"}, 1, "この項目はすでにこの日の予定です。"},
+        {{"carry", "2030-01-05", "1", "--to", "2030-01-05"}, 1, "the task is already on that day"},
         {{"move", "2030-01-05", "1"}, 0, "moved to Side B: open2"},
         {{"move", "--side-b", "1", "--to", "2030-01-07"}, 0, "moved to 2030-01-07: open2"},
         {{"move", "--side-b", "1"}, 1, "Side B has no task 1"},
@@ -561,12 +565,12 @@ TEST_F(CliTest, CarryAndMoveToAFullListAreRefusedAndChangeNothing)
 
     const Outcome carry = Mirelan({"carry", "2030-01-05", "1"});
     EXPECT_EQ(carry.status, 1);
-    EXPECT_NE(carry.err.find("明日の予定件数が３０あります。追加できません。"), std::string::npos) << carry.err;
+    EXPECT_NE(carry.err.find("the next day already holds 30 tasks; the task was not moved"), std::string::npos) << carry.err;
     const Outcome move = Mirelan({"move", "2030-01-05", "1"});
     EXPECT_EQ(move.status, 1);
-    EXPECT_NE(move.err.find("Ｂの予定件数が３０あります。追加できません。"), std::string::npos) << move.err;
+    EXPECT_NE(move.err.find("Side B already holds 30 tasks; the task was not moved"), std::string::npos) << move.err;
     const Outcome back = Mirelan({"move", "--side-b", "1", "--to", "2030-01-06"});
     EXPECT_EQ(back.status, 1);
-    EXPECT_NE(back.err.find("この日の予定件数が３０あります。追加できません。"), std::string::npos) << back.err;
+    EXPECT_NE(back.err.find("mirelan: 2030-01-06 already holds 30 tasks; the task was not moved\n"), std::string::npos) << back.err;
     EXPECT_EQ(data.Snapshot(), before);
 }
