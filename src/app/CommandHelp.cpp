@@ -112,8 +112,10 @@ std::string CommandHelpText(const CommandSpec& spec)
         left.resize(std::max<size_t>(left.size(), 16), ' ');
         text += "  " + left + " " + Tr("Help", o.help) + "\n";
     }
-    text += "\n" + Tr("Help", "Status: 0 done, 1 refused, 2 bad command line, 3 the window is open on the\n"
-                              "data folder (a command that writes refuses then and changes nothing).\n");
+    // Appended piece by piece: GCC 12 warns wrongly about "\n" + string here.
+    text += '\n';
+    text += Tr("Help", "Status: 0 done, 1 refused, 2 bad command line, 3 the window is open on the\n"
+                       "data folder (a command that writes refuses then and changes nothing).\n");
     return text;
 }
 
