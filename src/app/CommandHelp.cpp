@@ -105,14 +105,17 @@ std::string CommandSummaries()
 std::string CommandHelpText(const CommandSpec& spec)
 {
     std::string text = Fill(Tr("Help", "Usage: mirelan [--root DIR] %1"), {spec.synopsis}) + "\n\n" + Tr("Help", spec.details);
-    if (std::string(spec.synopsis).find("[DATE") != std::string::npos) text += "\n" + Tr("Help", kDates);
+    // Appended piece by piece: GCC 12 warns wrongly about "\n" + string.
+    if (std::string(spec.synopsis).find("[DATE") != std::string::npos) {
+        text += '\n';
+        text += Tr("Help", kDates);
+    }
     text += "\n";
     for (const CommandOption& o : spec.options) {
         std::string left = std::string("--") + o.name + (o.valueName ? std::string(" ") + o.valueName : "");
         left.resize(std::max<size_t>(left.size(), 16), ' ');
         text += "  " + left + " " + Tr("Help", o.help) + "\n";
     }
-    // Appended piece by piece: GCC 12 warns wrongly about "\n" + string here.
     text += '\n';
     text += Tr("Help", "Status: 0 done, 1 refused, 2 bad command line, 3 the window is open on the\n"
                        "data folder (a command that writes refuses then and changes nothing).\n");
