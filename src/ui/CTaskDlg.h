@@ -263,6 +263,10 @@ private:
     int m_calMonth = 0;
     int m_calDay = 0;
     HolidayFlags m_holidayFlags;
+    // The flags of a year line that could not be read to its end, as far as
+    // they were read. While none is toggled, that line is left as it stands:
+    // written back, it would lose every day after the damage.
+    std::optional<HolidayFlags> m_damagedLineFlags;
 
     QTimer m_editPause;
     QTimer m_dayWatch;

@@ -46,6 +46,7 @@ void CTaskDlg::GenerateHolidayFile()
 void CTaskDlg::LoadHolidayYear(int year)
 {
     m_holidayFlags.Clear();
+    m_damagedLineFlags.reset();
     File file;
     if (!file.Open(m_root, kHolidayFileName, File::Mode::Read, nullptr)) return;
     // Only the year's line is decoded: the file holds 52 years.
@@ -71,6 +72,7 @@ void CTaskDlg::LoadHolidayYear(int year)
     const YearScan scan = ScanYearLine(DecodeCp932(line));
     m_holidayFlags = scan.flags;
     // One box for the load, however many places of the line are wrong.
+    if (scan.reports > 0) m_damagedLineFlags = scan.flags;
     if (scan.reports > 0)
         m_prompts.Message(this, {ReportText(scan.reportLine), QStringLiteral("休日データが不正です。"),
                                  PromptButtons::Ok, PromptIcon::None});
@@ -91,6 +93,7 @@ bool CTaskDlg::WriteHolidayYear(int year, std::string& error, bool& renameFailed
 {
     renameFailed = false;
     if (year == 0) return true;  // no month has been shown yet
+    if (m_damagedLineFlags && *m_damagedLineFlags == m_holidayFlags) return true;  // untouched: keep it as it stands
     return SaveHolidayYearFile(m_root, year, m_holidayFlags, &error, &renameFailed);
 }
 

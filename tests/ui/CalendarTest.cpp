@@ -379,12 +379,28 @@ TEST_F(CalendarTest, DamagedShortLineIsShownWhole)
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].text, "2026,1-1,2/3,\n");
     EXPECT_EQ(dlg->Holidays().Count(), 0);
-    // Leaving the year writes back what was read, which mends the line; the
-    // next year, which the file lacks, gets its line.
+    // Leaving the year leaves the damaged line as it stands: written back from
+    // what was read it would be "2026,", every day after the damage gone. The
+    // next year, which the file lacks, gets no line: a file with a damaged
+    // line takes no added lines.
     Click(ctl::kNextMonth);
-    EXPECT_EQ(tmp.Read(kHolidayFile), "2026,\n" + BuildYearLine(2027, LawHolidays(2027)));
+    EXPECT_EQ(tmp.Read(kHolidayFile), "2026,1-1,2/3,\n");
     Click(ctl::kPrevMonth);
-    EXPECT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked.size(), 2u) << "the line is still damaged, and said so again";
+    Click(ctl::kClose);
+    EXPECT_EQ(tmp.Read(kHolidayFile).substr(0, 14), "2026,1-1,2/3,\n") << "CLOSE leaves it too";
+}
+
+// A toggle in a year whose line is damaged is the user's own change: it is
+// written, from the days that could be read.
+TEST_F(CalendarTest, AToggleInAYearWithADamagedLineIsWritten)
+{
+    tmp.Write(kHolidayFile, "2026,12/6,1-1,\n");
+    Start();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    Click(ctl::kHoliday);
+    Click(ctl::kClose);
+    EXPECT_EQ(tmp.Read(kHolidayFile), "2026,12/6,12/13,\n");
 }
 
 TEST_F(CalendarTest, SaveKeepsAHandWrittenLastLineWithoutLf)
