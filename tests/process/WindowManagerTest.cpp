@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -67,9 +68,22 @@ protected:
         ASSERT_TRUE(Within(10s, [&] { return std::filesystem::exists("/tmp/.X11-unix/X" + display.substr(1)); }))
             << logs.Read("xvfb.err");
         ASSERT_GT(server, 0);
-        Background({kOpenbox, "--sm-disable"}, "openbox");
+        // The socket comes before the server takes clients: a window manager
+        // started in between finds no display and ends at once.
+        ASSERT_TRUE(Within(30s, [&] { return Tool({kXdotool, "getdisplaygeometry"}).status == 0; }))
+            << logs.Read("xvfb.err");
+        pid_t openbox = Background({kOpenbox, "--sm-disable"}, "openbox");
         // wmctrl speaks to the window manager; it answers once openbox runs.
-        ASSERT_TRUE(Within(10s, [&] { return Tool({kWmctrl, "-m"}).status == 0; })) << logs.Read("openbox.err");
+        // On a loaded machine that can take a while, and an openbox that
+        // ended on the way is started again.
+        ASSERT_TRUE(Within(30s, [&] {
+            if (Tool({kWmctrl, "-m"}).status == 0) return true;
+            if (::waitpid(openbox, nullptr, WNOHANG) == openbox) {
+                std::erase(started, openbox);  // gone: nothing to end later
+                openbox = Background({kOpenbox, "--sm-disable"}, "openbox");
+            }
+            return false;
+        })) << logs.Read("openbox.out") << logs.Read("openbox.err");
     }
 
     void TearDown() override
