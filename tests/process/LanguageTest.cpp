@@ -14,12 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "support/ScopedEnv.h"
 #include "support/Spawn.h"
 #include "support/TempRoot.h"
 
-using mirelan::test::Spawn;
+using mirelan::test::Outcome;
+using mirelan::test::RunCaptured;
+using mirelan::test::ScopedEnv;
 using mirelan::test::TempRoot;
-using mirelan::test::WaitFor;
 
 namespace {
 
@@ -110,50 +112,27 @@ TEST(LanguageRule, TellsJapaneseAndEnglishLinesApart)
     }
 }
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
 // Runs the program with only LANG naming the locale, as on a desktop whose
 // language is set once.
 class LanguageTest : public ::testing::Test {
 protected:
     TempRoot logs, data;
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
-
-    void SetUp() override
-    {
-        for (const char* name : {"LANG", "LC_ALL", "LC_MESSAGES", "LANGUAGE", "MIRELAN_TODAY", "MIRELAN_LOCK_WAIT_MS"}) {
-            const char* value = std::getenv(name);
-            saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-            unsetenv(name);
-        }
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        setenv("MIRELAN_TODAY", "2026-12-14", 1);
-        // The refusal of a locked folder at once, not after the usual wait.
-        setenv("MIRELAN_LOCK_WAIT_MS", "0", 1);
-    }
-    void TearDown() override
-    {
-        for (const auto& [name, value] : saved) {
-            if (value) setenv(name.c_str(), value->c_str(), 1);
-            else unsetenv(name.c_str());
-        }
-    }
+    // The refusal of a locked folder at once, not after the usual wait.
+    ScopedEnv env {{"LANG", std::nullopt},
+                   {"LC_ALL", std::nullopt},
+                   {"LC_MESSAGES", std::nullopt},
+                   {"LANGUAGE", std::nullopt},
+                   {"DISPLAY", std::nullopt},
+                   {"WAYLAND_DISPLAY", std::nullopt},
+                   {"MIRELAN_TODAY", "2026-12-14"},
+                   {"MIRELAN_LOCK_WAIT_MS", "0"}};
 
     Outcome Run(const char* lang, const std::vector<std::string>& args)
     {
         setenv("LANG", lang, 1);
         std::vector<std::string> argv {MIRELAN_BINARY};
         argv.insert(argv.end(), args.begin(), args.end());
-        Outcome outcome;
-        outcome.status = WaitFor(Spawn(argv, logs.Path("out.log"), logs.Path("err.log")));
-        outcome.out = logs.Read("out.log");
-        outcome.err = logs.Read("err.log");
-        return outcome;
+        return RunCaptured(argv, logs.Dir());
     }
 };
 

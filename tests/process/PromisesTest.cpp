@@ -17,10 +17,14 @@
 #include <thread>
 #include <vector>
 
+#include "support/ScopedEnv.h"
 #include "support/Spawn.h"
 #include "support/TempRoot.h"
 
 using mirelan::test::LockHeld;
+using mirelan::test::Outcome;
+using mirelan::test::RunCaptured;
+using mirelan::test::ScopedEnv;
 using mirelan::test::Spawn;
 using mirelan::test::TempRoot;
 using mirelan::test::WaitFor;
@@ -32,49 +36,9 @@ namespace {
 constexpr char kToday[] = "2030-01-05";
 constexpr char kTodayField[] = "20300105";
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Sets (or, with nullopt, removes) environment variables for its lifetime.
-class ScopedEnv {
-public:
-    ScopedEnv(std::initializer_list<std::pair<const char*, std::optional<std::string>>> vars)
-    {
-        for (const auto& [name, value] : vars) {
-            const char* was = std::getenv(name);
-            m_saved.emplace_back(name, was ? std::optional<std::string>(was) : std::nullopt);
-            if (value)
-                ::setenv(name, value->c_str(), 1);
-            else
-                ::unsetenv(name);
-        }
-    }
-    ~ScopedEnv()
-    {
-        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
-            if (it->second)
-                ::setenv(it->first.c_str(), it->second->c_str(), 1);
-            else
-                ::unsetenv(it->first.c_str());
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
-};
-
 Outcome RunArgv(const TempRoot& logs, std::vector<std::string> argv, std::chrono::milliseconds limit = 2min)
 {
-    Outcome run;
-    run.status = WaitFor(Spawn(argv, logs.Path("out.log"), logs.Path("err.log")), limit);
-    run.out = logs.Read("out.log");
-    run.err = logs.Read("err.log");
-    return run;
+    return RunCaptured(argv, logs.Dir(), {}, limit);
 }
 
 Outcome Mirelan(const TempRoot& logs, std::vector<std::string> args)

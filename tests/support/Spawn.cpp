@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -59,6 +61,29 @@ bool LockHeld(const std::string& path)
     const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
     ::close(fd);
     return held;
+}
+
+namespace {
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+Outcome RunCaptured(const std::vector<std::string>& argv, const std::string& logDir,
+                    const std::vector<std::string>& extraEnv, std::chrono::milliseconds limit)
+{
+    const std::string out = logDir + "/out.log", err = logDir + "/err.log";
+    Outcome outcome;
+    outcome.status = WaitFor(Spawn(argv, out, err, extraEnv), limit);
+    outcome.out = Slurp(out);
+    outcome.err = Slurp(err);
+    return outcome;
 }
 
 }  // namespace mirelan::test

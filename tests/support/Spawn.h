@@ -18,6 +18,20 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& outFile, co
 // still running after `limit` is killed (-1 as well). -1 for pid -1.
 int WaitFor(pid_t pid, std::chrono::milliseconds limit = std::chrono::minutes(2));
 
+// A program run to its end: its exit status as WaitFor gives it, and what it
+// wrote to standard output and error.
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs argv to its end (or kills it after `limit`) with its output caught in
+// out.log and err.log inside the folder `logDir`.
+Outcome RunCaptured(const std::vector<std::string>& argv, const std::string& logDir,
+                    const std::vector<std::string>& extraEnv = {},
+                    std::chrono::milliseconds limit = std::chrono::minutes(2));
+
 // Whether some process holds the lock on the file.
 bool LockHeld(const std::string& path);
 

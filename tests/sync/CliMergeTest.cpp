@@ -12,11 +12,6 @@ using namespace mirelan::test;
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
-
 constexpr char kOpen[] = "\x96\xA2";
 constexpr char kDone[] = "\x8A\xAE";
 
@@ -39,11 +34,7 @@ protected:
     {
         std::vector<std::string> argv {MIRELAN_BINARY, "--root", data.Dir()};
         argv.insert(argv.end(), args.begin(), args.end());
-        Outcome o;
-        o.status = WaitFor(Spawn(argv, logs.Path("out"), logs.Path("err")));
-        o.out = logs.Read("out");
-        o.err = logs.Read("err");
-        return o;
+        return RunCaptured(argv, logs.Dir());
     }
 };
 
