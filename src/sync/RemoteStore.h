@@ -1,0 +1,78 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mirelan::sync {
+
+// The server's side of a sync as the sync engine sees it: one collection of
+// iCalendar objects, each at an href with an ETag. The CalDAV client is one
+// such store; the engine's own tests use one held in memory. Texts are UTF-8.
+
+struct RemoteEntry {
+    std::string href;  // as the server names it, path only ("/user/tasks/x.ics")
+    std::string etag;  // with its quotes, exactly as the server sent it
+};
+
+struct RemoteItem {
+    std::string href;
+    std::string etag;
+    std::string ics;  // the whole VCALENDAR text as the server holds it
+};
+
+// What the collection holds, or what changed in it since a token.
+struct RemoteListing {
+    // True: `changed` names every item the collection holds, and an item the
+    // caller knew that is not named is gone. False: only the changes since
+    // the token, with the gone ones in `removed`.
+    bool complete = true;
+    std::vector<RemoteEntry> changed;
+    std::vector<std::string> removed;  // hrefs
+    // The token to ask with next time; empty when the server offers none.
+    std::string token;
+};
+
+enum class WriteStatus {
+    Done,                // written; `etag` holds the new ETag when the server sent one
+    PreconditionFailed,  // 412: another device changed or made it meanwhile
+    NotFound,            // 404 on a delete or a conditional change: it is gone
+    Failed,              // anything else; `error` says what
+};
+
+struct WriteOutcome {
+    WriteStatus status = WriteStatus::Failed;
+    std::string etag;
+    std::string error;  // one line naming the server and the reason, never a secret
+};
+
+class RemoteStore {
+public:
+    virtual ~RemoteStore() = default;
+
+    // Everything (`token` empty) or what changed since `token`. A token the
+    // server no longer accepts gives the complete listing, not a failure.
+    // nullopt with `error` set (one line naming the server and the reason)
+    // when the server cannot be asked or answers wrongly.
+    virtual std::optional<RemoteListing> List(const std::string& token, std::string* error) = 0;
+
+    // The items at these hrefs. An href the server no longer has is left
+    // out of the answer; a failure of the whole request gives nullopt.
+    virtual std::optional<std::vector<RemoteItem>> Fetch(const std::vector<std::string>& hrefs,
+                                                         std::string* error) = 0;
+
+    // Writes one item. `ifMatch` empty: it must be new (If-None-Match: *);
+    // else it must still have that ETag (If-Match).
+    virtual WriteOutcome Put(const std::string& href, const std::string& ics, const std::string& ifMatch) = 0;
+
+    // Deletes one item if it still has that ETag.
+    virtual WriteOutcome Delete(const std::string& href, const std::string& ifMatch) = 0;
+
+    // The href a new item with this UID gets in the collection.
+    virtual std::string HrefFor(const std::string& uid) const = 0;
+
+    // "https://host/path" for messages: no user name, no password.
+    virtual std::string Describe() const = 0;
+};
+
+}  // namespace mirelan::sync
