@@ -1,6 +1,7 @@
 #include "calendar/HolidayStore.h"
 
 #include "calendar/HolidayFile.h"
+#include "platform/CodePage.h"
 #include "platform/File.h"
 
 #include <cerrno>
@@ -62,6 +63,16 @@ bool AddHolidayYearLine(const DataRoot& root, std::string_view fileBytes, int ye
     // only be mistaken for a rewrite cut short.
     if (renameFailed) RemoveFile(root, kHolidayReplacementName, nullptr);
     return false;
+}
+
+HolidayFlags ReadHolidayYear(const DataRoot& root, int year)
+{
+    std::string bytes, overBound;
+    if (!ReadAllBytes(root, kHolidayFileName, bytes, overBound) && overBound.empty()) return {};
+    const std::string_view line = YearLineBytes(bytes, year);
+    if (!line.empty()) return ScanYearLine(DecodeCp932(line)).flags;
+    if (!IsLawYear(year) || !TakesAddedYearLines(bytes)) return {};
+    return LawHolidays(year);
 }
 
 }  // namespace mirelan

@@ -25,4 +25,9 @@ bool SaveHolidayYearFile(const DataRoot& root, int year, const HolidayFlags& fla
 bool AddHolidayYearLine(const DataRoot& root, std::string_view fileBytes, int year, const HolidayFlags& flags,
                         std::string* error);
 
+// The year's flags as the calendar shows them, read and written nowhere: the
+// file's line for the year; without one, the law's days when the window would
+// add them; none for a file it cannot read or would add no line to.
+HolidayFlags ReadHolidayYear(const DataRoot& root, int year);
+
 }  // namespace mirelan

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -90,7 +91,6 @@ CMoveDateDlg::CMoveDateDlg(const Date& from, Prompts& prompts, QWidget* parent)
     setObjectName(QStringLiteral("CMoveDateDlg"));
     setWindowTitle(QStringLiteral("移動先の日付指定"));
     setFont(GothicFont());
-    setFixedSize(Dx(165), Dy(87));
     QPalette white = palette();
     white.setColor(QPalette::Window, ToQColor(kWhite));
     setPalette(white);
@@ -102,10 +102,11 @@ CMoveDateDlg::CMoveDateDlg(const Date& from, Prompts& prompts, QWidget* parent)
     ok->setGeometry(Dx(8), Dy(72), Dx(30), Dy(11));
     connect(ok, &QPushButton::clicked, this, &CMoveDateDlg::OnOK);
 
-    auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
+    // Spelled as every other box of the program spells it.
+    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
     cancel->setObjectName(QStringLiteral("ctl%1").arg(kCancel));
     cancel->setAutoDefault(false);
-    cancel->setGeometry(Dx(45), Dy(72), Dx(29), Dy(11));
+    cancel->setGeometry(Dx(42), Dy(72), Dx(40), Dy(11));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     m_dateText = new QLineEdit(DateText(m_start), this);
@@ -116,12 +117,17 @@ CMoveDateDlg::CMoveDateDlg(const Date& from, Prompts& prompts, QWidget* parent)
     m_spin->setObjectName(QStringLiteral("ctl%1").arg(kSpin));
     m_spin->setGeometry(Dx(70), Dy(4), Dx(10), Dy(13));
 
+    auto* listLabel = new QLabel(QStringLiteral("次の14日から選ぶ:"), this);
+    listLabel->setObjectName(QStringLiteral("ctl%1").arg(kListLabel));
+    listLabel->setGeometry(Dx(7), Dy(22), Dx(74), Dy(10));
+
     // In date order rather than sorted as text, which would put the January
     // days of a list begun in late December before the December ones.
     m_list = new QComboBox(this);
     m_list->setObjectName(QStringLiteral("ctl%1").arg(kList));
-    m_list->setGeometry(Dx(7), Dy(21), Dx(74), Dy(12));
+    m_list->setGeometry(Dx(7), Dy(33), Dx(74), Dy(12));
     m_list->setMaxVisibleItems(kListDays);
+    listLabel->setBuddy(m_list);
     Date day = from;
     for (int i = 0; i < kListDays; ++i) {
         day = NextDay(day);
@@ -131,13 +137,37 @@ CMoveDateDlg::CMoveDateDlg(const Date& from, Prompts& prompts, QWidget* parent)
     m_list->setCurrentIndex(-1);
     connect(m_list, &QComboBox::activated, this, &CMoveDateDlg::OnListPick);
 
+    // The grid was laid out in pixels at 96 DPI; it grows with the screen's
+    // DPI as the dialog units of the rest do.
+    const double scale = logicalDpiY() / 96.0;
+    m_grid = new MoveDateGrid(this, [this](const Date& picked) {
+        if (InRange(picked)) m_dateText->setText(DateText(picked));
+    });
+    m_grid->setObjectName(QStringLiteral("ctl%1").arg(kGrid));
+    m_grid->Place(QPoint(static_cast<int>(160 * scale), static_cast<int>(10 * scale)), scale);
+    m_grid->Choose(m_start);
+    // The grid follows the text, whoever changed it: typing, the spin, the
+    // list, or the grid itself.
+    connect(m_dateText, &QLineEdit::textChanged, this, [this](const QString& text) {
+        const std::optional<Date> date = ParseDateText(text);
+        m_grid->Choose(date && InRange(*date) ? date : std::nullopt);
+    });
+    // Room for the whole grid whatever the font makes of the dialog units.
+    const QRect grid = m_grid->geometry();
+    setFixedSize(std::max(Dx(165), grid.right() + static_cast<int>(8 * scale)),
+                 std::max(Dy(87), grid.bottom() + static_cast<int>(8 * scale)));
+
+    setTabOrder(m_grid, m_dateText);
     setTabOrder(m_dateText, m_spin);
     setTabOrder(m_spin, m_list);
     setTabOrder(m_list, ok);
     setTabOrder(ok, cancel);
-    m_dateText->setFocus(Qt::OtherFocusReason);
+    // Arrows choose and Enter confirms from the start; Tab leads to the text.
+    m_grid->setFocus(Qt::OtherFocusReason);
     m_dateText->selectAll();
 }
+
+void CMoveDateDlg::SetDayMarks(DayMarks marks) { m_grid->SetMarks(std::move(marks)); }
 
 QWidget* CMoveDateDlg::Control(int id) const { return findChild<QWidget*>(QStringLiteral("ctl%1").arg(id)); }
 
@@ -221,13 +251,17 @@ void CMoveDateDlg::keyPressEvent(QKeyEvent* event)
 void CMoveDateDlg::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QColor blue(0, 0, 255);
     painter.fillRect(rect(), ToQColor(kWhite));
-    painter.setPen(blue);
+    painter.setPen(ToQColor(kBlue));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    painter.setBrush(blue);
-    for (int c = 0; c < 6; ++c) {
-        for (int r = 0; r < 7; ++r) painter.drawRect(160 + 19 * c, 10 + 17 * r, 17, 14);
+    // The weekday of each of the grid's rows, at their left.
+    const MoveDateGrid& grid = *m_grid;
+    painter.setPen(ToQColor(kBlack));
+    for (int r = 0; r < MoveDateGrid::kRows; ++r) {
+        QRect cell = grid.CellRect(0, r).translated(grid.pos());
+        cell.moveRight(grid.x() - 2);
+        painter.setPen(ToQColor(r == 0 ? kRed : kBlack));
+        painter.drawText(cell, Qt::AlignRight | Qt::AlignVCenter, QString::fromUtf16(kWeekdayNames[r]));
     }
 }
 

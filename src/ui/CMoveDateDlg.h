@@ -6,6 +6,7 @@
 
 #include "calendar/Date.h"
 #include "calendar/TaskDateRange.h"
+#include "ui/MoveDateGrid.h"
 
 class QComboBox;
 class QLineEdit;
@@ -16,7 +17,8 @@ namespace mirelan {
 class Prompts;
 
 // Asks for the day a task is carried to: a date text "YYYY/MM/DD" with a spin
-// that steps it a day at a time, and a drop-down of the next 14 days. It opens
+// that steps it a day at a time, a drop-down of the next 14 days, and the
+// month of the chosen day as a grid of weeks to pick from. It opens
 // on the day after the calendar position, so OK on an untouched dialog carries
 // the task where the button alone would. OK keeps the dialog open, with a box
 // saying why, while the text is no real date of 1000 to 9999.
@@ -29,6 +31,8 @@ public:
     static constexpr int kDateText = 1111;
     static constexpr int kSpin = 1126;
     static constexpr int kList = 1127;
+    static constexpr int kListLabel = 1128;
+    static constexpr int kGrid = 1129;
     static constexpr int kListDays = 14;
     // The days a task can be carried to: the same as the plain carry's.
     static constexpr int kFirstYear = kFirstTaskYear;
@@ -42,6 +46,9 @@ public:
 
     // A control by its number, or nullptr.
     QWidget* Control(int id) const;
+    MoveDateGrid* Grid() const { return m_grid; }
+    // Holidays and days with a file, for the grid to show.
+    void SetDayMarks(DayMarks marks);
 
     // "2026/12/14"; and the date such a text names, if it names a real one.
     static QString DateText(const Date& date);
@@ -65,6 +72,7 @@ private:
     QLineEdit* m_dateText = nullptr;
     QComboBox* m_list = nullptr;
     QWidget* m_spin = nullptr;
+    MoveDateGrid* m_grid = nullptr;
 };
 
 }  // namespace mirelan

@@ -52,6 +52,7 @@ CTaskDlg::CTaskDlg(const DataRoot& root, Clock& clock, Prompts& prompts, QWidget
     CreateControls();
     ConnectControls();
     ConnectSaveAsYouGo();
+    ConnectKeys();
 }
 
 CTaskDlg::~CTaskDlg() = default;
@@ -124,8 +125,6 @@ bool CTaskDlg::OpenLockFile()
     m_prompts.Message(this, LockFailedBox(path ? error : DescribeFileError(std::string(kLockFileName), reason)));
     return false;
 }
-
-void CTaskDlg::FocusTitle() { m_titleLabel->setFocus(Qt::OtherFocusReason); }
 
 // ---- the shown list ------------------------------------------------------
 
@@ -222,6 +221,7 @@ void CTaskDlg::OnRowFocus(int row)
 {
     if (row != m_rows.CurrentRow()) FinishEdit();
     m_rows.SetCurrentRow(row);
+    m_lastFocusRow = row;
 }
 
 void CTaskDlg::OnScrollDown()

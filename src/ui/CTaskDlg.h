@@ -22,6 +22,7 @@
 #include "tasks/TaskMoves.h"
 #include "ui/ConflictNoticeBoxes.h"
 #include "ui/MonthPane.h"
+#include "ui/MoveDateGrid.h"
 #include "ui/TaskRows.h"
 #include "ui/WindowColors.h"
 #include "ui/WindowMover.h"
@@ -95,6 +96,18 @@ public:
     void OnShowSideB();
     void OnCarryForward();
     void OnMoveToOtherSide();
+    // "明日へ" by way of the destination dialog, whatever keys are held: the
+    // right-click on the button and its key.
+    void OnCarryForwardToChosenDay();
+
+    // Keys (CTaskDlgKeys.cpp). Each command key presses its control, so the
+    // key runs exactly what a click runs.
+    void OnPrevDay();
+    void OnNextDay();
+    void OnOtherSide();
+    // Up (-1) and Down (+1) from a row: the row above or below becomes
+    // current, in the same column; at the ends of the page the page turns.
+    void MoveRow(int step);
 
     // The calendar pane (CTaskDlgCalendar.cpp).
     void OnToggleHoliday();
@@ -173,6 +186,13 @@ private:
     void CreateControls();
     void ConnectControls();
     void ConnectSaveAsYouGo();
+    void ConnectKeys();
+    void SetTabOrder();
+    void CarryForward(bool askDestination);
+    // The destination dialog's holidays and day-file marks.
+    DayMarks DestinationDayMarks();
+    // A day click on `day`, after bringing its month to the calendar.
+    void ShowDayByKey(const Date& day);
     void BindControls();
     void PlaceControl(int id, int x, int y, int width, int height);
     void LayoutControls();
@@ -209,6 +229,9 @@ private:
     void FocusFirstRow();
     // Copies the rows back and writes the shown list; no box.
     bool WriteShownList(std::string& error);
+    // After a command: the focus to where typing goes, the current row's
+    // task edit. With no current row, the row that last had the focus (else
+    // row 0) becomes current, so the yellow row and the typing agree.
     void FocusTitle();
     // Calendar helpers (CTaskDlgCalendar.cpp).
     void SetHolidayButtonText(bool holiday);
@@ -277,6 +300,9 @@ private:
     Date m_knownToday;
     bool m_daySwitchWaiting = false;
     std::string m_lastSaveAsYouGoError;
+    // The row that last had the focus; where typing returns after a command
+    // that left no row current.
+    int m_lastFocusRow = 0;
 };
 
 }  // namespace mirelan

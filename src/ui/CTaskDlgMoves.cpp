@@ -8,8 +8,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <memory>
+
 #include "calendar/DateMath.h"
+#include "calendar/HolidayStore.h"
 #include "calendar/TaskDateRange.h"
+#include "platform/File.h"
 #include "platform/qt/Prompts.h"
 #include "storage/TaskFile.h"
 #include "ui/CMoveDateDlg.h"
@@ -106,6 +110,24 @@ bool CTaskDlg::MoveTaskTo(const MovingTask& task, std::string_view target, std::
     return false;
 }
 
+DayMarks CTaskDlg::DestinationDayMarks()
+{
+    // The shown year's flags as they stand, toggles not yet written included;
+    // any other year as the calendar would show it, read once and written
+    // nowhere.
+    auto years = std::make_shared<std::map<int, HolidayFlags>>();
+    (*years)[m_calYear] = m_holidayFlags;
+    const DataRoot& root = m_root;
+    DayMarks marks;
+    marks.holiday = [years, &root](const Date& day) {
+        auto it = years->find(day.year);
+        if (it == years->end()) it = years->emplace(day.year, ReadHolidayYear(root, day.year)).first;
+        return it->second.Get(day.month, day.day);
+    };
+    marks.hasFile = [&root](const Date& day) { return FileExists(root, MakeDayFileName(day)); };
+    return marks;
+}
+
 bool CTaskDlg::Confirm(const QString& text)
 {
     const MessageRequest ask {text, QStringLiteral("Mirelan"), PromptButtons::OkCancel, PromptIcon::Exclamation};
@@ -152,15 +174,23 @@ void CTaskDlg::OnMoveToOtherSide()
 
 void CTaskDlg::OnCarryForward()
 {
+    const Qt::KeyboardModifiers held = m_modifiers ? m_modifiers() : QGuiApplication::queryKeyboardModifiers();
+    CarryForward(held.testFlag(Qt::AltModifier));
+}
+
+void CTaskDlg::OnCarryForwardToChosenDay() { CarryForward(true); }
+
+void CTaskDlg::CarryForward(bool askDestination)
+{
     // The button is disabled on Side B; a held Alt must not get round that.
     if (!m_radioSideA->isChecked()) return;
 
     const Date from {m_calYear, m_calMonth, m_calDay};
     const Date nextDay = NextDay(from);
     Date destination = nextDay;
-    const Qt::KeyboardModifiers held = m_modifiers ? m_modifiers() : QGuiApplication::queryKeyboardModifiers();
-    if (held.testFlag(Qt::AltModifier)) {
+    if (askDestination) {
         CMoveDateDlg ask(from, m_prompts, this);
+        ask.SetDayMarks(DestinationDayMarks());
         const int result = m_prompts.RunDialog(ask);
         FocusTitle();
         if (result != QDialog::Accepted) return;

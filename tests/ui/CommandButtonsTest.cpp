@@ -140,7 +140,7 @@ TEST_F(TaskDlgTest, RedisplayPutsDoneTasksLastAndClosesGaps)
     EXPECT_EQ(QApplication::focusWidget(), Text(0));
 }
 
-TEST_F(TaskDlgTest, DialogButtonsRunTheirDialogAndLeaveTheFocusOnTheTitle)
+TEST_F(TaskDlgTest, DialogButtonsRunTheirDialogAndReturnTheFocusToTheCurrentRow)
 {
     Start();
     const std::pair<int, const char*> buttons[] = {
@@ -151,7 +151,7 @@ TEST_F(TaskDlgTest, DialogButtonsRunTheirDialogAndLeaveTheFocusOnTheTitle)
         prompts.dialogs.clear();
         QTest::mouseClick(Button(id), Qt::LeftButton);
         EXPECT_EQ(prompts.dialogs, (std::vector<QString> {dialog}));
-        EXPECT_EQ(QApplication::focusWidget(), Widget(ctl::kTitle));
+        EXPECT_EQ(QApplication::focusWidget(), Text(2));
         EXPECT_EQ(dlg->Rows().CurrentRow(), 2) << "the current row stays";
     }
 }
@@ -175,7 +175,7 @@ TEST_F(TaskDlgTest, HelpOpensOurPageAndSaysSoWhenNothingOpensIt)
         EXPECT_TRUE(html.contains("Mirelan ヘルプ"));
         EXPECT_EQ(prompts.asked.size(), opens ? 0u : 1u) << "a page nothing opens is named in a box";
         prompts.asked.clear();
-        EXPECT_EQ(QApplication::focusWidget(), Widget(ctl::kTitle));
+        EXPECT_EQ(QApplication::focusWidget(), Text(0));
     }
 }
 

@@ -90,7 +90,7 @@ TEST_F(MovesTest, TaskSentToSideBLeavesTheDayAndShowsThereByItsMark)
               Lines("YYYYMMDD", {u"完undated done\t", u"未undated open\t", u"完second\tr2"}));
     EXPECT_EQ(RowTexts()[0], "first");
     EXPECT_EQ(RowTexts()[2], "");
-    EXPECT_EQ(dlg->Rows().CurrentRow(), -1);
+    EXPECT_EQ(dlg->Rows().CurrentRow(), 2) << "typing goes on in the same row";
     EXPECT_TRUE(prompts.dialogs.empty()) << "open tasks remain";
 
     Click(ctl::kSideB);
@@ -267,7 +267,7 @@ TEST_F(MovesTest, CarriedDoneTaskStaysDoneAfterTheTargetsRecords)
     EXPECT_EQ(tmp.Read(FileOf(tomorrow)), Lines(FieldOf(tomorrow), {u"未already\t", u"完finished\tok"}));
     EXPECT_EQ(TodayFile(), DayRecord(u"未open\t"));
     EXPECT_TRUE(prompts.dialogs.empty());
-    EXPECT_EQ(dlg->Rows().CurrentRow(), -1);
+    EXPECT_EQ(dlg->Rows().CurrentRow(), 1) << "typing goes on in the same row";
 }
 
 TEST_F(MovesTest, CarryForwardCountsOnlyTheTargetDaysRecords)

@@ -56,17 +56,18 @@ TEST_F(TaskDlgTest, PagingWalksThroughTheThirtySlotsWithTheMarkers)
         EXPECT_EQ(MarkerBelow(), s.below);
         EXPECT_EQ(Text(0)->text(), s.first <= 11 ? QString("task%1").arg(s.first) : QString());
         if (s.button) {
-            EXPECT_EQ(QApplication::focusWidget(), Widget(ctl::kTitle));
+            EXPECT_EQ(QApplication::focusWidget(), Text(0)) << "back where typing goes";
         }
     }
 }
 
-TEST_F(TaskDlgTest, DownClearsTheCurrentRowAndUpKeepsIt)
+TEST_F(TaskDlgTest, DownAndUpKeepTheCurrentRowWhereItIs)
 {
     StartWith(Tasks(12));
     QTest::mouseClick(Text(3), Qt::LeftButton);
     QTest::mouseClick(Button(ctl::kScrollDown), Qt::LeftButton);
-    EXPECT_EQ(dlg->Rows().CurrentRow(), -1);
+    EXPECT_EQ(dlg->Rows().CurrentRow(), 3) << "the row typing returns to";
+    EXPECT_EQ(QApplication::focusWidget(), Text(3));
     QTest::mouseClick(Text(4), Qt::LeftButton);
     QTest::mouseClick(Button(ctl::kScrollUp), Qt::LeftButton);
     EXPECT_EQ(dlg->Rows().CurrentRow(), 4);
@@ -167,11 +168,12 @@ TEST_F(TaskDlgTest, LongTextAndRemarkAreCutWhenAnotherRowBecomesCurrent)
     EXPECT_EQ(dlg->Rows().CurrentRow(), 1);
 }
 
-TEST_F(TaskDlgTest, TabWalksTheTwentyEditsAndMakesTheirRowCurrent)
+TEST_F(TaskDlgTest, TabWalksTheRowsAndMakesTheirRowCurrent)
 {
     StartWith(Tasks(3));
     QTest::mouseClick(Text(0), Qt::LeftButton);
-    const QWidget* expected[] = {Remark(0), Text(1), Remark(1), Text(2)};
+    // A row's box makes its row current as its edits do.
+    const QWidget* expected[] = {Remark(0), Check(1), Text(1), Remark(1), Check(2)};
     for (const QWidget* w : expected) {
         Key(Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), w);
