@@ -55,6 +55,8 @@ std::vector<int> MatchTasks(const std::vector<TaskForm>& agreed, const std::vect
     PairBy<Whole>(agreed, current, result, used,
                   [](const TaskForm& f) { return Whole {std::string(), f.text, f.remark, f.done}; }, elsewhere);
     PairBy<Words>(agreed, current, result, used, [](const TaskForm& f) { return Words {f.text, f.remark}; }, elsewhere);
+    // Carried and then ticked or given a remark before the next sync.
+    PairBy<std::u16string>(agreed, current, result, used, [](const TaskForm& f) { return f.text; }, elsewhere);
 
     // Rule 4: a list with exactly one agreed task left and one new task.
     std::map<std::string, std::vector<int>> goneIn, newIn;

@@ -80,10 +80,13 @@ Date NextOccurrence(icalcomponent* todo, const Date& base, const Date& today)
 {
     icalproperty* rule = icalcomponent_get_first_property(todo, ICAL_RRULE_PROPERTY);
     if (!rule || DayNumber(base) >= DayNumber(today)) return base;
+    // A whole day, its time fields zero: the iterator stands still on the
+    // null date's -1 fields.
     icaltimetype start = icaltime_null_date();
     start.year = base.year;
     start.month = base.month;
     start.day = base.day;
+    start.hour = start.minute = start.second = 0;
     start.is_date = 1;
     std::unique_ptr<icalrecur_iterator, IteratorFree> it(icalrecur_iterator_new(icalproperty_get_rrule(rule), start));
     if (!it) return base;
