@@ -106,18 +106,17 @@ TEST(SyncServerText, OtherProgramsPropertiesSurviveAChangeHere)
     EXPECT_EQ(report.sent, 1);
     EXPECT_EQ(ServerTasks(store), (Set {"20261215 [x] water plants (balcony)"}));
     const std::string href = "/tasks/p1.ics";
-    EXPECT_EQ(Prop(store, href, ICAL_PRIORITY_PROPERTY), "1");
-    // The reader keeps a list of categories as one property per category,
-    // which means the same.
-    EXPECT_EQ(Prop(store, href, ICAL_CATEGORIES_PROPERTY), "Home");
-    EXPECT_NE(store.items[href].ics.find("CATEGORIES:Errands"), std::string::npos);
-    EXPECT_EQ(Prop(store, href, ICAL_RELATEDTO_PROPERTY), "parent-uid");
     EXPECT_EQ(Prop(store, href, ICAL_UID_PROPERTY), "p1");
     EXPECT_EQ(Prop(store, href, ICAL_SEQUENCE_PROPERTY), "5");
+    // Every line of theirs is there as they wrote it.
     const std::string& ics = store.items[href].ics;
-    EXPECT_NE(ics.find("X-PHONE-COLOUR:red"), std::string::npos) << ics;
-    EXPECT_NE(ics.find("BEGIN:VALARM"), std::string::npos) << ics;
-    EXPECT_NE(ics.find("TRIGGER:-PT15M"), std::string::npos) << ics;
+    for (size_t at = 0; at < extra.size();) {
+        const size_t end = extra.find("\r\n", at) + 2;
+        const std::string line = extra.substr(at, end - at);
+        at = end;
+        if (line.rfind("SEQUENCE", 0) == 0) continue;
+        EXPECT_NE(ics.find(line), std::string::npos) << line << " is not in\n" << ics;
+    }
     EXPECT_NE(ics.find("LAST-MODIFIED:"), std::string::npos) << ics;
 }
 
