@@ -281,6 +281,13 @@ ItemView ReadItem(const std::string& ics, const Date& today)
     return view;
 }
 
+bool ShowsAs(const TaskForm& shown, const TaskForm& local)
+{
+    if (shown == local) return true;
+    return shown.list == local.list && shown.done == local.done && shown.text == ShownText(ToUtf8(local.text)) &&
+           shown.remark == ShownRemark(ToUtf8(local.remark));
+}
+
 std::string NewItem(const std::string& uid, const TaskForm& form, std::time_t now)
 {
     Component calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
@@ -357,7 +364,7 @@ std::optional<std::string> ChangeItem(const std::string& ics, const TaskForm& to
     }
     if (std::optional<std::string> spliced = Splice(ics, mainIndex, names, lines)) {
         const ItemView check = ReadItem(*spliced, today);
-        if (check.kind == ItemView::Kind::Task && check.form == to) return spliced;
+        if (check.kind == ItemView::Kind::Task && ShowsAs(check.form, to)) return spliced;
     }
     return Text(calendar.get());
 }

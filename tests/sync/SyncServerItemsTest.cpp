@@ -88,6 +88,22 @@ TEST(SyncServerText, WhatTheListsCannotHoldIsShownCutButNeverWrittenBackCut)
     EXPECT_EQ(Prop(store, "/tasks/p1.ics", ICAL_DESCRIPTION_PROPERTY), longRemark);
 }
 
+TEST(SyncServerText, ATextLongerThanARowWrittenByHandIsNotCutBySyncing)
+{
+    Device d;
+    MemoryStore store;
+    const std::string longText(110, 'y');
+    d.SetList("20261214", {{longText}});
+    ASSERT_TRUE(d.Sync(store).ok);
+    EXPECT_EQ(Prop(store, HrefOf(store, longText), ICAL_SUMMARY_PROPERTY), longText);
+    // Another device changes what the lists do not show: the server's text
+    // is now read back, and shown cut, but it is still this task.
+    PhoneEdit(store, longText, [](icalcomponent* t) { icalcomponent_add_property(t, icalproperty_new_priority(2)); });
+    const sync::SyncReport report = d.Sync(store);
+    EXPECT_EQ(report.sent + report.received, 0);
+    EXPECT_EQ(d.Tasks(), (Set {"20261214 [ ] " + longText}));
+}
+
 TEST(SyncServerText, OtherProgramsPropertiesSurviveAChangeHere)
 {
     Device d;
