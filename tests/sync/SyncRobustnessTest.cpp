@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <sys/stat.h>
 #include <thread>
 
@@ -219,6 +220,28 @@ TEST(SyncFailures, AListThatCannotBeReadIsNeverWrittenAndIsNamed)
     d.SetList("20261214", {{"a"}});
     ASSERT_TRUE(d.Sync(store).ok);
     EXPECT_EQ(d.Tasks(), (Set {"20261214 [x] a", "20261215 [x] b"}));
+}
+
+TEST(SyncFailures, AListThatCannotBeWrittenIsNamedAndCaughtUpLater)
+{
+    Device d;
+    MemoryStore store;
+    d.SetList("20261214", {{"a"}});
+    ASSERT_TRUE(d.Sync(store).ok);
+    // A folder where the day's file would go: no file can replace it.
+    d.root.MakeDir("TODO/todov20261215.txt");
+    PhoneAdd(store, {"p1", "b", "20261215"});
+    PhoneEdit(store, "a", TickOf);
+    const sync::SyncReport report = d.Sync(store);
+    EXPECT_FALSE(report.ok);
+    EXPECT_NE(report.error.find("todov20261215.txt"), std::string::npos) << report.error;
+    EXPECT_EQ(d.Tasks(), (Set {"20261214 [x] a"}));
+    EXPECT_EQ(store.items.size(), 2u);
+
+    std::filesystem::remove(d.root.Path("TODO/todov20261215.txt"));
+    ASSERT_TRUE(d.Sync(store).ok);
+    EXPECT_EQ(d.Tasks(), (Set {"20261214 [x] a", "20261215 [ ] b"}));
+    EXPECT_EQ(ServerTasks(store), d.Tasks());
 }
 
 TEST(SyncState, ADamagedOrForeignStateIsRefusedAndNothingIsTouched)
