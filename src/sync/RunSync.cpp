@@ -97,7 +97,7 @@ private:
 
     ListWork* Work(const std::string& list);
     bool Room(const std::string& list, int wanted);
-    bool RemoveTask(const std::string& list, const TaskForm& form);
+    bool RemoveTask(const std::string& list, const TaskForm& form, const TaskForm* replacement = nullptr);
     void AddTask(const std::string& list, const TaskForm& form);
     void Unresolved(Course& c);
     void NoteFull(const std::string& list);
@@ -158,14 +158,16 @@ bool SyncRun::Room(const std::string& list, int wanted)
     return w && static_cast<int>(w->tasks.size()) + wanted <= TaskList::kSlots;
 }
 
-bool SyncRun::RemoveTask(const std::string& list, const TaskForm& form)
+bool SyncRun::RemoveTask(const std::string& list, const TaskForm& form, const TaskForm* replacement)
 {
     ListWork* w = Work(list);
     if (!w) return false;
     const TaskEntry wanted = EntryOf(form);
     for (auto it = w->tasks.begin(); it != w->tasks.end(); ++it) {
         if (it->text == wanted.text && it->remark == wanted.remark && it->status == wanted.status) {
-            w->tasks.erase(it);
+            // A task changed in its own list keeps its place there.
+            if (replacement) *it = EntryOf(*replacement);
+            else w->tasks.erase(it);
             w->touched = true;
             return true;
         }
@@ -463,8 +465,8 @@ void SyncRun::DecideOne(Course& c)
                 if (Work(theirs.list)) NoteFull(theirs.list);
                 return Unresolved(c);
             }
-            if (!RemoveTask(c.before.form.list, c.before.form)) return Unresolved(c);
-            AddTask(theirs.list, theirs);
+            if (!RemoveTask(c.before.form.list, c.before.form, moves ? nullptr : &theirs)) return Unresolved(c);
+            if (moves) AddTask(theirs.list, theirs);
             c.lists = {c.before.form.list, theirs.list};
             ++m_report.received;
             c.after = StateRecord {Kind::Agreed, theirs, c.view.uid, c.before.href, c.item.etag, c.item.ics};

@@ -199,6 +199,20 @@ TEST(SyncChanges, EachChangeOnEitherSideReachesTheOther)
     }
 }
 
+TEST(SyncChanges, ATaskChangedElsewhereKeepsItsPlaceInItsList)
+{
+    Device d;
+    MemoryStore store;
+    Agree(d, store);
+    PhoneEdit(store, "b", [](icalcomponent* t) { SetSummary(t, "b2"); });
+    ASSERT_TRUE(d.Sync(store).ok);
+    std::vector<std::string> order;
+    d.EditList("20261214", [&](std::vector<T>& tasks) {
+        for (const T& t : tasks) order.push_back(t.text);
+    });
+    EXPECT_EQ(order, (std::vector<std::string> {"a", "b2", "c", "d", "e"}));
+}
+
 struct Clash {
     const char* name;
     std::function<void(Device&, MemoryStore&)> here, there;
