@@ -7,6 +7,7 @@ namespace mirelan::test {
 ScriptedServer::ScriptedServer(std::function<ScriptedReply(const SeenRequest&)> script) : m_script(std::move(script))
 {
     m_server.listen(QHostAddress::LocalHost, 0);
+    m_port = m_server.serverPort();
     QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = m_server.nextPendingConnection()) {
             ++m_connections;
@@ -54,6 +55,12 @@ void ScriptedServer::Serve(QTcpSocket* socket)
             return;
         }
     }
+}
+
+void ScriptedServer::Close()
+{
+    m_server.close();
+    for (QTcpSocket* socket : findChildren<QTcpSocket*>()) socket->abort();
 }
 
 std::string MultiStatus(const std::string& responses, const std::string& syncToken)

@@ -32,10 +32,12 @@ class ScriptedServer : public QObject {
 public:
     explicit ScriptedServer(std::function<ScriptedReply(const SeenRequest&)> script);
 
-    int Port() const { return m_server.serverPort(); }
+    int Port() const { return m_port; }
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(Port()) + path; }
     const std::vector<SeenRequest>& Seen() const { return m_seen; }
     int Connections() const { return m_connections; }
+    // Stops taking connections and drops the open ones: a server gone away.
+    void Close();
 
 private:
     void Serve(QTcpSocket* socket);
@@ -45,6 +47,7 @@ private:
     std::vector<SeenRequest> m_seen;
     std::map<QTcpSocket*, QByteArray> m_pending;
     int m_connections = 0;
+    int m_port = 0;
 };
 
 // A multistatus body from its <response> elements.
