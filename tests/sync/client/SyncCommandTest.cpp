@@ -173,20 +173,23 @@ TEST_F(SyncCommand, FailuresLeaveNoAccountAndNameTheServer)
         const char* says;
     };
     CommandRequest wrongPassword = SetupAt("/alice/tasks/", "echo wrong-" + std::string(kPassword));
-    CommandRequest home = SetupAt("/alice/");
+    CommandRequest atHome = SetupAt("/alice/");
     CommandRequest plain = SetupAt("/alice/tasks/");
     plain.setup = "http://dav.example.org/alice/tasks/";
     CommandRequest noPassword = SetupAt("/alice/tasks/", "false");
     CommandRequest userOnly;
     userOnly.user = "alice";
+    CommandRequest noCa = SetupAt("/alice/tasks/");
+    noCa.ca = home.Path("missing.pem");
     CommandRequest both = SetupAt("/alice/tasks/");
     both.forget = true;
     const Case cases[] = {
         {"wrong password", wrongPassword, kExitRefused, "refused the login of alice (401)"},
-        {"a home, not a collection", home, kExitUsage, "set up with one of these:\n  " },
+        {"a home, not a collection", atHome, kExitUsage, "set up with one of these:\n  " },
         {"plain http elsewhere", plain, kExitUsage, "plain http"},
         {"password command fails", noPassword, kExitRefused, "the password command failed"},
         {"--user without --setup", userOnly, kExitUsage, "go with --setup"},
+        {"--ca that cannot be read", noCa, kExitUsage, "cannot read the certificate file"},
         {"--setup with --forget", both, kExitUsage, "not both"},
         {"sync before any set-up", {}, kExitUsage, "mirelan sync --setup URL"},
     };
@@ -198,7 +201,7 @@ TEST_F(SyncCommand, FailuresLeaveNoAccountAndNameTheServer)
         EXPECT_FALSE(fs::exists(AccountFile())) << c.what;
         EXPECT_FALSE(fs::exists(StateDir())) << c.what;
     }
-    const CommandResult listed = Run(home);
+    const CommandResult listed = Run(atHome);
     EXPECT_NE(listed.err.find(server.Url("/alice/tasks/") + "  (Tasks)"), std::string::npos) << listed.err;
     const CommandResult refused = Run(wrongPassword);
     EXPECT_EQ(refused.err.rfind("mirelan: " + server.Url("/alice/tasks/") + ": ", 0), 0u) << refused.err;
