@@ -25,6 +25,7 @@ MIRELAN_TEST_PACKAGES=(
   man-db locales                  # reading the manual pages, in Japanese too
   radicale                        # a real CalDAV server for the sync client's tests
   openssl                         # a certificate of its own for the sync client's https test
+  gnome-keyring libsecret-tools dbus-daemon dbus-bin  # a real secret store on a private session bus
 )
 
 mirelan_as_root() {
