@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """mirelan sync with the desktop's secret store: the password asked once on a
 terminal without echo, kept in the store (a real gnome-keyring on a private
-session bus), used by the next sync with no terminal, and gone after --forget.
+session bus), used by the next sync with no terminal, and gone after --forget;
+and a Ctrl+C at the prompt that leaves the terminal echoing again.
 Runs under dbus-run-session; the CalDAV server is a real Radicale on 127.0.0.1.
 
 usage: dbus-run-session -- secret_store.py MIRELAN_BINARY
 """
-import base64, http.client, os, pty, select, shutil, signal, socket, subprocess, sys, tempfile, time
+import base64, http.client, os, pty, select, shutil, signal, socket, subprocess, sys, tempfile, termios, time
 
 PASSWORD = "s3cret-Pw"
 
@@ -71,6 +72,24 @@ def run_on_terminal(argv, env, answer):
     return os.waitstatus_to_exitcode(status), shown.decode("utf-8", "replace")
 
 
+def interrupted_prompt_keeps_echo(argv, env):
+    """Ctrl+C at the password prompt: the program ends, and the terminal it
+    leaves shows typed text again."""
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.execve(argv[0], argv, env)
+    shown, deadline = b"", time.time() + 60
+    while b"Password for alice" not in shown and time.time() < deadline:
+        if select.select([fd], [], [], 0.5)[0]:
+            shown += os.read(fd, 4096)
+    check(not termios.tcgetattr(fd)[3] & termios.ECHO, "echo is off while the password is asked")
+    os.write(fd, b"\x03")
+    os.waitpid(pid, 0)
+    echo = termios.tcgetattr(fd)[3] & termios.ECHO
+    os.close(fd)
+    check(echo, "the terminal was left without echo after Ctrl+C at the prompt")
+
+
 def check(condition, what):
     if not condition:
         sys.exit("FAILED: " + what)
@@ -106,6 +125,10 @@ def main():
         else:
             sys.exit("gnome-keyring-daemon did not start")
         radicale, url = start_radicale(server_dir)
+
+        interrupted_prompt_keeps_echo([mirelan, "sync", "--setup", url, "--user", "alice"], env)
+        check(not os.path.exists(home + "/.config/mirelan/sync") or not os.listdir(home + "/.config/mirelan/sync"),
+              "an interrupted set-up keeps no account")
 
         status, shown = run_on_terminal([mirelan, "sync", "--setup", url, "--user", "alice"], env, PASSWORD)
         check(status == 0, "setup: status %d: %s" % (status, shown))
