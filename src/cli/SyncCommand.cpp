@@ -141,6 +141,8 @@ CommandResult Setup(const CommandRequest& request, const Environment& env, const
     }
     case sync::CalDavStore::Kind::Tasks: break;
     }
+    // Where the collection really is, when the server sent us on to it.
+    account.url = store.Describe();
 
     std::string notes;
     if (!account.user.empty() && account.passwordFrom != PasswordSource::Command) {

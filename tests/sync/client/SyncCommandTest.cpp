@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "FilesUnder.h"
 #include "ScriptedServer.h"
 #include "cli/SyncCommand.h"
 #include "cli/Terminal.h"
@@ -23,6 +24,7 @@ namespace mirelan::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using test::AllBytesUnder;
 using test::EtagResponse;
 using test::MultiStatus;
 using test::ScriptedReply;
@@ -30,19 +32,6 @@ using test::ScriptedServer;
 using test::SeenRequest;
 
 constexpr char kPassword[] = "s3cret-Pw";
-
-// Every file under a folder with its bytes, for finding a password in any.
-std::string AllBytesUnder(const std::string& dir)
-{
-    std::string all;
-    std::error_code ec;
-    for (const auto& entry : fs::recursive_directory_iterator(dir, ec)) {
-        if (!entry.is_regular_file()) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        all += entry.path().string() + "\n" + std::string(std::istreambuf_iterator<char>(in), {}) + "\n";
-    }
-    return all;
-}
 
 class SyncCommand : public ::testing::Test {
 protected:
