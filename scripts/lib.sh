@@ -14,6 +14,7 @@ MIRELAN_PACKAGES=(
   pkg-config libical-dev python3-icalendar
   scdoc
   qt6-l10n-tools                  # lrelease builds the terminal's Japanese texts
+  libsecret-1-dev                 # the secret store's header; the sync loads the library itself
 )
 # What ./test and scripts/fuzz need on top, one purpose a line.
 MIRELAN_TEST_PACKAGES=(
@@ -22,6 +23,9 @@ MIRELAN_TEST_PACKAGES=(
   syncthing                       # the file-sync tool of the synced-folder test
   reuse                           # the licence check of the tree
   man-db locales                  # reading the manual pages, in Japanese too
+  radicale                        # a real CalDAV server for the sync client's tests
+  openssl                         # a certificate of its own for the sync client's https test
+  gnome-keyring libsecret-tools dbus-daemon dbus-bin  # a real secret store on a private session bus
 )
 
 mirelan_as_root() {
