@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/FirstFrameProbe.h"
 #include "app/SessionEnd.h"
@@ -15,12 +16,14 @@
 #include "ui/CTaskDlg.h"
 #include "ui/DesktopSettings.h"
 #include "ui/FrontDoor.h"
+#include "ui/WindowSync.h"
 
 namespace mirelan {
 
 namespace {
 
 constexpr char kSettingsFile[] = "todo\\todoini.txt";
+constexpr int kCloseSyncLimitMs = 10000;
 
 }  // namespace
 
@@ -78,11 +81,23 @@ int CTaskApp::InitInstance(const std::string& screenshotFile)
     if (!frontDoor.Open(&doorError))
         std::fprintf(stderr, "mirelan: a second start cannot bring this window to the front: %s\n", doorError.toLocal8Bit().constData());
 
+    // With a sync account the window syncs by itself; without one this does nothing.
+    WindowSync windowSync(dlg, m_root, m_clock, m_prompts);
+    dlg.SetAfterRedisplay([&windowSync] { windowSync.SyncSoon(); });
+    windowSync.Begin();
+
     if (m_started) m_started(dlg);
     // The start-up benchmark's stop watch; inert unless asked for.
     ArmFirstFrameProbe(&dlg);
     dlg.exec();
     desktop.SetWindowPlace(dlg.pos());
+    // The window is gone; the last sync gets ten seconds. One still talking to
+    // the server then is abandoned as a kill would end it, which loses nothing:
+    // the next sync catches up.
+    if (!windowSync.FinishAfterClose(kCloseSyncLimitMs)) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     return status;
 }
 

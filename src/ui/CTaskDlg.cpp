@@ -139,7 +139,7 @@ void CTaskDlg::LoadTaskFile()
     // A copy may have arrived from the sync tool while the window was open.
     const std::vector<ConflictNotice> notices = MergeConflictCopies(m_text, m_taskFilePath);
     ReadRawRecords(m_text, m_taskFilePath, m_rawRecords, &m_taskFileUnreadable);
-    m_statusLabel->setText(QString());
+    m_statusLabel->setText(m_syncNote);
     m_conflictNotices.Tell(m_prompts, this, notices);
     if (!m_taskFileUnreadable.empty()) {
         m_prompts.Message(this, UnreadableOnLoadBox(m_taskFileUnreadable));

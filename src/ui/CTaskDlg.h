@@ -84,6 +84,13 @@ public:
     static constexpr int kDayWatchMs = 30000;
     const QTimer& EditPauseTimer() const { return m_editPause; }
     const QTimer& DayWatchTimer() const { return m_dayWatch; }
+    // The window's own syncs (CTaskDlgSync.cpp): whether a list may be written
+    // by a sync now (nobody typing, no box open), the shown list read again
+    // after a sync wrote its file, and the quiet note of a failed sync.
+    bool SyncMayWriteNow() const;
+    void ShowListWrittenBySync(const std::string& path);
+    void SetSyncNote(const QString& note, const QString& detail);
+    void SetAfterRedisplay(std::function<void()> then) { m_afterRedisplay = std::move(then); }
     // The command buttons and the secondary dialogs (CTaskDlgCommands.cpp).
     void OnToday();
     void OnVersion();
@@ -279,6 +286,8 @@ private:
     QFont m_fontNormal;
 
     ModifierSource m_modifiers;
+    std::function<void()> m_afterRedisplay;
+    QString m_syncNote;
     QPoint m_startPlace;
     LockFile m_lockFile;
     Date m_displayedDate;

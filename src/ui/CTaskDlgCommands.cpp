@@ -68,6 +68,8 @@ void CTaskDlg::OnRedisplay()
     LoadTaskFile();
     BuildTaskList();
     FocusFirstRow();
+    // With a sync account: the server's changes follow, shown as they come.
+    if (m_afterRedisplay) m_afterRedisplay();
 }
 
 void CTaskDlg::OnHelp()

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+class QThread;
+
+namespace mirelan {
+
+class CTaskDlg;
+class Clock;
+class DataRoot;
+class Prompts;
+
+namespace sync {
+struct SyncReport;
+}
+
+// The window's own syncs with the account set up for its data folder: after
+// start-up, after "再表示", every ten minutes and after "CLOSE". The server is
+// talked to on a worker thread; the files are read and written on the
+// window's thread, through the same save as every command, and never while
+// a row is being typed into or a command's box is open (the list is then
+// left to the next sync, which loses nothing). Without an account it does
+// nothing at all.
+class WindowSync : public QObject {
+    Q_OBJECT
+
+public:
+    WindowSync(CTaskDlg& dlg, const DataRoot& root, const Clock& clock, Prompts& prompts);
+    ~WindowSync() override;
+
+    bool Enabled() const { return m_enabled; }
+    bool Running() const { return m_thread != nullptr; }
+
+    // Arms the first sync (once the first frame is up) and the ten-minute one.
+    void Begin();
+    // A sync now, or right after the one under way.
+    void SyncSoon();
+    // After "CLOSE": one last sync, finished or abandoned within `limitMs`.
+    // False when it had to be abandoned: the thread is still talking to the
+    // server, and the caller must end the process without waiting for it.
+    bool FinishAfterClose(int limitMs);
+
+    // The last sync's outcome, for tests.
+    bool LastOk() const { return m_lastOk; }
+    int Completed() const { return m_completed; }
+    const QString& LastError() const { return m_lastError; }
+
+    static constexpr int kPeriodMs = 10 * 60 * 1000;
+    static constexpr int kBusyRetryMs = 30 * 1000;
+    static constexpr int kFirstSyncDelayMs = 500;
+
+signals:
+    void Finished();
+
+private:
+    void Start();
+    void OnTick();
+    void Done(bool ok, const QString& error);
+
+    CTaskDlg& m_dlg;
+    const DataRoot& m_root;
+    const Clock& m_clock;
+    Prompts& m_prompts;
+    bool m_enabled = false;
+    QThread* m_thread = nullptr;
+    bool m_again = false;
+    bool m_closing = false;  // after "CLOSE": no more syncs once the last is done
+    bool m_saidFailure = false;
+    bool m_lastOk = false;
+    int m_completed = 0;
+    QString m_lastError;
+    QTimer m_period;
+};
+
+}  // namespace mirelan

@@ -1,0 +1,181 @@
+// The window's own syncs against a real Radicale on 127.0.0.1: after start-up,
+// after "再表示" and after "CLOSE", with another device changing the same
+// collection meanwhile, and never over a row that is being typed into.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include "RadicaleServer.h"
+#include "TaskDlgFixture.h"
+#include "support/ScopedEnv.h"
+#include "sync/CalDavStore.h"
+#include "sync/SyncAccount.h"
+#include "ui/WindowSync.h"
+
+namespace mirelan::test {
+namespace {
+
+std::string Todo(const std::string& uid, const std::string& summary, const std::string& due)
+{
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//other device//EN\r\nBEGIN:VTODO\r\nUID:" + uid +
+           "\r\nDTSTAMP:20261213T000000Z\r\nDUE;VALUE=DATE:" + due + "\r\nSUMMARY:" + summary +
+           "\r\nSTATUS:NEEDS-ACTION\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+}
+
+class WindowSyncTest : public TaskDlgTest {
+protected:
+    RadicaleServer server;
+    TempRoot home;
+    ScopedEnv env {{"XDG_CONFIG_HOME", home.Path("config")}, {"XDG_STATE_HOME", home.Path("state")}};
+    sync::CalDavAccount device;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.Started());
+        device.url = server.Url("/alice/tasks/");
+        device.user = "alice";
+        device.password = kRadicalePassword;
+        sync::SyncAccount account;
+        account.url = device.url;
+        account.user = "alice";
+        account.passwordFrom = sync::PasswordSource::Command;
+        account.passwordCommand = std::string("echo ") + kRadicalePassword;
+        std::string error;
+        ASSERT_TRUE(sync::WriteAccount(sync::AccountFilePath(sync::AccountKey(tmp.Dir())), account, &error)) << error;
+    }
+
+    void DeviceAdds(const std::string& uid, const std::string& summary)
+    {
+        sync::CalDavStore store(device);
+        const auto made = store.Put(store.HrefFor(uid), Todo(uid, summary, "20261213"), "");
+        ASSERT_EQ(made.status, sync::WriteStatus::Done) << made.error;
+    }
+
+    // Every to-do the other device sees, as "SUMMARY STATUS" lines.
+    std::vector<std::string> DeviceSees()
+    {
+        sync::CalDavStore store(device);
+        std::string error;
+        auto all = store.List("", &error);
+        EXPECT_TRUE(all) << error;
+        std::vector<std::string> hrefs;
+        for (const auto& entry : all->changed) hrefs.push_back(entry.href);
+        auto items = store.Fetch(hrefs, &error);
+        EXPECT_TRUE(items) << error;
+        std::vector<std::string> seen;
+        for (const auto& item : *items) {
+            auto field = [&item](const std::string& name) {
+                const size_t at = item.ics.find("\n" + name + ":");
+                if (at == std::string::npos) return std::string();
+                const size_t from = at + name.size() + 2;
+                return item.ics.substr(from, item.ics.find_first_of("\r\n", from) - from);
+            };
+            seen.push_back(field("SUMMARY") + " " + field("STATUS"));
+        }
+        std::sort(seen.begin(), seen.end());
+        return seen;
+    }
+
+    // The rows' texts down to the last that holds one.
+    std::vector<QString> ShownTexts() const
+    {
+        std::vector<QString> texts = RowTexts();
+        while (!texts.empty() && texts.back().isEmpty()) texts.pop_back();
+        return texts;
+    }
+
+    static void WaitFor(WindowSync& sync, int completed)
+    {
+        for (int i = 0; i < 400 && sync.Completed() < completed; ++i) QTest::qWait(50);
+        ASSERT_GE(sync.Completed(), completed) << "the sync did not end";
+        ASSERT_TRUE(sync.LastOk()) << sync.LastError().toStdString();
+    }
+};
+
+TEST_F(WindowSyncTest, StartRedisplayAndCloseEachSyncBothWays)
+{
+    DeviceAdds("call@device", "Call the plumber");
+    StartWith({u"未牛乳を買う"});
+    WindowSync sync(*dlg, tmp.Root(), clock, prompts);
+    ASSERT_TRUE(sync.Enabled());
+    dlg->SetAfterRedisplay([&sync] { sync.SyncSoon(); });
+    sync.Begin();
+    WaitFor(sync, 1);
+    // The shown list took the server's task in, and the server took ours.
+    EXPECT_EQ(ShownTexts(), (std::vector<QString> {"牛乳を買う", "Call the plumber"}));
+    EXPECT_EQ(DeviceSees(), (std::vector<std::string> {"Call the plumber NEEDS-ACTION", "牛乳を買う NEEDS-ACTION"}));
+
+    DeviceAdds("dentist@device", "Dentist");
+    dlg->OnRedisplay();
+    WaitFor(sync, 2);
+    EXPECT_EQ(ShownTexts(), (std::vector<QString> {"牛乳を買う", "Call the plumber", "Dentist"}));
+
+    // A tick saves at once; "CLOSE" saves, and the last sync carries it up.
+    Check(0)->click();
+    dlg->OnCloseButton();
+    EXPECT_TRUE(sync.FinishAfterClose(10000));
+    EXPECT_EQ(DeviceSees(), (std::vector<std::string> {"Call the plumber NEEDS-ACTION", "Dentist NEEDS-ACTION",
+                                                        "牛乳を買う COMPLETED"}));
+}
+
+TEST_F(WindowSyncTest, ARowBeingTypedIntoIsLeftAloneAndMergedAfterItsSave)
+{
+    StartWith({u"未牛乳を買う"});
+    WindowSync sync(*dlg, tmp.Root(), clock, prompts);
+    sync.SyncSoon();
+    WaitFor(sync, 1);
+
+    Text(1)->setFocus();
+    Type(Text(1), QStringLiteral("パンも"));
+    DeviceAdds("call@device", "Call the plumber");
+    sync.SyncSoon();
+    WaitFor(sync, 2);
+    // Nothing was written under the typing: the row still holds it, unsaved.
+    EXPECT_EQ(Text(1)->text(), QStringLiteral("パンも"));
+    EXPECT_EQ(ShownTexts(), (std::vector<QString> {"牛乳を買う", "パンも"}));
+
+    // Once the row is saved, the next sync brings the server's task beside it.
+    dlg->FinishEdit();
+    sync.SyncSoon();
+    WaitFor(sync, 3);
+    EXPECT_EQ(ShownTexts(), (std::vector<QString> {"牛乳を買う", "パンも", "Call the plumber"}));
+    EXPECT_EQ(DeviceSees(), (std::vector<std::string> {"Call the plumber NEEDS-ACTION", "パンも NEEDS-ACTION",
+                                                        "牛乳を買う NEEDS-ACTION"}));
+    EXPECT_TRUE(sync.FinishAfterClose(10000));
+}
+
+TEST_F(WindowSyncTest, AFailureIsSaidOnceQuietlyAndASuccessClearsIt)
+{
+    StartWith({u"未牛乳を買う"});
+    // A wrong password: the server refuses every sync.
+    sync::SyncAccount account;
+    account.url = device.url;
+    account.user = "alice";
+    account.passwordFrom = sync::PasswordSource::Command;
+    account.passwordCommand = "echo wrong";
+    std::string error;
+    ASSERT_TRUE(sync::WriteAccount(sync::AccountFilePath(sync::AccountKey(tmp.Dir())), account, &error)) << error;
+    WindowSync sync(*dlg, tmp.Root(), clock, prompts);
+    for (int round = 1; round <= 2; ++round) {
+        sync.SyncSoon();
+        for (int i = 0; i < 400 && sync.Completed() < round; ++i) QTest::qWait(50);
+        ASSERT_EQ(sync.Completed(), round);
+        EXPECT_FALSE(sync.LastOk());
+    }
+    const auto* status = qobject_cast<QLabel*>(Widget(ctl::kStatus));
+    EXPECT_EQ(status->text(), QStringLiteral("同期できません"));
+    EXPECT_EQ(prompts.asked.size(), 0u) << "no box for a failed sync";
+    EXPECT_EQ(status->toolTip().toStdString().find(kRadicalePassword), std::string::npos);
+
+    account.passwordCommand = std::string("echo ") + kRadicalePassword;
+    ASSERT_TRUE(sync::WriteAccount(sync::AccountFilePath(sync::AccountKey(tmp.Dir())), account, &error)) << error;
+    sync.SyncSoon();
+    WaitFor(sync, 3);
+    EXPECT_EQ(status->text(), QString());
+    EXPECT_EQ(DeviceSees(), (std::vector<std::string> {"牛乳を買う NEEDS-ACTION"}));
+    EXPECT_TRUE(sync.FinishAfterClose(10000));
+}
+
+}  // namespace
+}  // namespace mirelan::test
