@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,20 @@
 #include "platform/DataRoot.h"
 #include "platform/qt/Prompts.h"
 #include "ui/DesktopSettings.h"
+
+namespace {
+
+// A display the window can open on: X, Wayland, or a platform the user chose.
+bool HasDisplay()
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -27,6 +42,18 @@ int main(int argc, char* argv[])
     // Terminal commands run here, before any QApplication: they need no display.
     case Options::Action::Command: return cli::RunTerminalCommand(options.command, options.root);
     case Options::Action::Run: break;
+    }
+
+    // Qt would abort (status 134) for want of a display: say so in one line.
+    // A picture needs none, so --screenshot draws offscreen then.
+    if (!HasDisplay()) {
+        if (options.screenshot.empty()) {
+            const std::string message =
+                "mirelan: " + Tr("Terminal", "no display to open the window on; see mirelan --help for the commands, or use --screenshot FILE") + "\n";
+            std::fputs(message.c_str(), stderr);
+            return 1;
+        }
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
 
     const std::string rootDir = ChooseDataRootDir(options.root);

@@ -19,6 +19,9 @@ struct CommandRequest {
     std::optional<std::string> from;    // --from
     std::optional<std::string> to;      // --to
     std::optional<std::string> ics;     // --ics FILE or -
+    // How many operands came before "--", when it was given: after it come
+    // only operands, none of them a date ("add -- -5 kg").
+    std::optional<size_t> operandsBeforeEnd;
 };
 
 }  // namespace mirelan::cli

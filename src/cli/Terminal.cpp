@@ -26,6 +26,7 @@ const std::map<std::string, Runner>& Runners()
         {"list", RunList},     {"add", RunAdd},       {"done", RunDone},
         {"undone", RunUndone}, {"remove", RunRemove}, {"export", RunExport},
         {"carry", RunCarry},   {"move", RunMove},     {"holidays", RunHolidays},
+        {"edit", RunEdit},
     };
     return runners;
 }
