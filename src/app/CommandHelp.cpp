@@ -12,9 +12,9 @@ namespace {
 
 constexpr const char* kDates = QT_TRANSLATE_NOOP("Help",
     "DATE is YYYY-MM-DD, today, tomorrow, yesterday, +N or -N (N days from\n"
-    "today), or a weekday, mon ... sun or 月 ... 日 (the next such day after today);\n"
-    "without one the command works on today's list. --side-b works on the undated\n"
-    "list instead.\n");
+    "today), or a weekday, mon ... sun or its one-kanji Japanese name (the next\n"
+    "such day after today); without one the command works on today's list.\n"
+    "--side-b works on the undated list instead.\n");
 
 const CommandOption kSideB {"side-b", nullptr, QT_TRANSLATE_NOOP("Help", "the undated list (Side B) instead of a day"), nullptr};
 
