@@ -22,6 +22,7 @@ MIRELAN_TEST_PACKAGES=(
   syncthing                       # the file-sync tool of the synced-folder test
   reuse                           # the licence check of the tree
   man-db locales                  # reading the manual pages, in Japanese too
+  bash-completion zsh             # the shell completion, tried in both shells
 )
 
 mirelan_as_root() {
