@@ -24,6 +24,10 @@ MIRELAN_TEST_PACKAGES=(
   man-db locales                  # reading the manual pages, in Japanese too
   bash-completion zsh             # the shell completion, tried in both shells
 )
+# What scripts/bench needs on top: the peers it is measured against.
+MIRELAN_BENCH_PACKAGES=(
+  taskwarrior                     # `task`, beside the terminal commands
+)
 
 mirelan_as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -524,5 +524,13 @@ such day after today); without one the command works on today&apos;s list.
         <source>no display to open the window on; see mirelan --help for the commands, or use --screenshot FILE</source>
         <translation>ウィンドウを開くディスプレイがありません。コマンドは mirelan --help を、画像は --screenshot FILE を使ってください。</translation>
     </message>
+    <message>
+        <source>not found</source>
+        <translation>見つかりません</translation>
+    </message>
+    <message>
+        <source>cannot load the window (%1)</source>
+        <translation>ウィンドウを読み込めません（%1）</translation>
+    </message>
 </context>
 </TS>

@@ -1,18 +1,12 @@
-#include <QApplication>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "app/CTaskApp.h"
 #include "app/Options.h"
+#include "app/WindowLoader.h"
 #include "cli/Terminal.h"
 #include "cli/TerminalLanguage.h"
-#include "platform/Clock.h"
-#include "platform/DataRoot.h"
-#include "platform/qt/Prompts.h"
-#include "ui/DesktopSettings.h"
 
 namespace {
 
@@ -56,26 +50,7 @@ int main(int argc, char* argv[])
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
 
-    const std::string rootDir = ChooseDataRootDir(options.root);
-    std::string error;
-    if (!MakeDirectories(rootDir, &error)) {
-        const std::string message = "mirelan: " + Fill(Tr("Terminal", "cannot create the data folder %1"), {error}) + "\n";
-        std::fputs(message.c_str(), stderr);
-        return 1;
-    }
-
-    // The size setting is Qt's own scaling, which it takes only at its start.
-    ApplyScaleSetting(DesktopSettings());
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    // The same id names the launcher entry, so the desktop puts the window
-    // under the launcher's icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral(MIRELAN_APP_ID));
-
-    DataRoot root(rootDir);
-    SystemClock clock;
-    QtPrompts prompts;
-    CTaskApp taskApp(root, clock, prompts);
-    return taskApp.InitInstance(options.screenshot);
+    // The window lives in a library of its own, loaded only now: the
+    // commands above map no Qt Gui, Qt Widgets or D-Bus.
+    return RunWindow(argv[0], options.root, options.screenshot);
 }
