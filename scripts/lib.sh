@@ -26,6 +26,11 @@ MIRELAN_TEST_PACKAGES=(
   radicale                        # a real CalDAV server for the sync client's tests
   openssl                         # a certificate of its own for the sync client's https test
   gnome-keyring libsecret-tools dbus-daemon dbus-bin  # a real secret store on a private session bus
+  bash-completion zsh             # the shell completion, tried in both shells
+)
+# What scripts/bench needs on top: the peers it is measured against.
+MIRELAN_BENCH_PACKAGES=(
+  taskwarrior                     # `task`, beside the terminal commands
 )
 
 mirelan_as_root() {

@@ -4,56 +4,16 @@
 <context>
     <name>Help</name>
     <message>
-        <source>DATE is YYYY-MM-DD, today, tomorrow or +N (N days from today); without one
-the command works on today&apos;s list. --side-b works on the undated list instead.
-</source>
-        <translation>DATE には YYYY-MM-DD、today、tomorrow、+N（今日から N 日後）のいずれかを指定します。
-省略すると今日の一覧が対象です。--side-b を付けると日付のない一覧（Ｂ面）が対象です。
-</translation>
-    </message>
-    <message>
         <source>the undated list (Side B) instead of a day</source>
         <translation>日付の一覧ではなく日付のない一覧（Ｂ面）</translation>
-    </message>
-    <message>
-        <source>print a list, open tasks first, numbered as in the window</source>
-        <translation>一覧を表示します（未完了が先、番号はウィンドウと同じ）</translation>
-    </message>
-    <message>
-        <source>Prints the list as the window shows it: open tasks first, then done ones,
-numbered by their place. --format tsv prints slot, open|done, text and remark
-separated by TABs. --all-open prints every open task of every day, oldest
-day first. An empty list prints nothing. Tasks a file holds past the 30 the
-window shows follow them, numbered from 31.
-</source>
-        <translation>ウィンドウと同じように一覧を表示します。未完了のタスクが先、完了したタスクが後で、
-番号は並び順です。--format tsv では番号、open|done、タスク、備考を TAB 区切りで
-表示します。--all-open ではすべての日の未完了のタスクを古い日から順に表示します。
-空の一覧では何も表示しません。ウィンドウが表示する 30 件を超えるタスクがファイルに
-あるときは、その後に 31 からの番号で表示します。
-</translation>
     </message>
     <message>
         <source>every open task of every day</source>
         <translation>すべての日の未完了のタスク</translation>
     </message>
     <message>
-        <source>text or tsv</source>
-        <translation>text または tsv</translation>
-    </message>
-    <message>
         <source>add a task</source>
         <translation>タスクを追加します</translation>
-    </message>
-    <message>
-        <source>Adds a task at the end of the list. A text over 99 characters or a remark
-over 19 is cut as the window cuts it, with a warning. A full list (30 tasks)
-refuses with status 1.
-</source>
-        <translation>一覧の最後にタスクを追加します。99 文字を超えるタスクや 19 文字を超える備考は、
-ウィンドウと同じように切り詰めて警告を表示します。一覧がいっぱい（30 件）のときは
-追加せず、終了ステータス 1 で終わります。
-</translation>
     </message>
     <message>
         <source>the remark</source>
@@ -62,36 +22,6 @@ refuses with status 1.
     <message>
         <source>add it as done</source>
         <translation>完了済みとして追加する</translation>
-    </message>
-    <message>
-        <source>tick task N</source>
-        <translation>タスク N を完了にします</translation>
-    </message>
-    <message>
-        <source>Marks task N (as `list` numbers it) done.
-</source>
-        <translation>タスク N（`list` が表示する番号）を完了にします。
-</translation>
-    </message>
-    <message>
-        <source>untick task N</source>
-        <translation>タスク N を未完了に戻します</translation>
-    </message>
-    <message>
-        <source>Marks task N open again.
-</source>
-        <translation>タスク N を未完了に戻します。
-</translation>
-    </message>
-    <message>
-        <source>remove task N</source>
-        <translation>タスク N を削除します</translation>
-    </message>
-    <message>
-        <source>Removes task N; a list left empty leaves no file.
-</source>
-        <translation>タスク N を削除します。一覧が空になると、そのファイルも残しません。
-</translation>
     </message>
     <message>
         <source>carry task N on to the next day</source>
@@ -285,6 +215,116 @@ its password and its sync state, and no task.
         <source>remove the account, its password and its state</source>
         <translation>アカウント、パスワード、同期の状態を削除する</translation>
     </message>
+    <message>
+        <source>print a list, open tasks first, each with its number</source>
+        <translation>一覧を番号付きで表示します（未完了のタスクが先）</translation>
+    </message>
+    <message>
+        <source>Prints the list, open tasks first, then done ones. A task&apos;s number is its
+place in the file: ticking never changes it, only removing or moving a task
+above it. --format tsv prints number, open|done, text and remark separated
+by TABs; --format json prints one array of objects with date, number,
+status, text and remark. --all-open prints every open task of every day,
+oldest day first. An empty list prints nothing. Tasks a file holds past the
+30 the window shows are numbered from 31.
+</source>
+        <translation>一覧を表示します。未完了のタスクが先、完了したタスクが後です。タスクの番号は
+ファイル内の位置で、完了にしても変わらず、上のタスクを削除・移動したときだけ
+変わります。--format tsv では番号、open|done、タスク、備考を TAB 区切りで表示し、
+--format json では `date`、`number`、`status`、`text`、`remark` を持つオブジェクトの配列を
+表示します。--all-open ではすべての日の未完了のタスクを古い日から順に表示します。
+空の一覧では何も表示しません。ウィンドウが表示する 30 件を超えるタスクは 31 からの
+番号で表示します。
+</translation>
+    </message>
+    <message>
+        <source>text, tsv or json</source>
+        <translation>text、tsv または json</translation>
+    </message>
+    <message>
+        <source>Adds a task at the end of the list; the words of TEXT need no quotes. The
+first word is the date only when it is one of the forms below. A text that
+begins with - follows --, as in: mirelan add -- -5 kg. A blank text is
+refused. A text over 99 characters or a remark over 19 is cut as the window
+cuts it, with a warning. A full list (30 tasks) refuses with status 1.
+</source>
+        <translation>一覧の最後にタスクを追加します。TEXT の語は引用符で囲まなくてもかまいません。
+最初の語は、下に挙げる日付の形のときだけ日付として扱います。- で始まるタスクは
+-- の後に書きます（例: `mirelan add -- -5 kg`）。空白だけのタスクは追加しません。
+99 文字を超えるタスクや 19 文字を超える備考は、ウィンドウと同じように切り詰めて
+警告を表示します。一覧がいっぱい（30 件）のときは追加せず、終了ステータス 1 で
+終わります。
+</translation>
+    </message>
+    <message>
+        <source>tick tasks</source>
+        <translation>タスクを完了にします</translation>
+    </message>
+    <message>
+        <source>Marks the tasks N (as `list` numbers them; several, and ranges such as 5-7)
+done, in one change. A number with no task refuses them all. A task already
+done is said so and left as it is.
+</source>
+        <translation>タスク N（`list` が表示する番号。複数や 5-7 のような範囲も可）を一度の変更で
+完了にします。タスクのない番号が一つでもあれば、どれも変更しません。すでに完了
+しているタスクはそのことを表示し、そのままにします。
+</translation>
+    </message>
+    <message>
+        <source>untick tasks</source>
+        <translation>タスクを未完了に戻します</translation>
+    </message>
+    <message>
+        <source>Marks the tasks N (several, and ranges such as 5-7) open again, in one
+change. A number with no task refuses them all.
+</source>
+        <translation>タスク N（複数や 5-7 のような範囲も可）を一度の変更で未完了に戻します。
+タスクのない番号が一つでもあれば、どれも変更しません。
+</translation>
+    </message>
+    <message>
+        <source>remove tasks</source>
+        <translation>タスクを削除します</translation>
+    </message>
+    <message>
+        <source>Removes the tasks N (several, and ranges such as 5-7) in one change; the
+tasks below them move up. A number with no task refuses them all. A list
+left empty leaves no file.
+</source>
+        <translation>タスク N（複数や 5-7 のような範囲も可）を一度の変更で削除します。下のタスクは
+上に詰まります。タスクのない番号が一つでもあれば、どれも削除しません。一覧が
+空になると、そのファイルも残しません。
+</translation>
+    </message>
+    <message>
+        <source>change the text or remark of task N</source>
+        <translation>タスク N の内容や備考を変更します</translation>
+    </message>
+    <message>
+        <source>Changes the text of task N to TEXT (its words need no quotes), its remark to
+R (--remark &quot;&quot; clears it), or both, in place: the task keeps its number and
+its tick. A blank text is refused.
+</source>
+        <translation>タスク N の内容を TEXT（語は引用符で囲まなくてもかまいません）に、備考を R
+（--remark &quot;&quot; で消します）に、またはその両方をその場で変更します。番号と完了の
+印はそのままです。空白だけの内容は受け付けません。
+</translation>
+    </message>
+    <message>
+        <source>the new remark</source>
+        <translation>新しい備考</translation>
+    </message>
+    <message>
+        <source>DATE is YYYY-MM-DD, today, tomorrow, yesterday, +N or -N (N days from
+today), or a weekday, mon ... sun or its one-kanji Japanese name (the next
+such day after today); without one the command works on today&apos;s list.
+--side-b works on the undated list instead.
+</source>
+        <translation>DATE には YYYY-MM-DD、today、tomorrow、yesterday、+N・-N（今日から N 日後・N 日前）、
+曜日（mon … sun または 月 … 日。今日より後の最初のその曜日）のいずれかを指定します。
+省略すると今日の一覧が対象です。--side-b を付けると日付のない一覧（Ｂ面）が対象です。
+</translation>
+    </message>
 </context>
 <context>
     <name>Terminal</name>
@@ -341,10 +381,6 @@ its password and its sync state, and no task.
         <translation>削除しました: %1</translation>
     </message>
     <message>
-        <source>too many operands; quote a task text that has spaces</source>
-        <translation>引数が多すぎます。空白を含むタスクは引用符で囲んでください。</translation>
-    </message>
-    <message>
         <source>missing task text</source>
         <translation>タスクの内容を指定してください。</translation>
     </message>
@@ -371,10 +407,6 @@ its password and its sync state, and no task.
     <message>
         <source>missing --ics FILE (or --ics - for standard output)</source>
         <translation>--ics FILE を指定してください（標準出力へは --ics -）。</translation>
-    </message>
-    <message>
-        <source>bad date: %1 (use YYYY-MM-DD, today, tomorrow or +N)</source>
-        <translation>日付が正しくありません: %1（YYYY-MM-DD、today、tomorrow、+N のいずれかを指定してください）</translation>
     </message>
     <message>
         <source>--from is after --to</source>
@@ -407,10 +439,6 @@ its password and its sync state, and no task.
     <message>
         <source>warning: the holiday file has a line it cannot read: %1</source>
         <translation>警告: 休日データが不正です。 %1</translation>
-    </message>
-    <message>
-        <source>bad format: %1 (use text or tsv)</source>
-        <translation>表示形式が正しくありません: %1（text または tsv を指定してください）</translation>
     </message>
     <message>
         <source>--all-open lists every day; give no date or --side-b with it</source>
@@ -475,10 +503,6 @@ its password and its sync state, and no task.
     <message>
         <source>unknown command: %1</source>
         <translation>不明なコマンドです: %1</translation>
-    </message>
-    <message>
-        <source>--format needs text or tsv</source>
-        <translation>--format には text または tsv を指定してください。</translation>
     </message>
     <message>
         <source>--remark needs a text</source>
@@ -747,6 +771,50 @@ its password and its sync state, and no task.
     <message>
         <source>%1: could not be removed</source>
         <translation>%1: 削除できませんでした。</translation>
+    </message>
+    <message>
+        <source>%1 has no task %2; nothing was changed</source>
+        <translation>%1にタスク %2 はありません。何も変更していません。</translation>
+    </message>
+    <message>
+        <source>already done: %1</source>
+        <translation>すでに完了しています: %1</translation>
+    </message>
+    <message>
+        <source>already open: %1</source>
+        <translation>すでに未完了です: %1</translation>
+    </message>
+    <message>
+        <source>nothing to change: give a new text, --remark R, or both</source>
+        <translation>変更する内容がありません。新しい内容か --remark R、またはその両方を指定してください。</translation>
+    </message>
+    <message>
+        <source>bad format: %1 (use text, tsv or json)</source>
+        <translation>形式が正しくありません: %1（text、tsv または json を指定してください）</translation>
+    </message>
+    <message>
+        <source>bad date: %1 (use YYYY-MM-DD, today, tomorrow, yesterday, +N, -N or a weekday)</source>
+        <translation>日付が正しくありません: %1（YYYY-MM-DD、today、tomorrow、yesterday、+N、-N または曜日を指定してください）</translation>
+    </message>
+    <message>
+        <source>bad range: %1 (use FIRST-LAST, as in 5-7)</source>
+        <translation>範囲が正しくありません: %1（5-7 のように 最初-最後 で指定してください）</translation>
+    </message>
+    <message>
+        <source>--format needs text, tsv or json</source>
+        <translation>--format には text、tsv または json を指定してください</translation>
+    </message>
+    <message>
+        <source>no display to open the window on; see mirelan --help for the commands, or use --screenshot FILE</source>
+        <translation>ウィンドウを開くディスプレイがありません。コマンドは mirelan --help を、画像は --screenshot FILE を使ってください。</translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation>見つかりません</translation>
+    </message>
+    <message>
+        <source>cannot load the window (%1)</source>
+        <translation>ウィンドウを読み込めません（%1）</translation>
     </message>
 </context>
 </TS>

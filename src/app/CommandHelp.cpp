@@ -11,42 +11,60 @@ namespace mirelan {
 namespace {
 
 constexpr const char* kDates = QT_TRANSLATE_NOOP("Help",
-    "DATE is YYYY-MM-DD, today, tomorrow or +N (N days from today); without one\n"
-    "the command works on today's list. --side-b works on the undated list instead.\n");
+    "DATE is YYYY-MM-DD, today, tomorrow, yesterday, +N or -N (N days from\n"
+    "today), or a weekday, mon ... sun or its one-kanji Japanese name (the next\n"
+    "such day after today); without one the command works on today's list.\n"
+    "--side-b works on the undated list instead.\n");
 
 const CommandOption kSideB {"side-b", nullptr, QT_TRANSLATE_NOOP("Help", "the undated list (Side B) instead of a day"), nullptr};
 
 const std::vector<CommandSpec>& Specs()
 {
     static const std::vector<CommandSpec> specs {
-        {"list", "list [DATE | --side-b] [--all-open] [--format text|tsv]",
-         QT_TRANSLATE_NOOP("Help", "print a list, open tasks first, numbered as in the window"),
+        {"list", "list [DATE | --side-b] [--all-open] [--format text|tsv|json]",
+         QT_TRANSLATE_NOOP("Help", "print a list, open tasks first, each with its number"),
          QT_TRANSLATE_NOOP("Help",
-         "Prints the list as the window shows it: open tasks first, then done ones,\n"
-         "numbered by their place. --format tsv prints slot, open|done, text and remark\n"
-         "separated by TABs. --all-open prints every open task of every day, oldest\n"
-         "day first. An empty list prints nothing. Tasks a file holds past the 30 the\n"
-         "window shows follow them, numbered from 31.\n"),
+         "Prints the list, open tasks first, then done ones. A task's number is its\n"
+         "place in the file: ticking never changes it, only removing or moving a task\n"
+         "above it. --format tsv prints number, open|done, text and remark separated\n"
+         "by TABs; --format json prints one array of objects with date, number,\n"
+         "status, text and remark. --all-open prints every open task of every day,\n"
+         "oldest day first. An empty list prints nothing. Tasks a file holds past the\n"
+         "30 the window shows are numbered from 31.\n"),
          {kSideB,
           {"all-open", nullptr, QT_TRANSLATE_NOOP("Help", "every open task of every day"), nullptr},
-          {"format", "FORMAT", QT_TRANSLATE_NOOP("Help", "text or tsv"), QT_TRANSLATE_NOOP("Terminal", "--format needs text or tsv")}}},
-        {"add", "add [DATE | --side-b] TEXT [--remark R] [--done]", QT_TRANSLATE_NOOP("Help", "add a task"),
+          {"format", "FORMAT", QT_TRANSLATE_NOOP("Help", "text, tsv or json"), QT_TRANSLATE_NOOP("Terminal", "--format needs text, tsv or json")}}},
+        {"add", "add [DATE | --side-b] TEXT... [--remark R] [--done]", QT_TRANSLATE_NOOP("Help", "add a task"),
          QT_TRANSLATE_NOOP("Help",
-         "Adds a task at the end of the list. A text over 99 characters or a remark\n"
-         "over 19 is cut as the window cuts it, with a warning. A full list (30 tasks)\n"
-         "refuses with status 1.\n"),
+         "Adds a task at the end of the list; the words of TEXT need no quotes. The\n"
+         "first word is the date only when it is one of the forms below. A text that\n"
+         "begins with - follows --, as in: mirelan add -- -5 kg. A blank text is\n"
+         "refused. A text over 99 characters or a remark over 19 is cut as the window\n"
+         "cuts it, with a warning. A full list (30 tasks) refuses with status 1.\n"),
          {kSideB,
           {"remark", "R", QT_TRANSLATE_NOOP("Help", "the remark"), QT_TRANSLATE_NOOP("Terminal", "--remark needs a text")},
           {"done", nullptr, QT_TRANSLATE_NOOP("Help", "add it as done"), nullptr}}},
-        {"done", "done [DATE | --side-b] N", QT_TRANSLATE_NOOP("Help", "tick task N"),
+        {"done", "done [DATE | --side-b] N...", QT_TRANSLATE_NOOP("Help", "tick tasks"),
          QT_TRANSLATE_NOOP("Help",
-         "Marks task N (as `list` numbers it) done.\n"), {kSideB}},
-        {"undone", "undone [DATE | --side-b] N", QT_TRANSLATE_NOOP("Help", "untick task N"),
+         "Marks the tasks N (as `list` numbers them; several, and ranges such as 5-7)\n"
+         "done, in one change. A number with no task refuses them all. A task already\n"
+         "done is said so and left as it is.\n"), {kSideB}},
+        {"undone", "undone [DATE | --side-b] N...", QT_TRANSLATE_NOOP("Help", "untick tasks"),
          QT_TRANSLATE_NOOP("Help",
-         "Marks task N open again.\n"), {kSideB}},
-        {"remove", "remove [DATE | --side-b] N", QT_TRANSLATE_NOOP("Help", "remove task N"),
+         "Marks the tasks N (several, and ranges such as 5-7) open again, in one\n"
+         "change. A number with no task refuses them all.\n"), {kSideB}},
+        {"remove", "remove [DATE | --side-b] N...", QT_TRANSLATE_NOOP("Help", "remove tasks"),
          QT_TRANSLATE_NOOP("Help",
-         "Removes task N; a list left empty leaves no file.\n"), {kSideB}},
+         "Removes the tasks N (several, and ranges such as 5-7) in one change; the\n"
+         "tasks below them move up. A number with no task refuses them all. A list\n"
+         "left empty leaves no file.\n"), {kSideB}},
+        {"edit", "edit [DATE | --side-b] N [TEXT...] [--remark R]", QT_TRANSLATE_NOOP("Help", "change the text or remark of task N"),
+         QT_TRANSLATE_NOOP("Help",
+         "Changes the text of task N to TEXT (its words need no quotes), its remark to\n"
+         "R (--remark \"\" clears it), or both, in place: the task keeps its number and\n"
+         "its tick. A blank text is refused.\n"),
+         {kSideB,
+          {"remark", "R", QT_TRANSLATE_NOOP("Help", "the new remark"), QT_TRANSLATE_NOOP("Terminal", "--remark needs a text")}}},
         {"carry", "carry [DATE] N [--to DATE]", QT_TRANSLATE_NOOP("Help", "carry task N on to the next day"),
          QT_TRANSLATE_NOOP("Help",
          "Moves task N to the end of the next day's list (or of the day --to names),\n"

@@ -75,9 +75,44 @@ Options Help(std::string text)
     return options;
 }
 
-// The rest of the line after the command name, against that command's options.
-Options ParseCommand(const std::string& root, const std::string& name, const QStringList& rest)
+// "-1" (a day back), "-5 kg", "-" or "-牛乳" is an operand, not an option:
+// only a dash and an ASCII letter, or two dashes, start an option.
+bool DashOperand(const QString& arg)
 {
+    if (!arg.startsWith(QLatin1Char('-')) || arg == QStringLiteral("--")) return false;
+    if (arg.size() == 1) return true;
+    const QChar second = arg.at(1);
+    return second != QLatin1Char('-') && !(second.unicode() < 128 && second.isLetter());
+}
+
+// The rest of the line after the command name, against that command's options.
+Options ParseCommand(const std::string& root, const std::string& name, const QStringList& given)
+{
+    // The parser would read a dash operand as an option: it sees a stand-in
+    // that no option can look like, put back in operands and values below.
+    QString mark = QStringLiteral("\x01");
+    while (std::any_of(given.begin(), given.end(), [&](const QString& a) { return a.startsWith(mark); })) mark += QChar(1);
+    QStringList rest;
+    QStringList dashOperands;
+    bool afterEnd = false;
+    for (const QString& arg : given) {
+        if (!afterEnd && DashOperand(arg)) {
+            rest << mark + QString::number(dashOperands.size());
+            dashOperands << arg;
+        } else {
+            rest << arg;
+        }
+        afterEnd = afterEnd || arg == QStringLiteral("--");
+    }
+    auto original = [&](const QString& arg) {
+        if (arg.startsWith(mark)) {
+            bool ok = false;
+            const int index = arg.mid(mark.size()).toInt(&ok);
+            if (ok && index >= 0 && index < dashOperands.size()) return dashOperands.at(index);
+        }
+        return arg;
+    };
+
     const CommandSpec* spec = FindCommandSpec(name);
     if (!spec) return Fail("mirelan: " + Fill(Tr("Terminal", "unknown command: %1 (see mirelan --help)"), {name}) + "\n");
     auto fail = [&](const std::string& message) {
@@ -99,18 +134,22 @@ Options ParseCommand(const std::string& root, const std::string& name, const QSt
     }
     if (!parser.parse(QStringList {QStringLiteral("mirelan")} + rest)) return fail(ParseError(parser, values));
     if (parser.isSet(QStringLiteral("help"))) return Help(CommandHelpText(*spec));
+    // An edit clears a remark with --remark "".
+    if (name == "edit") std::erase_if(values, [](const ValueOption& o) { return std::string(o.name) == "remark"; });
     if (std::string e = EmptyValueError(parser, values); !e.empty()) return fail(e);
 
     Options options;
     options.action = Options::Action::Command;
-    options.root = parser.isSet(QStringLiteral("root")) ? S(parser.value(QStringLiteral("root"))) : root;
+    options.root = parser.isSet(QStringLiteral("root")) ? S(original(parser.value(QStringLiteral("root")))) : root;
     cli::CommandRequest& request = options.command;
     request.command = name;
-    for (const QString& operand : parser.positionalArguments()) request.operands.push_back(S(operand));
+    for (const QString& operand : parser.positionalArguments()) request.operands.push_back(S(original(operand)));
+    if (const qsizetype end = given.indexOf(QStringLiteral("--")); end >= 0)
+        request.operandsBeforeEnd = request.operands.size() - static_cast<size_t>(given.size() - end - 1);
     auto flag = [&](const char* n) { return parser.isSet(QString::fromLatin1(n)); };
     auto value = [&](const char* n) -> std::optional<std::string> {
         if (!flag(n)) return std::nullopt;
-        return S(parser.value(QString::fromLatin1(n)));
+        return S(original(parser.value(QString::fromLatin1(n))));
     };
     auto known = [&](const char* n) {
         return std::any_of(spec->options.begin(), spec->options.end(),

@@ -1,17 +1,26 @@
-#include <QApplication>
-
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "app/CTaskApp.h"
 #include "app/Options.h"
+#include "app/WindowLoader.h"
 #include "cli/Terminal.h"
 #include "cli/TerminalLanguage.h"
-#include "platform/Clock.h"
-#include "platform/DataRoot.h"
-#include "platform/qt/Prompts.h"
-#include "ui/DesktopSettings.h"
+
+namespace {
+
+// A display the window can open on: X, Wayland, or a platform the user chose.
+bool HasDisplay()
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -29,26 +38,19 @@ int main(int argc, char* argv[])
     case Options::Action::Run: break;
     }
 
-    const std::string rootDir = ChooseDataRootDir(options.root);
-    std::string error;
-    if (!MakeDirectories(rootDir, &error)) {
-        const std::string message = "mirelan: " + Fill(Tr("Terminal", "cannot create the data folder %1"), {error}) + "\n";
-        std::fputs(message.c_str(), stderr);
-        return 1;
+    // Qt would abort (status 134) for want of a display: say so in one line.
+    // A picture needs none, so --screenshot draws offscreen then.
+    if (!HasDisplay()) {
+        if (options.screenshot.empty()) {
+            const std::string message =
+                "mirelan: " + Tr("Terminal", "no display to open the window on; see mirelan --help for the commands, or use --screenshot FILE") + "\n";
+            std::fputs(message.c_str(), stderr);
+            return 1;
+        }
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
 
-    // The size setting is Qt's own scaling, which it takes only at its start.
-    ApplyScaleSetting(DesktopSettings());
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    // The same id names the launcher entry, so the desktop puts the window
-    // under the launcher's icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral(MIRELAN_APP_ID));
-
-    DataRoot root(rootDir);
-    SystemClock clock;
-    QtPrompts prompts;
-    CTaskApp taskApp(root, clock, prompts);
-    return taskApp.InitInstance(options.screenshot);
+    // The window lives in a library of its own, loaded only now: the
+    // commands above map no Qt Gui, Qt Widgets or D-Bus.
+    return RunWindow(argv[0], options.root, options.screenshot);
 }

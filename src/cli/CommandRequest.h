@@ -25,6 +25,9 @@ struct CommandRequest {
     std::optional<std::string> passwordCommand;  // --password-command CMD
     std::optional<std::string> ca;               // --ca FILE
     bool forget = false;                         // --forget
+    // How many operands came before "--", when it was given: after it come
+    // only operands, none of them a date ("add -- -5 kg").
+    std::optional<size_t> operandsBeforeEnd;
 };
 
 }  // namespace mirelan::cli

@@ -8,8 +8,10 @@
 
 namespace mirelan::cli {
 
-// A date as the commands take it: YYYY-MM-DD, "today", "tomorrow" or +N days
-// from today. Nothing for anything else, a date that does not exist included.
+// A date as the commands take it: YYYY-MM-DD, "today", "tomorrow",
+// "yesterday", +N or -N days from today, or a weekday ("mon" ... "sun",
+// "月" ... "日") for the next such day after today. Nothing for anything
+// else, a date that does not exist included.
 std::optional<Date> ParseDateArg(std::string_view text, const Date& today);
 
 // 2026-12-13.

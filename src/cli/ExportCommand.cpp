@@ -48,6 +48,8 @@ bool AddList(TextFiles& files, const ListTarget& target, std::vector<ics::TodoIt
     std::vector<TaskEntry> entries;
     for (int i = 0; i < TaskList::kSlots; ++i)
         if (list->Slot(i).IsTask()) entries.push_back(list->Slot(i));
+    // In the window's order, open ones first, as the calendar exported before.
+    std::stable_partition(entries.begin(), entries.end(), [](const TaskEntry& e) { return e.IsOpen(); });
     for (TaskEntry& hidden : list->HiddenTasks()) entries.push_back(std::move(hidden));
     std::map<std::u16string, std::vector<std::pair<std::u16string, size_t>>> sameText;  // text → (remark, place)
     for (size_t i = 0; i < entries.size(); ++i) sameText[entries[i].text].emplace_back(entries[i].remark, i);
@@ -79,7 +81,7 @@ CommandResult RunExport(const CommandRequest& request, const Environment& env)
     for (auto [text, into] : {std::pair {&request.from, &from}, std::pair {&request.to, &to}}) {
         if (!*text) continue;
         *into = ParseDateArg(**text, today);
-        if (!*into) return CommandResult::Usage(Fill(Tr("Terminal", "bad date: %1 (use YYYY-MM-DD, today, tomorrow or +N)"), {**text}));
+        if (!*into) return CommandResult::Usage(BadDateMessage(**text));
     }
     if (from && to && DateKey(*from) > DateKey(*to)) return CommandResult::Usage(Tr("Terminal", "--from is after --to"));
 

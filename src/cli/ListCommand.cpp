@@ -1,5 +1,9 @@
 #include "cli/ListCommand.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "cli/DateArg.h"
 #include "storage/TextFiles.h"
 #include "cli/TerminalLanguage.h"
@@ -24,12 +28,69 @@ std::string TsvLine(int slot, const TaskEntry& entry)
            TsvField(entry.remark) + "\n";
 }
 
+// A JSON string: quotes, backslashes and every control character escaped, so
+// that a hand-edited file's odd bytes never break the document. The text is
+// UTF-8 already (undecodable bytes were read as U+FFFD).
+std::string JsonString(std::u16string_view text)
+{
+    std::string out = "\"";
+    for (char c : Utf8(text)) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20 || u == 0x7f) {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[u >> 4];
+            out += hex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+enum class Format { Text, Tsv, Json };
+
+// One task in the chosen format; `date` is empty for Side B.
+std::string TaskLine(Format format, const std::string& date, int number, const TaskEntry& entry, bool indent)
+{
+    switch (format) {
+    case Format::Text: return (indent ? "  " : "") + SlotLine(number, entry) + "\n";
+    case Format::Tsv: return (indent ? date + "\t" : std::string()) + TsvLine(number, entry);
+    case Format::Json: break;
+    }
+    return "{\"date\": " + (date.empty() ? std::string("null") : "\"" + date + "\"") +
+           ", \"number\": " + std::to_string(number) + ", \"status\": \"" + (entry.IsOpen() ? "open" : "done") +
+           "\", \"text\": " + JsonString(entry.text) + ", \"remark\": " + JsonString(entry.remark) + "}";
+}
+
+// The tasks of one list, each with its number (its place in the file; past
+// the 30 the window shows, numbered on from 31), open ones first.
+std::vector<std::pair<int, TaskEntry>> NumberedTasks(const TaskList& list, bool openOnly)
+{
+    std::vector<std::pair<int, TaskEntry>> tasks;
+    for (int i = 0; i < TaskList::kSlots; ++i)
+        if (list.Slot(i).IsTask()) tasks.emplace_back(i + 1, list.Slot(i));
+    int number = TaskList::kSlots;
+    for (const TaskEntry& entry : list.HiddenTasks()) tasks.emplace_back(++number, entry);
+    std::stable_partition(tasks.begin(), tasks.end(), [](const auto& t) { return t.second.IsOpen(); });
+    if (openOnly) std::erase_if(tasks, [](const auto& t) { return !t.second.IsOpen(); });
+    return tasks;
+}
+
 }  // namespace
 
 CommandResult RunList(const CommandRequest& request, const Environment& env)
 {
-    const bool tsv = request.format == "tsv";
-    if (!tsv && request.format != "text") return CommandResult::Usage(Fill(Tr("Terminal", "bad format: %1 (use text or tsv)"), {request.format}));
+    Format format = Format::Text;
+    if (request.format == "tsv")
+        format = Format::Tsv;
+    else if (request.format == "json")
+        format = Format::Json;
+    else if (request.format != "text")
+        return CommandResult::Usage(Fill(Tr("Terminal", "bad format: %1 (use text, tsv or json)"), {request.format}));
     std::vector<std::string> operands = request.operands;
     std::string error;
     const std::optional<ListTarget> target =
@@ -39,27 +100,33 @@ CommandResult RunList(const CommandRequest& request, const Environment& env)
     if (request.allOpen && (request.sideB || !request.operands.empty()))
         return CommandResult::Usage(Tr("Terminal", "--all-open lists every day; give no date or --side-b with it"));
 
+    // JSON is one array, whatever the number of lists.
+    std::vector<std::string> objects;
+    auto finish = [&](CommandResult result) {
+        if (format != Format::Json || result.status != kExitOk) return result;
+        result.out = "[";
+        for (size_t i = 0; i < objects.size(); ++i) result.out += (i ? ",\n " : "") + objects[i];
+        result.out += "]\n";
+        return result;
+    };
+
     bool rootMissing = false;
     if (auto stop = CheckRootForReading(env, &rootMissing)) return *stop;
-    if (rootMissing) return {};
+    if (rootMissing) return finish({});
 
     TextFiles files(env.root);
     CommandResult result;
     if (!request.allOpen) {
         const std::optional<TaskList> list = LoadList(files, *target, &error);
         if (!list) return CommandResult::Refused(error);
-        for (int i = 0; i < TaskList::kSlots; ++i) {
-            const TaskEntry& entry = list->Slot(i);
-            if (!entry.IsTask()) continue;
-            result.out += tsv ? TsvLine(i + 1, entry) : SlotLine(i + 1, entry) + "\n";
+        const std::string date = target->sideB ? std::string() : FormatIsoDate(target->date);
+        for (const auto& [number, entry] : NumberedTasks(*list, false)) {
+            if (format == Format::Json)
+                objects.push_back(TaskLine(format, date, number, entry, false));
+            else
+                result.out += TaskLine(format, date, number, entry, false);
         }
-        // Past the 30 the window shows, numbered on from there.
-        int number = TaskList::kSlots;
-        for (const TaskEntry& entry : list->HiddenTasks()) {
-            ++number;
-            result.out += tsv ? TsvLine(number, entry) : SlotLine(number, entry) + "\n";
-        }
-        return result;
+        return finish(result);
     }
 
     // Every open task of every day, oldest day first: what is still to do
@@ -67,22 +134,18 @@ CommandResult RunList(const CommandRequest& request, const Environment& env)
     for (const Date& date : DayFileDates(env.root)) {
         const std::optional<TaskList> list = LoadList(files, ListTarget {false, date}, &error);
         if (!list) return CommandResult::Refused(error);
+        const std::string iso = FormatIsoDate(date);
         std::string day;
-        for (int i = 0; i < TaskList::kSlots; ++i) {
-            const TaskEntry& entry = list->Slot(i);
-            if (!entry.IsOpen()) continue;
-            day += tsv ? FormatIsoDate(date) + "\t" + TsvLine(i + 1, entry) : "  " + SlotLine(i + 1, entry) + "\n";
-        }
-        int number = TaskList::kSlots;
-        for (const TaskEntry& entry : list->HiddenTasks()) {
-            ++number;
-            if (!entry.IsOpen()) continue;
-            day += tsv ? FormatIsoDate(date) + "\t" + TsvLine(number, entry) : "  " + SlotLine(number, entry) + "\n";
+        for (const auto& [number, entry] : NumberedTasks(*list, true)) {
+            if (format == Format::Json)
+                objects.push_back(TaskLine(format, iso, number, entry, true));
+            else
+                day += TaskLine(format, iso, number, entry, true);
         }
         if (day.empty()) continue;
-        result.out += tsv ? day : FormatIsoDate(date) + "\n" + day;
+        result.out += format == Format::Tsv ? day : iso + "\n" + day;
     }
-    return result;
+    return finish(result);
 }
 
 }  // namespace mirelan::cli

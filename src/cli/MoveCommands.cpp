@@ -82,7 +82,7 @@ CommandResult RunCarry(const CommandRequest& request, const Environment& env)
     Date day = nextDay;
     if (request.to) {
         const auto to = ParseDateArg(*request.to, today);
-        if (!to) return CommandResult::Usage(Fill(Tr("Terminal", "bad date: %1 (use YYYY-MM-DD, today, tomorrow or +N)"), {*request.to}));
+        if (!to) return CommandResult::Usage(BadDateMessage(*request.to));
         day = *to;
     }
     // Saving the day without the task would then drop the copy just added.
@@ -115,7 +115,7 @@ CommandResult RunMove(const CommandRequest& request, const Environment& env)
     Date day = today;
     if (request.to) {
         const auto to = ParseDateArg(*request.to, today);
-        if (!to) return CommandResult::Usage(Fill(Tr("Terminal", "bad date: %1 (use YYYY-MM-DD, today, tomorrow or +N)"), {*request.to}));
+        if (!to) return CommandResult::Usage(BadDateMessage(*request.to));
         day = *to;
     }
     return MoveSlot(env, *from, *slot,

@@ -82,12 +82,17 @@ std::optional<ListTarget> TakeTarget(std::vector<std::string>& operands, bool si
     }
     const std::optional<Date> date = ParseDateArg(text, today);
     if (!date) {
-        *error = Fill(Tr("Terminal", "bad date: %1 (use YYYY-MM-DD, today, tomorrow or +N)"), {text});
+        *error = BadDateMessage(text);
         return std::nullopt;
     }
     target.date = *date;
     operands.erase(operands.begin());
     return target;
+}
+
+std::string BadDateMessage(const std::string& text)
+{
+    return Fill(Tr("Terminal", "bad date: %1 (use YYYY-MM-DD, today, tomorrow, yesterday, +N, -N or a weekday)"), {text});
 }
 
 std::optional<int> ParseSlot(std::string_view text, std::string* error)
@@ -103,6 +108,30 @@ std::optional<int> ParseSlot(std::string_view text, std::string* error)
     return slot;
 }
 
+std::optional<std::vector<int>> ParseSlots(const std::vector<std::string>& operands, std::string* error)
+{
+    std::vector<int> numbers;
+    for (const std::string& operand : operands) {
+        const size_t dash = operand.find('-');
+        if (dash == std::string::npos) {
+            const auto slot = ParseSlot(operand, error);
+            if (!slot) return std::nullopt;
+            numbers.push_back(*slot);
+            continue;
+        }
+        const auto first = ParseSlot(std::string_view(operand).substr(0, dash), error);
+        const auto last = first ? ParseSlot(std::string_view(operand).substr(dash + 1), error) : std::nullopt;
+        if (!first || !last || *first > *last) {
+            *error = Fill(Tr("Terminal", "bad range: %1 (use FIRST-LAST, as in 5-7)"), {operand});
+            return std::nullopt;
+        }
+        for (int n = *first; n <= *last; ++n) numbers.push_back(n);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return numbers;
+}
+
 std::optional<TaskList> LoadList(TextFiles& files, const ListTarget& target, std::string* unreadable)
 {
     RawRecordList raw;
@@ -110,8 +139,32 @@ std::optional<TaskList> LoadList(TextFiles& files, const ListTarget& target, std
     ReadMergedRecords(files, target.FileName(), raw, unreadable);
     if (!unreadable->empty()) return std::nullopt;
     TaskList list;
+    // Built as the window builds it, for the rest of the file beyond the
+    // loaded lines; then the numbers are laid out again in file order.
     list.Build(raw);
+    int next = 0;
+    for (int i = 0; i < raw.count; ++i) {
+        const RawRecord& record = raw.records[static_cast<size_t>(i)];
+        if (IsDailyRecord(record) || (record[8] != kOpenMark && record[8] != kDoneMark)) continue;
+        list.Slot(next++) = TaskEntry {GetRecordStatus(record), GetRecordText(record), GetRecordRemark(record)};
+    }
     return list;
+}
+
+std::string JoinWords(const std::vector<std::string>& words)
+{
+    std::string text;
+    for (const std::string& word : words) {
+        if (!text.empty()) text += ' ';
+        text += word;
+    }
+    return text;
+}
+
+bool IsBlankText(std::u16string_view text)
+{
+    const std::u16string line = OneLineField(text);
+    return std::all_of(line.begin(), line.end(), [](char16_t c) { return c == u' ' || c == u'\u3000'; });
 }
 
 std::vector<Date> DayFileDates(const DataRoot& root)

@@ -45,13 +45,29 @@ struct ListTarget {
 std::optional<ListTarget> TakeTarget(std::vector<std::string>& operands, bool sideB, bool dateFirst,
                                      const Date& today, std::string* error);
 
+// "bad date: TEXT (use ...)", naming every form a date may take.
+std::string BadDateMessage(const std::string& text);
+
 // A slot number as the list prints it, 1 to 30.
 std::optional<int> ParseSlot(std::string_view text, std::string* error);
 
-// The list as the window builds it from the file: open tasks first. A file
-// that is there but cannot be read gives no list but a description naming the
-// file and the reason: its tasks are unknown, so nothing may be written over it.
+// Numbers and ranges ("1", "3", "5-7"), each 1 to 30: the slots in rising
+// order, each once. Nothing and an error text when any of them is bad.
+std::optional<std::vector<int>> ParseSlots(const std::vector<std::string>& operands, std::string* error);
+
+// The list in the order of its file: slot N holds the file's N-th task, so a
+// task keeps its number while others are ticked, and the save writes the file
+// back in the order it had. A file that is there but cannot be read gives no
+// list but a description naming the file and the reason: its tasks are
+// unknown, so nothing may be written over it.
 std::optional<TaskList> LoadList(TextFiles& files, const ListTarget& target, std::string* unreadable);
+
+// The words of a task text given without quotes, joined by single spaces.
+std::string JoinWords(const std::vector<std::string>& words);
+
+// Whether a text holds nothing but spaces (ideographic ones included) once
+// line breaks and TABs became spaces: a task the list would show as blank.
+bool IsBlankText(std::u16string_view text);
 
 // The dates that have a day file, oldest first.
 std::vector<Date> DayFileDates(const DataRoot& root);

@@ -28,6 +28,7 @@ const std::map<std::string, Runner>& Runners()
         {"undone", RunUndone}, {"remove", RunRemove}, {"export", RunExport},
         {"carry", RunCarry},   {"move", RunMove},     {"holidays", RunHolidays},
         {"sync", RunSyncCommand},
+        {"edit", RunEdit},
     };
     return runners;
 }

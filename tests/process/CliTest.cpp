@@ -164,7 +164,7 @@ TEST_F(CliTest, AddToAFullListIsRefusedAndChangesNothing)
     EXPECT_EQ(data.Snapshot(), before);
 }
 
-TEST_F(CliTest, ListShowsOpenTasksFirstAsTheWindowBuildsThem)
+TEST_F(CliTest, ListShowsOpenTasksFirstEachWithItsPlaceInTheFile)
 {
     WriteDay("20300105", {"完done first\tr", "未open\t", "daily 123", "x not a task", "未second open\t牛乳\tmore"});
     WriteDay("20300103", {"未older\t", "完all done here\t"});
@@ -172,11 +172,11 @@ TEST_F(CliTest, ListShowsOpenTasksFirstAsTheWindowBuildsThem)
     data.Write("TODO/todov2030xx04.txt", "not a day file name\n");
 
     EXPECT_EQ(Mirelan({"list", "2030-01-05"}).out,
-              "1 [ ] open\n2 [ ] second open  (牛乳\tmore)\n3 [x] done first  (r)\n");
+              "2 [ ] open\n3 [ ] second open  (牛乳\tmore)\n1 [x] done first  (r)\n");
     EXPECT_EQ(Mirelan({"list", "2030-01-05", "--format", "tsv"}).out,
-              "1\topen\topen\t\n2\topen\tsecond open\t牛乳 more\n3\tdone\tdone first\tr\n");
+              "2\topen\topen\t\n3\topen\tsecond open\t牛乳 more\n1\tdone\tdone first\tr\n");
     EXPECT_EQ(Mirelan({"list", "--all-open"}).out,
-              "2030-01-03\n  1 [ ] older\n2030-01-05\n  1 [ ] open\n  2 [ ] second open  (牛乳\tmore)\n");
+              "2030-01-03\n  1 [ ] older\n2030-01-05\n  2 [ ] open\n  3 [ ] second open  (牛乳\tmore)\n");
     const Outcome empty = Mirelan({"list", "2030-01-06"});
     EXPECT_EQ(empty.status, 0);
     EXPECT_EQ(empty.out, "");
@@ -190,13 +190,23 @@ TEST_F(CliTest, SlotCommandsChangeTheListFile)
         int status;
         std::vector<std::string> after;  // the day file's records afterwards; empty: no file
     };
-    // Slots as listed: 1 open, 2 open2, 3 done.
+    // Numbered by their place in the file: 1 done, 2 open, 3 open2; a save
+    // keeps that order, so no number moves under the user's fingers.
     const std::vector<std::string> start {"完done\t", "未open\tr", "未open2\t"};
     const Case cases[] = {
-        {"done", {"done", "2030-01-05", "2"}, 0, {"未open\tr", "完open2\t", "完done\t"}},
-        {"undone", {"undone", "2030-01-05", "3"}, 0, {"未open\tr", "未open2\t", "未done\t"}},
-        {"remove", {"remove", "2030-01-05", "1"}, 0, {"未open2\t", "完done\t"}},
+        {"done", {"done", "2030-01-05", "2"}, 0, {"完done\t", "完open\tr", "未open2\t"}},
+        {"undone", {"undone", "2030-01-05", "1"}, 0, {"未done\t", "未open\tr", "未open2\t"}},
+        {"remove", {"remove", "2030-01-05", "1"}, 0, {"未open\tr", "未open2\t"}},
         {"empty slot", {"done", "2030-01-05", "4"}, 1, {"完done\t", "未open\tr", "未open2\t"}},
+        {"several and a range", {"done", "2030-01-05", "3", "1-2"}, 0, {"完done\t", "完open\tr", "完open2\t"}},
+        {"remove several", {"remove", "2030-01-05", "3", "1"}, 0, {"未open\tr"}},
+        {"all or nothing", {"done", "2030-01-05", "2", "4"}, 1, {"完done\t", "未open\tr", "未open2\t"}},
+        {"a range past the tasks", {"remove", "2030-01-05", "2-5"}, 1, {"完done\t", "未open\tr", "未open2\t"}},
+        {"edit the text", {"edit", "2030-01-05", "2", "new", "words"}, 0, {"完done\t", "未new words\tr", "未open2\t"}},
+        {"edit the remark", {"edit", "2030-01-05", "1", "--remark", "note"}, 0, {"完done\tnote", "未open\tr", "未open2\t"}},
+        {"clear the remark", {"edit", "2030-01-05", "2", "--remark", ""}, 0, {"完done\t", "未open\t", "未open2\t"}},
+        {"edit both", {"edit", "2030-01-05", "3", "x", "--remark", "y"}, 0, {"完done\t", "未open\tr", "未x\ty"}},
+        {"edit no task", {"edit", "2030-01-05", "4", "x"}, 1, {"完done\t", "未open\tr", "未open2\t"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -372,8 +382,8 @@ TEST_F(CliTest, TasksPastTheThirtiethAreListedExportedAndKeptByEveryCommand)
     };
     const Step steps[] = {
         {{"done", "2030-01-05", "1"}, 0, "1 [x] task 1"},
-        {{"remove", "2030-01-05", "1"}, 0, "removed: task 2"},  // open tasks come first
-        {{"carry", "2030-01-05", "1"}, 0, "moved to 2030-01-06: task 3"},
+        {{"remove", "2030-01-05", "1"}, 0, "removed: task 1"},  // numbered by place, ticked or not
+        {{"carry", "2030-01-05", "1"}, 0, "moved to 2030-01-06: task 2"},
         {{"carry", "2030-01-04", "1"}, 1, "the next day already holds 30 tasks"},
     };
     for (const Step& step : steps) {
@@ -397,7 +407,7 @@ TEST_F(CliTest, TasksPastTheThirtiethAreListedExportedAndKeptByEveryCommand)
     EXPECT_EQ(day.substr(day.size() - tail.size()), tail);
 
     const std::string listed = Mirelan({"list", "2030-01-05"}).out;
-    EXPECT_NE(listed.find("29 [ ] task 32\n30 [x] task 1\n31 [ ] task 33\n32 [ ] task 34\n33 [ ] task 35\n"),
+    EXPECT_NE(listed.find("29 [ ] task 31\n30 [ ] task 32\n31 [ ] task 33\n32 [ ] task 34\n33 [ ] task 35\n"),
               std::string::npos) << listed;
     const Outcome exported = Mirelan({"export", "--ics", "-", "--from", "2030-01-05", "--to", "2030-01-05"});
     EXPECT_EQ(exported.status, 0) << exported.err;
@@ -511,8 +521,8 @@ TEST_F(CliTest, CarryAndMoveTakeATaskToItsNewList)
         const char* says;
     };
     const Step steps[] = {
-        {{"carry", "2030-01-05", "1"}, 0, "moved to 2030-01-06: open"},
-        {{"carry", "2030-01-05", "2", "--to", "2030-02-01"}, 0, "moved to 2030-02-01: done"},
+        {{"carry", "2030-01-05", "2"}, 0, "moved to 2030-01-06: open"},
+        {{"carry", "2030-01-05", "1", "--to", "2030-02-01"}, 0, "moved to 2030-02-01: done"},
         {{"carry", "2030-01-05", "1", "--to", "2030-01-05"}, 1, "the task is already on that day"},
         {{"move", "2030-01-05", "1"}, 0, "moved to Side B: open2"},
         {{"move", "--side-b", "1", "--to", "2030-01-07"}, 0, "moved to 2030-01-07: open2"},

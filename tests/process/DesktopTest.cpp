@@ -94,6 +94,8 @@ TEST(Install, PutsEveryFileWhereTheDesktopLooksAndTheValidatorsAgree)
         "share/man/ja/man1/mirelan.1.gz",
         "share/doc/mirelan/copyright",
         "share/doc/mirelan/changelog.gz",
+        "share/bash-completion/completions/mirelan",
+        "share/zsh/vendor-completions/_mirelan",
     };
     for (int size : {16, 32, 48, 64, 128, 256}) {
         const std::string dim = std::to_string(size) + "x" + std::to_string(size);

@@ -159,14 +159,14 @@ TEST(Promises, AnExportedTaskKeepsItsUid)
                         Line(kTodayField, kOpen, "same", "r1"));
     EXPECT_EQ(uids(), first);
 
-    // Ticked through the program: the save puts the open tasks first.
+    // Ticked through the program: each task keeps its place in the file.
     ASSERT_EQ(Mirelan(logs, {"--root", data.Dir(), "done", kToday, "1"}).status, 0);  // other
     const std::map<std::string, std::string> afterOther {
         {"same|r1|NEEDS-ACTION", r1}, {"same|r2|NEEDS-ACTION", r2}, {"other||COMPLETED", other}};
     EXPECT_EQ(uids(), afterOther);
-    // Now the first is "same" r2: ticking it moves it behind r1.
-    ASSERT_EQ(Mirelan(logs, {"--root", data.Dir(), "list", kToday}).out, "1 [ ] same  (r2)\n2 [ ] same  (r1)\n3 [x] other\n");
-    ASSERT_EQ(Mirelan(logs, {"--root", data.Dir(), "done", kToday, "1"}).status, 0);
+    // The first open one is "same" r2, ticked in front of r1.
+    ASSERT_EQ(Mirelan(logs, {"--root", data.Dir(), "list", kToday}).out, "2 [ ] same  (r2)\n3 [ ] same  (r1)\n1 [x] other\n");
+    ASSERT_EQ(Mirelan(logs, {"--root", data.Dir(), "done", kToday, "2"}).status, 0);
     const std::map<std::string, std::string> afterSame {
         {"same|r1|NEEDS-ACTION", r1}, {"same|r2|COMPLETED", r2}, {"other||COMPLETED", other}};
     EXPECT_EQ(uids(), afterSame);
@@ -225,8 +225,8 @@ TEST(Promises, ReadingCommandsWorkWhileTheWindowHoldsTheLock)
     const Outcome open = Mirelan(logs, {"--root", data.Dir(), "list", "--all-open", "--format", "tsv"});
     EXPECT_EQ(open.status, 0) << open.err;
     EXPECT_EQ(open.out, "2030-01-03\t1\topen\tolder\t\n"
-                        "2030-01-05\t1\topen\topen\t\n"
-                        "2030-01-05\t2\topen\tsecond\t牛乳\n");
+                        "2030-01-05\t2\topen\topen\t\n"
+                        "2030-01-05\t3\topen\tsecond\t牛乳\n");
     const Outcome add = Mirelan(logs, {"--root", data.Dir(), "add", kToday, "x"});
     EXPECT_EQ(add.status, 3) << "a writing command still waits for the window";
     EXPECT_EQ(data.Snapshot(), before);

@@ -48,8 +48,8 @@ TEST_F(CliMergeTest, ListingCommandsMergeCopiesFirst)
         const char* out;
     };
     const Case cases[] = {
-        {"list of the day", {"list", "2026-12-14"}, "1 [ ] mine\n2 [ ] theirs\n3 [x] both\n"},
-        {"every open task", {"list", "--all-open"}, "2026-12-13\n  1 [ ] only-in-copy\n2026-12-14\n  1 [ ] mine\n  2 [ ] theirs\n"},
+        {"list of the day", {"list", "2026-12-14"}, "1 [ ] mine\n3 [ ] theirs\n2 [x] both\n"},
+        {"every open task", {"list", "--all-open"}, "2026-12-13\n  1 [ ] only-in-copy\n2026-12-14\n  1 [ ] mine\n  3 [ ] theirs\n"},
         {"Side B", {"list", "--side-b"}, "1 [ ] undated\n"},
     };
     for (const Case& c : cases) {
@@ -129,7 +129,7 @@ TEST_F(CliMergeTest, WhileTheWindowHoldsTheLockListShowsTheMergeAndWritesNothing
     const Outcome o = Mirelan({"list", "2026-12-14"});
     ::close(fd);
     EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(o.out, "1 [ ] theirs\n2 [x] mine\n");
+    EXPECT_EQ(o.out, "2 [ ] theirs\n1 [x] mine\n");  // numbered by place in the merged file
     EXPECT_NE(o.err.find("window is open"), std::string::npos) << o.err;
     EXPECT_EQ(data.Snapshot(), before);
 }

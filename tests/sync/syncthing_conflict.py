@@ -209,7 +209,7 @@ def main():
 
         # Either side lists every task of both.
         # B's version kept the real name; A's tick and task come from the copy.
-        expected = "1 [ ] from-b\n2 [ ] from-a\n3 [x] shared\n"
+        expected = "2 [ ] from-b\n3 [ ] from-a\n1 [x] shared\n"  # numbered by place in the merged file
         listed = b.mirelan(binary, "list", "2026-12-14")
         if listed != expected:
             raise Failure(f"mirelan list on B showed\n{listed}instead of\n{expected}")

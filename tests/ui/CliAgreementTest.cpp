@@ -47,8 +47,10 @@ TEST_F(TaskDlgTest, CommandsWriteTheBytesTheWindowWrites)
         std::function<void()> window;
         cli::CommandRequest command;
     };
-    // Done before open in the file: both sides write it back open first.
-    const std::vector<std::u16string> records {u"完A\ta", u"未B\tb", u"未C\t", u"daily junk"};
+    // A file as the window saves it, open tasks first: the terminal's numbers
+    // (places in the file) are then the window's rows, and both sides write
+    // the same bytes. The terminal keeps any other order as it finds it.
+    const std::vector<std::u16string> records {u"未B\tb", u"未C\t", u"完A\ta", u"daily junk"};
     const Case cases[] = {
         {"done", [this] { QTest::mouseClick(Check(1), Qt::LeftButton); }, Command("done", {"2"})},
         {"undone", [this] { QTest::mouseClick(Check(2), Qt::LeftButton); }, Command("undone", {"3"})},

@@ -131,7 +131,8 @@ TEST_F(TaskDlgTest, StartUpKeepsOldDaysWithOpenTasksAndSaysSoOnce)
     list.command = "list";
     list.allOpen = true;
     const cli::CommandResult listed = cli::RunCommand(list, cli::Environment {tmp.Root(), clock, true});
-    EXPECT_EQ(listed.out, "2026-01-01\n  1 [ ] open\n2026-01-03\n  1 [ ] open\n");
+    // Each numbered by its place in its file.
+    EXPECT_EQ(listed.out, "2026-01-01\n  1 [ ] open\n2026-01-03\n  2 [ ] open\n");
 
     // The next start keeps them again and says nothing; a third day kept is news.
     auto again = [this] {

@@ -1,0 +1,62 @@
+# bash completion for mirelan: commands, their options, and date words where
+# a date may stand. Installed as /usr/share/bash-completion/completions/mirelan.
+
+_mirelan()
+{
+    local cur prev words cword
+    _init_completion 2>/dev/null || {
+        cur=${COMP_WORDS[COMP_CWORD]}
+        prev=${COMP_WORDS[COMP_CWORD-1]}
+        words=("${COMP_WORDS[@]}")
+        cword=$COMP_CWORD
+    }
+    local commands="list add done undone remove edit carry move export holidays help"
+    local dates="today tomorrow yesterday mon tue wed thu fri sat sun +1 -1"
+
+    # The command is the first word that is not an option or --root's value.
+    local command="" i
+    for ((i = 1; i < cword; i++)); do
+        case ${words[i]} in
+            --root|--screenshot) ((i++)) ;;
+            -*) ;;
+            *) command=${words[i]}; break ;;
+        esac
+    done
+
+    case $prev in
+        --root) COMPREPLY=($(compgen -d -- "$cur")); return ;;
+        --screenshot|--ics) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+        --format) COMPREPLY=($(compgen -W "text tsv json" -- "$cur")); return ;;
+        --to|--from) COMPREPLY=($(compgen -W "$dates" -- "$cur")); return ;;
+        --remark) return ;;
+    esac
+
+    if [[ -z $command ]]; then
+        if [[ $cur == -* ]]; then
+            COMPREPLY=($(compgen -W "--root --screenshot --help --version" -- "$cur"))
+        else
+            COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+        fi
+        return
+    fi
+
+    local options=""
+    case $command in
+        list) options="--side-b --all-open --format" ;;
+        add) options="--side-b --remark --done" ;;
+        done|undone|remove) options="--side-b" ;;
+        edit) options="--side-b --remark" ;;
+        carry) options="--to" ;;
+        move) options="--side-b --to" ;;
+        export) options="--ics --from --to --side-b" ;;
+        help) COMPREPLY=($(compgen -W "$commands" -- "$cur")); return ;;
+        *) return ;;
+    esac
+    if [[ $cur == --* ]]; then
+        COMPREPLY=($(compgen -W "$options --root --help" -- "$cur"))
+    elif ((i + 1 == cword)) && [[ $command != export ]]; then
+        # A date may stand only right after the command.
+        COMPREPLY=($(compgen -W "$dates" -- "$cur"))
+    fi
+}
+complete -F _mirelan mirelan

@@ -1,0 +1,44 @@
+#include "app/WindowMain.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <string>
+
+#include "app/CTaskApp.h"
+#include "cli/TerminalLanguage.h"
+#include "platform/Clock.h"
+#include "platform/DataRoot.h"
+#include "platform/qt/Prompts.h"
+#include "ui/DesktopSettings.h"
+
+int mirelan_window_main(char* argv0, const char* rootOption, const char* screenshot)
+{
+    using namespace mirelan;
+    // This library has its own copy of the terminal's texts: choose their
+    // language here too.
+    UseTerminalLanguage();
+    const std::string rootDir = ChooseDataRootDir(rootOption);
+    std::string error;
+    if (!MakeDirectories(rootDir, &error)) {
+        const std::string message = "mirelan: " + Fill(Tr("Terminal", "cannot create the data folder %1"), {error}) + "\n";
+        std::fputs(message.c_str(), stderr);
+        return 1;
+    }
+
+    // The size setting is Qt's own scaling, which it takes only at its start.
+    ApplyScaleSetting(DesktopSettings());
+    int qtArgc = 1;
+    char* qtArgv[] = {argv0, nullptr};
+    QApplication app(qtArgc, qtArgv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    // The same id names the launcher entry, so the desktop puts the window
+    // under the launcher's icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(MIRELAN_APP_ID));
+
+    DataRoot root(rootDir);
+    SystemClock clock;
+    QtPrompts prompts;
+    CTaskApp taskApp(root, clock, prompts);
+    return taskApp.InitInstance(screenshot);
+}
