@@ -22,6 +22,8 @@ MIRELAN_TEST_PACKAGES=(
   syncthing                       # the file-sync tool of the synced-folder test
   reuse                           # the licence check of the tree
   man-db locales                  # reading the manual pages, in Japanese too
+  radicale xandikos               # the CalDAV servers the sync is tested against
+  python3-caldav                  # the other device of the sync tests
 )
 
 mirelan_as_root() {
