@@ -25,6 +25,10 @@ MIRELAN_TEST_PACKAGES=(
   radicale xandikos               # the CalDAV servers the sync is tested against
   python3-caldav                  # the other device of the sync tests
 )
+# What scripts/bench needs on top, one purpose a line.
+MIRELAN_BENCH_PACKAGES=(
+  radicale vdirsyncer             # the sync's server and the program it is measured against
+)
 
 mirelan_as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
