@@ -534,6 +534,8 @@ def answer_that_never_comes(c):
     _, took = fails_cleanly(c, here, "the server never answers", timeout=90)
     check_that("a server that never answers is given up within a minute", took < 60, f"{took:.0f} s")
     c.proxy.clear()
+    c.proxy.stopping.set()  # lets the held answer go
+    time.sleep(0.3)
     c.proxy.stopping.clear()
     c.synced(here, "the sync once the server answers")
     c.agreed(here, want)

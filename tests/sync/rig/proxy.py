@@ -168,20 +168,23 @@ class Proxy:
                     self.wfile.write(body)
 
             def huge(self, size):
+                # Well-formed: a client without a bound that read it all would
+                # find a collection with nothing in it, the most harmful answer.
+                head = b'<?xml version="1.0" encoding="utf-8"?>\n<multistatus xmlns="DAV:"><!-- '
+                tail = b" --></multistatus>\n"
                 self.send_response(207)
                 self.send_header("Content-Type", "application/xml; charset=utf-8")
                 self.send_header("Content-Length", str(size))
                 self.end_headers()
-                head = b'<?xml version="1.0" encoding="utf-8"?>\n<multistatus xmlns="DAV:">'
-                chunk = b"<!-- " + b"x" * (1 << 20) + b" -->"
-                sent = 0
+                filler = b"x" * (1 << 20)
+                left = size - len(head) - len(tail)
                 try:
                     self.wfile.write(head)
-                    sent = len(head)
-                    while sent < size and not proxy.stopping.is_set():
-                        piece = chunk[: size - sent]
+                    while left > 0 and not proxy.stopping.is_set():
+                        piece = filler[:left]
                         self.wfile.write(piece)
-                        sent += len(piece)
+                        left -= len(piece)
+                    self.wfile.write(tail)
                 except OSError:
                     pass
                 self.close_connection = True
