@@ -14,6 +14,7 @@ MIRELAN_PACKAGES=(
   pkg-config libical-dev python3-icalendar
   scdoc
   qt6-l10n-tools                  # lrelease builds the terminal's Japanese texts
+  libsecret-1-dev                 # the secret store's header; the sync loads the library itself
 )
 # What ./test and scripts/fuzz need on top, one purpose a line.
 MIRELAN_TEST_PACKAGES=(

@@ -19,6 +19,12 @@ struct CommandRequest {
     std::optional<std::string> from;    // --from
     std::optional<std::string> to;      // --to
     std::optional<std::string> ics;     // --ics FILE or -
+    // sync
+    std::optional<std::string> setup;            // --setup URL
+    std::optional<std::string> user;             // --user NAME
+    std::optional<std::string> passwordCommand;  // --password-command CMD
+    std::optional<std::string> ca;               // --ca FILE
+    bool forget = false;                         // --forget
 };
 
 }  // namespace mirelan::cli

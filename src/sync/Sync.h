@@ -1,9 +1,15 @@
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "calendar/Date.h"
+#include "storage/TaskRecord.h"
 #include "sync/RemoteStore.h"
+#include "sync/SyncState.h"
+#include "tasks/TaskList.h"
 
 namespace mirelan {
 class Clock;
@@ -12,7 +18,40 @@ class DataRoot;
 
 namespace mirelan::sync {
 
-class LocalSide;
+// The task lists as the sync reads and writes them. Lists are named as in
+// the state: "20261214" for a day, "B" for Side B. The sync calls these from
+// the thread that runs it; a window that runs the sync on a worker gives its
+// own LocalSide whose calls are carried out on the window's thread, through
+// the window's own load and save, and that says ChangedMeanwhile for a list
+// the user changed since the sync read it (the sync then leaves that list to
+// the next sync, losing nothing).
+class LocalSide {
+public:
+    virtual ~LocalSide() = default;
+
+    // Every list that has a file now, with its stamp. False, with a message
+    // naming the folder and the reason, when the lists cannot be told.
+    virtual bool Stamps(std::map<std::string, ListStamp>& stamps, std::string* error) = 0;
+
+    // The tasks of a list in slot order (at most 30), with the list's stamp
+    // taken before the read. A missing file is an empty list. False, with a
+    // message naming the file and the reason, when the file is there but
+    // cannot be read: its tasks are unknown and nothing may be written to it.
+    virtual bool Read(const std::string& list, std::vector<TaskEntry>& tasks, ListStamp& stamp, std::string* error) = 0;
+
+    enum class WriteResult { Written, ChangedMeanwhile, Failed };
+    // Makes the list hold exactly these tasks (at most 30) in this order, as
+    // every save does: what the file holds beyond its shown lines stays, and a
+    // list left without tasks has no file. Only when the list still has the
+    // stamp `expected` (that of the Read the tasks were worked out from);
+    // `after` gets the new one.
+    virtual WriteResult Write(const std::string& list, const std::vector<TaskEntry>& tasks, const ListStamp& expected,
+                              ListStamp& after, std::string* error) = 0;
+
+    // Day files dated before this day may be deleted by the retention sweep
+    // when all their tasks are done; none when they are kept for ever.
+    virtual std::optional<Date> RetentionCutOff(const Date& today) = 0;
+};
 
 // What one sync did, for the line `mirelan sync` prints and the window's note.
 struct SyncReport {
@@ -27,7 +66,8 @@ struct SyncReport {
 
 // One whole sync of the tasks that `local` reads and writes with `remote`,
 // under the state kept in `stateDir` (created when missing). Runs to its end
-// on the calling thread; the remote's requests are the only waits.
+// on the calling thread; the remote's requests are the only waits. The caller
+// holds the data folder's lock (the terminal) or is the window.
 SyncReport RunSync(RemoteStore& remote, LocalSide& local, const std::string& stateDir, const Clock& clock);
 
 }  // namespace mirelan::sync

@@ -1,0 +1,204 @@
+#include "cli/SyncCommand.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QUrl>
+
+#include <memory>
+
+#include "cli/TerminalLanguage.h"
+#include "sync/CalDavStore.h"
+#include "sync/FolderLocalSide.h"
+#include "sync/Sync.h"
+#include "sync/SyncAccount.h"
+#include "sync/SyncPassword.h"
+
+namespace mirelan::cli {
+
+namespace {
+
+using sync::PasswordSource;
+using sync::SyncAccount;
+
+// Qt Network needs an application object; only this command makes one, so
+// the other commands start without it.
+void EnsureCoreApplication()
+{
+    static int argc = 1;
+    static char name[] = "mirelan";
+    static char* argv[] = {name, nullptr};
+    static std::unique_ptr<QCoreApplication> app;
+    if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
+}
+
+std::string PasswordPrompt(const SyncAccount& account)
+{
+    return Fill(Tr("Terminal", "Password for %1 at %2: "), {account.user, account.url});
+}
+
+// The password of an account as its file says to get it; nullopt with the
+// reason when there is none to be had.
+std::optional<std::string> PasswordFor(const SyncAccount& account, const std::string& key, std::string* error)
+{
+    switch (account.passwordFrom) {
+    case PasswordSource::None: return std::string();
+    case PasswordSource::Command: return sync::RunPasswordCommand(account.passwordCommand, error);
+    case PasswordSource::Ask: return sync::AskPassword(PasswordPrompt(account), error);
+    case PasswordSource::Store: {
+        auto found = sync::SecretStore::Lookup(key, error);
+        if (!found && error->empty())
+            *error = Tr("Terminal", "the secret store holds no password for this account; set it up again with mirelan sync --setup");
+        return found;
+    }
+    }
+    return std::nullopt;
+}
+
+std::string ReportLine(const sync::SyncReport& report)
+{
+    std::string out = Fill(Tr("Terminal", "sent %1, received %2, conflicts kept %3"),
+                           {std::to_string(report.sent), std::to_string(report.received), std::to_string(report.conflicts)}) +
+                      "\n";
+    for (const std::string& note : report.notes) out += note + "\n";
+    return out;
+}
+
+CommandResult SyncOnce(const Environment& env, const SyncAccount& account, const std::string& password,
+                       const std::string& stateDir, std::string out)
+{
+    EnsureCoreApplication();
+    sync::CalDavStore store({account.url, account.user, password, account.caFile});
+    sync::FolderLocalSide local(env.root);
+    const sync::SyncReport report = sync::RunSync(store, local, stateDir, env.clock);
+    if (!report.ok) {
+        CommandResult result = CommandResult::Refused(report.error);
+        result.out = std::move(out);
+        return result;
+    }
+    return {kExitOk, out + ReportLine(report), {}};
+}
+
+CommandResult Forget(const std::string& key, const std::string& rootDir)
+{
+    const std::string path = sync::AccountFilePath(key);
+    bool missing = false;
+    std::string error;
+    const auto account = sync::ReadAccount(path, &missing, &error);
+    std::string out;
+    std::string err;
+    if (account && account->passwordFrom == PasswordSource::Store && !sync::SecretStore::Clear(key, &error))
+        err += "mirelan: " + error + "\n";
+    const bool stateThere = QFile::exists(QString::fromStdString(sync::StateDirPath(key)));
+    if (!sync::RemoveTree(sync::StateDirPath(key), &error) || !sync::RemoveTree(path, &error))
+        return CommandResult::Refused(Fill(Tr("Terminal", "cannot remove the sync account: %1"), {error}));
+    if (missing && !stateThere)
+        out = Fill(Tr("Terminal", "no sync account was set up for %1"), {rootDir}) + "\n";
+    else
+        out = Fill(Tr("Terminal", "sync account removed for %1; no task was touched"), {rootDir}) + "\n";
+    return {kExitOk, out, err};
+}
+
+CommandResult Setup(const CommandRequest& request, const Environment& env, const std::string& key)
+{
+    SyncAccount account;
+    QUrl url(QString::fromStdString(*request.setup));
+    account.user = request.user ? *request.user : url.userName().toStdString();
+    url.setUserInfo(QString());
+    account.url = url.toString(QUrl::FullyEncoded).toStdString();
+    account.caFile = request.ca.value_or("");
+
+    std::string password;
+    std::string error;
+    if (!account.user.empty()) {
+        if (request.passwordCommand) {
+            account.passwordFrom = PasswordSource::Command;
+            account.passwordCommand = *request.passwordCommand;
+            auto got = sync::RunPasswordCommand(account.passwordCommand, &error);
+            if (!got) return CommandResult::Refused(error);
+            password = *got;
+        } else {
+            auto got = sync::AskPassword(PasswordPrompt(account), &error);
+            if (!got) return CommandResult::Refused(error);
+            password = *got;
+        }
+    }
+
+    EnsureCoreApplication();
+    std::vector<sync::TaskCollection> choices;
+    sync::CalDavStore store({account.url, account.user, password, account.caFile});
+    switch (store.Discover(&choices, &error)) {
+    case sync::CalDavStore::Kind::Failed: return CommandResult::Refused(error);
+    case sync::CalDavStore::Kind::Choices: {
+        std::string text = "mirelan: " +
+                           Fill(Tr("Terminal", "%1 is not a task collection; set up with one of these:"), {account.url}) + "\n";
+        for (const sync::TaskCollection& c : choices) text += "  " + c.url + (c.name.empty() ? "" : "  (" + c.name + ")") + "\n";
+        return {kExitUsage, {}, text};
+    }
+    case sync::CalDavStore::Kind::Tasks: break;
+    }
+
+    std::string notes;
+    if (!account.user.empty() && account.passwordFrom != PasswordSource::Command) {
+        std::string why;
+        if (sync::SecretStore::Save(key, "Mirelan sync: " + account.user + " at " + account.url, password, &why)) {
+            account.passwordFrom = PasswordSource::Store;
+        } else {
+            account.passwordFrom = PasswordSource::Ask;
+            notes += Fill(Tr("Terminal", "the password is not kept (%1); each sync asks for it"), {why}) + "\n";
+        }
+    }
+
+    // A state agreed with another collection would read as every task gone
+    // from this one: a new server starts from no state.
+    const std::string path = sync::AccountFilePath(key);
+    bool missing = false;
+    std::string ignored;
+    const auto before = sync::ReadAccount(path, &missing, &ignored);
+    if (!before || before->url != account.url || before->user != account.user) {
+        if (!sync::RemoveTree(sync::StateDirPath(key), &error))
+            return CommandResult::Refused(Fill(Tr("Terminal", "cannot remove the old sync state: %1"), {error}));
+    }
+    if (!sync::WriteAccount(path, account, &error))
+        return CommandResult::Refused(Fill(Tr("Terminal", "cannot save the sync account: %1"), {error}));
+    std::string out = Fill(Tr("Terminal", "sync set up with %1"), {store.Describe()}) + "\n" + notes;
+    return SyncOnce(env, account, password, sync::StateDirPath(key), out);
+}
+
+}  // namespace
+
+CommandResult RunSyncCommand(const CommandRequest& request, const Environment& env)
+{
+    if (!request.operands.empty()) return CommandResult::Usage(Fill(Tr("Terminal", "unexpected operand: %1"), {request.operands.front()}));
+    if (request.setup && request.forget) return CommandResult::Usage(Tr("Terminal", "give --setup or --forget, not both"));
+    if (!request.setup && (request.user || request.passwordCommand || request.ca))
+        return CommandResult::Usage(Tr("Terminal", "--user, --password-command and --ca go with --setup"));
+    if (request.setup) {
+        std::string error;
+        if (!sync::CheckServerUrl(*request.setup, &error)) return CommandResult::Usage(error);
+        if (request.passwordCommand && !request.user && QUrl(QString::fromStdString(*request.setup)).userName().isEmpty())
+            return CommandResult::Usage(Tr("Terminal", "--password-command needs --user"));
+        if (request.ca && !QFile(QString::fromStdString(*request.ca)).open(QIODevice::ReadOnly))
+            return CommandResult::Usage(Fill(Tr("Terminal", "cannot read the certificate file %1"), {*request.ca}));
+    }
+
+    WriteSession session;
+    if (auto stop = session.Begin(env)) return *stop;
+    const std::string key = sync::AccountKey(env.root.Dir());
+    if (request.forget) return Forget(key, env.root.Dir());
+    if (request.setup) return Setup(request, env, key);
+
+    bool missing = false;
+    std::string error;
+    const auto account = sync::ReadAccount(sync::AccountFilePath(key), &missing, &error);
+    if (missing)
+        return CommandResult::Usage(
+            Fill(Tr("Terminal", "no sync account for %1; set one up with mirelan sync --setup URL"), {env.root.Dir()}));
+    if (!account) return CommandResult::Refused(error);
+    std::string error2;
+    if (!sync::CheckServerUrl(account->url, &error2)) return CommandResult::Refused(error2);
+    const auto password = PasswordFor(*account, key, &error);
+    if (!password) return CommandResult::Refused(error);
+    return SyncOnce(env, *account, *password, sync::StateDirPath(key), {});
+}
+
+}  // namespace mirelan::cli

@@ -1,0 +1,482 @@
+#include "sync/CalDavStore.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+
+#include "cli/TerminalLanguage.h"
+#include "sync/CalDavXml.h"
+
+namespace mirelan::sync {
+
+struct CalDavStore::Answer {
+    int status = 0;       // 0: no HTTP answer came; `error` says why
+    std::string body;
+    std::string etag;
+    std::string error;
+};
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+bool IsLoopbackHost(const QString& host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
+    QHostAddress address;
+    return address.setAddress(host) && address.isLoopback();
+}
+
+// scheme://host[:port], the part of a URL credentials are bound to.
+std::string Origin(const QUrl& url)
+{
+    return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+        .toString(QUrl::FullyEncoded)
+        .toStdString();
+}
+
+// The path of an href (a path or a whole URL), with "." and ".." taken out,
+// so that what is checked is what would be asked for.
+std::string PathOf(const std::string& href)
+{
+    const QUrl url = QUrl(QStringLiteral("http://h/")).resolved(QUrl::fromEncoded(QByteArray::fromStdString(href)));
+    return url.path(QUrl::FullyEncoded).toStdString();
+}
+
+constexpr const char* kPropfindCollection =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<D:propfind xmlns:D=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\"><D:prop>"
+    "<D:resourcetype/><D:displayname/><C:supported-calendar-component-set/>"
+    "<D:current-user-principal/><C:calendar-home-set/>"
+    "</D:prop></D:propfind>\n";
+
+constexpr const char* kPropfindEtags =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<D:propfind xmlns:D=\"DAV:\"><D:prop><D:resourcetype/><D:getetag/></D:prop></D:propfind>\n";
+
+}  // namespace
+
+bool CheckServerUrl(const std::string& text, std::string* error)
+{
+    const QUrl url(Q(text), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()) {
+        *error = Fill(Tr("Terminal", "not a server URL: %1"), {text});
+        return false;
+    }
+    if (!url.password().isEmpty()) {
+        // Said without the URL: it holds the password.
+        *error = Tr("Terminal", "the URL holds a password; give it through the secret store, --password-command or the prompt instead");
+        return false;
+    }
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("https") && scheme != QLatin1String("http")) {
+        *error = Fill(Tr("Terminal", "not an http or https URL: %1"), {text});
+        return false;
+    }
+    if (scheme == QLatin1String("http") && !IsLoopbackHost(url.host())) {
+        *error = Fill(Tr("Terminal", "%1 is plain http to another computer: the password and the tasks would travel "
+                                     "unencrypted; use https"),
+                      {text});
+        return false;
+    }
+    return true;
+}
+
+CalDavStore::CalDavStore(CalDavAccount account) : m_account(std::move(account)), m_net(new QNetworkAccessManager)
+{
+    QUrl url(Q(m_account.url));
+    if (m_account.user.empty() && !url.userName().isEmpty()) m_account.user = url.userName().toStdString();
+    url.setUserInfo(QString());
+    m_base = Origin(url);
+    m_path = url.path(QUrl::FullyEncoded).toStdString();
+    if (m_path.empty() || m_path.back() != '/') m_path += '/';
+    // Answers are handled here; nothing is kept between requests.
+    m_net->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    m_net->setCookieJar(nullptr);
+}
+
+CalDavStore::~CalDavStore() = default;
+
+std::string CalDavStore::Describe() const { return m_base + m_path; }
+
+std::string CalDavStore::HrefFor(const std::string& uid) const
+{
+    // Every character outside the unreserved ones is escaped, a "/" too, so a
+    // UID can never name a place outside the collection.
+    return m_path + QUrl::toPercentEncoding(Q(uid)).toStdString() + ".ics";
+}
+
+bool CalDavStore::IsMember(const std::string& href) const
+{
+    const std::string path = PathOf(href);
+    return path.size() > m_path.size() && path.compare(0, m_path.size(), m_path) == 0;
+}
+
+std::string CalDavStore::Scrub(std::string text) const
+{
+    // Last guard: no text this client gives out may carry the password,
+    // whatever a library or a server put in it.
+    const std::string& secret = m_account.password;
+    if (secret.empty()) return text;
+    for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at)) text.replace(at, secret.size(), "***");
+    return text;
+}
+
+CalDavStore::Answer CalDavStore::Send(const std::string& method, const std::string& target, const std::string& body,
+                                      const std::map<std::string, std::string>& headers)
+{
+    Answer answer;
+    if (!QCoreApplication::instance()) {
+        answer.error = "no QCoreApplication";
+        return answer;
+    }
+    // Checked at every request, not only at set-up: an account file edited
+    // by hand must not send the password in the clear either.
+    if (!CheckServerUrl(m_account.url, &answer.error)) return answer;
+    QUrl url = QUrl(Q(m_base)).resolved(QUrl::fromEncoded(QByteArray::fromStdString(target)));
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    if (!m_account.caFile.empty()) {
+        QFile file(Q(m_account.caFile));
+        QList<QSslCertificate> certificates;
+        if (file.open(QIODevice::ReadOnly)) certificates = QSslCertificate::fromData(file.readAll(), QSsl::Pem);
+        if (certificates.isEmpty()) {
+            answer.error = Fill(Tr("Terminal", "no certificate could be read from %1"), {m_account.caFile});
+            return answer;
+        }
+        ssl.addCaCertificates(certificates);
+    }
+
+    for (int hop = 0; hop < 5; ++hop) {
+        ++m_requests;
+        QNetworkRequest request(url);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        if (url.scheme() == QLatin1String("https")) request.setSslConfiguration(ssl);
+        if (!m_account.user.empty()) {
+            const QByteArray pair = QByteArray::fromStdString(m_account.user + ":" + m_account.password);
+            request.setRawHeader("Authorization", "Basic " + pair.toBase64());
+        }
+        for (const auto& [name, value] : headers) request.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
+
+        QNetworkReply* reply = m_net->sendCustomRequest(request, QByteArray::fromStdString(method), QByteArray::fromStdString(body));
+        QEventLoop loop;
+        QTimer quiet;
+        quiet.setSingleShot(true);
+        bool timedOut = false, tooBig = false;
+        QByteArray received;
+        const qint64 limit = m_account.maxAnswerBytes;
+        auto progress = [&] { quiet.start(m_account.quietLimitMs); };
+        QObject::connect(&quiet, &QTimer::timeout, &loop, [&] {
+            timedOut = true;
+            reply->abort();
+        });
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+            progress();
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid() && length.toLongLong() > limit) {
+                tooBig = true;
+                reply->abort();
+            }
+        });
+        QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+            progress();
+            received += reply->readAll();
+            if (received.size() > limit) {
+                tooBig = true;
+                reply->abort();
+            }
+        });
+        QObject::connect(reply, &QNetworkReply::uploadProgress, &loop, progress);
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        progress();
+        if (!reply->isFinished()) loop.exec();
+        quiet.stop();
+        if (!tooBig && !timedOut) received += reply->readAll();
+
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QString location = QString::fromUtf8(reply->rawHeader("Location"));
+        answer.etag = reply->rawHeader("ETag").toStdString();
+        const QNetworkReply::NetworkError netError = reply->error();
+        const QString netText = reply->errorString();
+        reply->deleteLater();
+
+        if (tooBig) {
+            answer.error = Fill(Tr("Terminal", "the answer is larger than %1 MiB"), {std::to_string(limit >> 20)});
+            return answer;
+        }
+        if (timedOut) {
+            answer.error = Fill(Tr("Terminal", "no answer for %1 s"), {std::to_string(m_account.quietLimitMs / 1000)});
+            return answer;
+        }
+        if (status == 0) {
+            answer.error = Scrub(netText.toStdString());
+            if (answer.error.empty()) answer.error = "network error " + std::to_string(static_cast<int>(netError));
+            return answer;
+        }
+        if ((status == 301 || status == 302 || status == 303 || status == 307 || status == 308) && !location.isEmpty()) {
+            const QUrl next = url.resolved(QUrl(location));
+            if (Origin(next) != m_base) {
+                answer.error = Fill(Tr("Terminal", "the server sent the request on to %1, another server; it was not "
+                                                   "followed, so the login was not sent there"),
+                                    {Origin(next)});
+                return answer;
+            }
+            url = next;
+            continue;
+        }
+        answer.status = status;
+        answer.body = received.toStdString();
+        return answer;
+    }
+    answer.error = Tr("Terminal", "too many redirects");
+    return answer;
+}
+
+std::string CalDavStore::Reason(const Answer& answer) const
+{
+    std::string reason;
+    const int s = answer.status;
+    if (s == 0)
+        reason = answer.error;
+    else if (s == 401)
+        reason = m_account.user.empty() ? Tr("Terminal", "the server asks for a login (401); set up with --user")
+                                        : Fill(Tr("Terminal", "the server refused the login of %1 (401)"), {m_account.user});
+    else if (s == 403)
+        reason = Tr("Terminal", "the server forbids it (403)");
+    else if (s == 404)
+        reason = Tr("Terminal", "there is nothing at this URL (404)");
+    else if (s >= 500)
+        reason = Fill(Tr("Terminal", "the server failed (%1)"), {std::to_string(s)});
+    else
+        reason = Fill(Tr("Terminal", "unexpected answer %1"), {std::to_string(s)});
+    return Describe() + ": " + Scrub(reason);
+}
+
+CalDavStore::Kind CalDavStore::Discover(std::vector<TaskCollection>* choices, std::string* error)
+{
+    auto multistatus = [&](const std::string& target, const char* depth) -> std::optional<DavMultiStatus> {
+        const Answer a = Send("PROPFIND", target, kPropfindCollection,
+                              {{"Depth", depth}, {"Content-Type", "application/xml; charset=utf-8"}});
+        if (a.status != 207) {
+            *error = Reason(a);
+            return std::nullopt;
+        }
+        std::string why;
+        auto parsed = ParseMultiStatus(a.body, &why);
+        if (!parsed) *error = Describe() + ": " + why;
+        return parsed;
+    };
+
+    auto self = multistatus(m_path, "0");
+    if (!self) return Kind::Failed;
+    const DavResponse* me = nullptr;
+    for (const DavResponse& r : self->responses)
+        if (PathOf(r.href) == m_path || PathOf(r.href) + "/" == m_path) me = &r;
+    // A server may spell the URL it was asked for its own way; the only answer is its.
+    if (!me && self->responses.size() == 1) me = &self->responses.front();
+    if (!me) {
+        *error = Describe() + ": " + Tr("Terminal", "the server said nothing about this URL");
+        return Kind::Failed;
+    }
+    if (me->isCalendar) {
+        // A calendar that names its components must name VTODO; one that
+        // names none takes every kind.
+        if (me->compsGiven && !me->holdsTodos) {
+            *error = Describe() + ": " + Tr("Terminal", "this calendar holds no to-dos");
+            return Kind::Failed;
+        }
+        return Kind::Tasks;
+    }
+
+    // A principal or a home: find the home and list its calendars that take to-dos.
+    std::string home = me->calendarHomeHref;
+    if (home.empty() && !me->principalHref.empty() && PathOf(me->principalHref) != m_path) {
+        auto principal = multistatus(PathOf(me->principalHref), "0");
+        if (!principal) return Kind::Failed;
+        for (const DavResponse& r : principal->responses)
+            if (!r.calendarHomeHref.empty()) home = r.calendarHomeHref;
+    }
+    const std::string homePath = home.empty() ? m_path : PathOf(home);
+    auto listing = multistatus(homePath, "1");
+    if (!listing) return Kind::Failed;
+    choices->clear();
+    for (const DavResponse& r : listing->responses) {
+        if (!r.isCalendar || (r.compsGiven && !r.holdsTodos)) continue;
+        const std::string path = PathOf(r.href);
+        choices->push_back({m_base + path, r.displayName});
+    }
+    if (choices->empty()) {
+        *error = Describe() + ": " + Tr("Terminal", "no task collection here or under it");
+        return Kind::Failed;
+    }
+    return Kind::Choices;
+}
+
+std::optional<RemoteListing> CalDavStore::ListBySync(const std::string& token, std::string* error, int* httpStatus)
+{
+    RemoteListing listing;
+    listing.complete = token.empty();
+    std::string asked = token;
+    // A server may cut a long answer (507 on the collection itself) and give a
+    // token to go on from: ask again until it is whole.
+    for (int round = 0; round < 100; ++round) {
+        const std::string body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                 "<D:sync-collection xmlns:D=\"DAV:\"><D:sync-token>" +
+                                 XmlEscape(asked) +
+                                 "</D:sync-token><D:sync-level>1</D:sync-level>"
+                                 "<D:prop><D:getetag/></D:prop></D:sync-collection>\n";
+        const Answer a = Send("REPORT", m_path, body, {{"Depth", "0"}, {"Content-Type", "application/xml; charset=utf-8"}});
+        *httpStatus = a.status;
+        if (a.status != 207) {
+            *error = Reason(a);
+            return std::nullopt;
+        }
+        std::string why;
+        auto parsed = ParseMultiStatus(a.body, &why);
+        if (!parsed) {
+            *error = Describe() + ": " + why;
+            return std::nullopt;
+        }
+        bool truncated = false;
+        for (const DavResponse& r : parsed->responses) {
+            if (!IsMember(r.href)) {
+                if (r.status == 507) truncated = true;
+                continue;
+            }
+            const std::string href = PathOf(r.href);
+            if (r.status == 404) {
+                listing.removed.push_back(href);
+            } else if (!r.isCollection && !r.etag.empty()) {
+                listing.changed.push_back({href, r.etag});
+            }
+        }
+        listing.token = parsed->syncToken;
+        if (!truncated || parsed->syncToken.empty() || parsed->syncToken == asked) return listing;
+        asked = parsed->syncToken;
+    }
+    return listing;
+}
+
+std::optional<RemoteListing> CalDavStore::ListByEtags(std::string* error)
+{
+    const Answer a = Send("PROPFIND", m_path, kPropfindEtags, {{"Depth", "1"}, {"Content-Type", "application/xml; charset=utf-8"}});
+    if (a.status != 207) {
+        *error = Reason(a);
+        return std::nullopt;
+    }
+    std::string why;
+    auto parsed = ParseMultiStatus(a.body, &why);
+    if (!parsed) {
+        *error = Describe() + ": " + why;
+        return std::nullopt;
+    }
+    RemoteListing listing;
+    for (const DavResponse& r : parsed->responses)
+        if (IsMember(r.href) && !r.isCollection && !r.etag.empty()) listing.changed.push_back({PathOf(r.href), r.etag});
+    return listing;
+}
+
+std::optional<RemoteListing> CalDavStore::List(const std::string& token, std::string* error)
+{
+    // The answers by which a server says it cannot do this REPORT, or not
+    // with this token (403 valid-sync-token, 409, 410): anything else is a
+    // failure that asking another way would only repeat.
+    auto cannot = [](int s) { return s == 400 || s == 403 || s == 405 || s == 409 || s == 410 || s == 415 || s == 422 || s == 501; };
+    int status = 0;
+    if (auto listing = ListBySync(token, error, &status)) return listing;
+    if (!cannot(status)) return std::nullopt;
+    if (!token.empty()) {
+        if (auto listing = ListBySync("", error, &status)) return listing;
+        if (!cannot(status)) return std::nullopt;
+    }
+    // A server without sync-collection: the ETags of the whole collection.
+    return ListByEtags(error);
+}
+
+std::optional<std::vector<RemoteItem>> CalDavStore::Fetch(const std::vector<std::string>& hrefs, std::string* error)
+{
+    std::vector<RemoteItem> items;
+    for (size_t start = 0; start < hrefs.size(); start += kFetchBatch) {
+        std::string body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                           "<C:calendar-multiget xmlns:D=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\">"
+                           "<D:prop><D:getetag/><C:calendar-data/></D:prop>";
+        const size_t end = std::min(hrefs.size(), start + kFetchBatch);
+        for (size_t i = start; i < end; ++i) body += "<D:href>" + XmlEscape(hrefs[i]) + "</D:href>";
+        body += "</C:calendar-multiget>\n";
+        const Answer a = Send("REPORT", m_path, body, {{"Depth", "1"}, {"Content-Type", "application/xml; charset=utf-8"}});
+        if (a.status != 207) {
+            *error = Reason(a);
+            return std::nullopt;
+        }
+        std::string why;
+        auto parsed = ParseMultiStatus(a.body, &why);
+        if (!parsed) {
+            *error = Describe() + ": " + why;
+            return std::nullopt;
+        }
+        for (const DavResponse& r : parsed->responses) {
+            if (!IsMember(r.href) || !r.hasCalendarData) continue;
+            items.push_back({PathOf(r.href), r.etag, r.calendarData});
+        }
+    }
+    return items;
+}
+
+WriteOutcome CalDavStore::Put(const std::string& href, const std::string& ics, const std::string& ifMatch)
+{
+    WriteOutcome outcome;
+    if (!IsMember(href)) {
+        outcome.error = Describe() + ": " + Fill(Tr("Terminal", "%1 is outside the collection"), {href});
+        return outcome;
+    }
+    std::map<std::string, std::string> headers {{"Content-Type", "text/calendar; charset=utf-8"}};
+    if (ifMatch.empty())
+        headers["If-None-Match"] = "*";
+    else
+        headers["If-Match"] = ifMatch;
+    const Answer a = Send("PUT", PathOf(href), ics, headers);
+    if (a.status >= 200 && a.status < 300) {
+        outcome.status = WriteStatus::Done;
+        outcome.etag = a.etag;
+    } else if (a.status == 412) {
+        outcome.status = WriteStatus::PreconditionFailed;
+    } else if (a.status == 404 && !ifMatch.empty()) {
+        outcome.status = WriteStatus::NotFound;
+    } else {
+        outcome.error = Reason(a);
+    }
+    return outcome;
+}
+
+WriteOutcome CalDavStore::Delete(const std::string& href, const std::string& ifMatch)
+{
+    WriteOutcome outcome;
+    if (!IsMember(href)) {
+        outcome.error = Describe() + ": " + Fill(Tr("Terminal", "%1 is outside the collection"), {href});
+        return outcome;
+    }
+    std::map<std::string, std::string> headers;
+    if (!ifMatch.empty()) headers["If-Match"] = ifMatch;
+    const Answer a = Send("DELETE", PathOf(href), {}, headers);
+    if (a.status >= 200 && a.status < 300)
+        outcome.status = WriteStatus::Done;
+    else if (a.status == 412)
+        outcome.status = WriteStatus::PreconditionFailed;
+    else if (a.status == 404)
+        outcome.status = WriteStatus::NotFound;
+    else
+        outcome.error = Reason(a);
+    return outcome;
+}
+
+}  // namespace mirelan::sync

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sync/RemoteStore.h"
+
+class QNetworkAccessManager;
+
+namespace mirelan::sync {
+
+struct CalDavAccount {
+    std::string url;       // the collection (or, for Discover, a home or principal)
+    std::string user;      // empty: no login
+    std::string password;
+    std::string caFile;    // PEM certificates of the server's own authority, added to the system's
+    int quietLimitMs = 30000;                  // an answer that makes no progress this long is abandoned
+    std::int64_t maxAnswerBytes = std::int64_t {32} << 20;
+};
+
+// Whether the URL may be used at all: http or https, a host, no password in
+// it, and plain http only to this computer. The reason otherwise.
+bool CheckServerUrl(const std::string& url, std::string* error);
+
+// One calendar collection found under a home.
+struct TaskCollection {
+    std::string url;
+    std::string name;
+};
+
+// A RemoteStore over one CalDAV collection. Each call runs its requests to
+// their end on the calling thread (a local event loop: a QCoreApplication
+// must exist). Credentials go only to the collection's own scheme, host and
+// port.
+class CalDavStore : public RemoteStore {
+public:
+    explicit CalDavStore(CalDavAccount account);
+    ~CalDavStore() override;
+
+    // What the account's URL is. Tasks: a collection that holds to-dos.
+    // Choices: a home or principal; `choices` lists its task collections.
+    // Failed: `error` says why (also for a calendar without to-dos).
+    enum class Kind { Tasks, Choices, Failed };
+    Kind Discover(std::vector<TaskCollection>* choices, std::string* error);
+
+    std::optional<RemoteListing> List(const std::string& token, std::string* error) override;
+    std::optional<std::vector<RemoteItem>> Fetch(const std::vector<std::string>& hrefs, std::string* error) override;
+    WriteOutcome Put(const std::string& href, const std::string& ics, const std::string& ifMatch) override;
+    WriteOutcome Delete(const std::string& href, const std::string& ifMatch) override;
+    std::string HrefFor(const std::string& uid) const override;
+    std::string Describe() const override;
+
+    // Requests sent so far, for tests of what a sync costs.
+    int RequestCount() const { return m_requests; }
+    // Items per calendar-multiget.
+    static constexpr size_t kFetchBatch = 100;
+
+    struct Answer;
+
+private:
+    Answer Send(const std::string& method, const std::string& target, const std::string& body,
+                const std::map<std::string, std::string>& headers);
+    std::string Reason(const Answer& answer) const;
+    std::string Scrub(std::string text) const;
+    std::optional<RemoteListing> ListBySync(const std::string& token, std::string* error, int* httpStatus);
+    std::optional<RemoteListing> ListByEtags(std::string* error);
+    bool IsMember(const std::string& href) const;
+
+    CalDavAccount m_account;
+    std::string m_base;  // scheme://host[:port]
+    std::string m_path;  // the collection's path, ending in "/"
+    std::unique_ptr<QNetworkAccessManager> m_net;
+    int m_requests = 0;
+};
+
+}  // namespace mirelan::sync

@@ -1,0 +1,773 @@
+#include "sync/Sync.h"
+
+#include <algorithm>
+#include <ctime>
+#include <map>
+#include <set>
+
+#include "platform/Clock.h"
+#include "sync/SyncText.h"
+#include "sync/TaskMatching.h"
+#include "sync/TodoMapping.h"
+
+namespace mirelan::sync {
+
+namespace {
+
+using Kind = StateRecord::Kind;
+
+// A 412 sends the sync back to the item this many times before it leaves
+// the item to the next sync.
+constexpr int kMaxRetries = 2;
+
+TaskEntry EntryOf(const TaskForm& form)
+{
+    return TaskEntry {std::u16string(1, form.done ? kDoneMark : kOpenMark), form.text, form.remark};
+}
+
+TaskForm FormOf(const std::string& list, const TaskEntry& entry)
+{
+    return TaskForm {list, entry.text, entry.remark, !entry.IsOpen()};
+}
+
+std::string DescribeList(std::string_view list)
+{
+    if (const auto date = DateOfList(list)) {
+        const std::string digits(list);
+        return digits.substr(0, 4) + "-" + digits.substr(4, 2) + "-" + digits.substr(6, 2);
+    }
+    return "Side B";
+}
+
+// What the server did to an item since the last sync.
+enum class ServerChange { None, Changed, Removed, Malformed };
+// What the lists did to a task since the last sync.
+enum class LocalChange { None, Changed, Removed, Retired, Unknown };
+
+// One item the state knew, and where the sync takes it.
+struct Course {
+    StateRecord before;  // as the state had it
+    StateRecord after;   // as the state will have it
+    bool keep = true;    // false: the item leaves the state
+    ServerChange server = ServerChange::None;
+    RemoteItem item;     // when fetched
+    ItemView view;       // of `item`
+    LocalChange local = LocalChange::None;
+    TaskForm localForm;  // when Changed
+    std::vector<std::string> lists;  // the lists this course changes
+    int retries = 0;
+};
+
+// One list as the sync works on it.
+struct ListWork {
+    bool read = false;
+    bool unreadable = false;
+    bool changedOnDisk = true;  // its stamp differs from the state's
+    bool touched = false;       // the sync changes its tasks
+    bool dirty = false;         // something of it was left to the next sync: read it then
+    std::vector<TaskEntry> tasks;
+    ListStamp stamp;
+};
+
+class SyncRun {
+public:
+    SyncRun(RemoteStore& remote, LocalSide& local, std::string stateDir, const Clock& clock)
+        : m_remote(remote), m_local(local), m_stateDir(std::move(stateDir)), m_today(clock.Today()),
+          m_now(std::time(nullptr))
+    {
+    }
+
+    SyncReport Run();
+
+private:
+    bool Fail(const std::string& error)
+    {
+        m_report.ok = false;
+        m_report.error = error;
+        return false;
+    }
+
+    bool ReadServer();
+    bool ReadLists();
+    void MatchLocal();
+    void Decide();
+    bool SendAll();
+    void WriteLists();
+    bool WriteFinalState();
+
+    ListWork* Work(const std::string& list);
+    bool Room(const std::string& list, int wanted);
+    bool RemoveTask(const std::string& list, const TaskForm& form);
+    void AddTask(const std::string& list, const TaskForm& form);
+    void Unresolved(Course& c);
+    void NoteFull(const std::string& list);
+    void NoteMalformed(const std::string& href, const std::string& problem);
+
+    // The item's server side after a fetch, as seen against `known`.
+    void SetServerItem(Course& c, const RemoteItem& item);
+    void PlaceFromServer(Course& c, const TaskForm& form);
+    void CreateFor(const TaskForm& form);
+    void DecideOne(Course& c);
+    bool Send(Course& c);
+    bool SendCreate(StateRecord& r);
+    bool SaveInterim();
+
+    RemoteStore& m_remote;
+    LocalSide& m_local;
+    std::string m_stateDir;
+    Date m_today;
+    std::time_t m_now;
+
+    SyncReport m_report;
+    SyncState m_old;
+    RemoteListing m_listing;
+    std::map<std::string, ListStamp> m_stamps;
+    std::map<std::string, ListWork> m_lists;
+    std::optional<std::optional<Date>> m_cutOff;
+
+    std::vector<Course> m_courses;
+    std::vector<RemoteItem> m_newItems;  // items the state did not know
+    std::vector<ItemView> m_newViews;
+    std::vector<TaskForm> m_newLocal;    // tasks the lists hold that the state did not know
+    std::vector<StateRecord> m_created;  // new items to send, pending until sent
+    std::vector<StateRecord> m_placed;   // server items newly written into the lists or kept aside
+    std::set<std::string> m_pendingSaved;
+    std::map<std::string, int> m_waiting;  // full lists: to-dos left on the server
+    bool m_unresolved = false;
+};
+
+ListWork* SyncRun::Work(const std::string& list)
+{
+    ListWork& w = m_lists[list];
+    if (!w.read && !w.unreadable) {
+        std::string error;
+        if (m_local.Read(list, w.tasks, w.stamp, &error)) {
+            w.read = true;
+        } else {
+            w.unreadable = true;
+            w.dirty = true;
+            m_report.notes.push_back(error);
+        }
+    }
+    return w.unreadable ? nullptr : &w;
+}
+
+bool SyncRun::Room(const std::string& list, int wanted)
+{
+    ListWork* w = Work(list);
+    return w && static_cast<int>(w->tasks.size()) + wanted <= TaskList::kSlots;
+}
+
+bool SyncRun::RemoveTask(const std::string& list, const TaskForm& form)
+{
+    ListWork* w = Work(list);
+    if (!w) return false;
+    const TaskEntry wanted = EntryOf(form);
+    for (auto it = w->tasks.begin(); it != w->tasks.end(); ++it) {
+        if (it->text == wanted.text && it->remark == wanted.remark && it->status == wanted.status) {
+            w->tasks.erase(it);
+            w->touched = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+void SyncRun::AddTask(const std::string& list, const TaskForm& form)
+{
+    ListWork* w = Work(list);
+    w->tasks.push_back(EntryOf(form));
+    w->touched = true;
+}
+
+void SyncRun::Unresolved(Course& c)
+{
+    c.after = c.before;
+    c.keep = true;
+    m_unresolved = true;
+    if (IsList(c.before.form.list)) m_lists[c.before.form.list].dirty = true;
+    if (c.local == LocalChange::Changed) m_lists[c.localForm.list].dirty = true;
+}
+
+void SyncRun::NoteFull(const std::string& list)
+{
+    ++m_waiting[list];
+    m_unresolved = true;
+    m_lists[list].dirty = true;
+}
+
+void SyncRun::NoteMalformed(const std::string& href, const std::string& problem)
+{
+    m_report.notes.push_back("skipped the item " + href + " on " + m_remote.Describe() + ": " + problem);
+    m_unresolved = true;
+}
+
+bool SyncRun::ReadServer()
+{
+    std::string error;
+    std::optional<RemoteListing> listing = m_remote.List(m_old.token, &error);
+    if (!listing) return Fail(error);
+    m_listing = std::move(*listing);
+
+    std::map<std::string, std::string> listed;  // href -> etag
+    for (const RemoteEntry& e : m_listing.changed) listed[e.href] = e.etag;
+    std::set<std::string> removed(m_listing.removed.begin(), m_listing.removed.end());
+
+    std::vector<std::string> wanted;
+    std::map<std::string, size_t> courseOf;
+    for (const StateRecord& r : m_old.records) {
+        Course c;
+        c.before = r;
+        const auto found = listed.find(r.href);
+        if (r.kind == Kind::Pending) {
+            // Sent before a sync was cut short, or never: adopted when the
+            // server has it, else its task is new again.
+            if (found == listed.end()) continue;
+            c.before.kind = Kind::Agreed;
+            c.before.etag.clear();
+        }
+        c.after = c.before;
+        if (found != listed.end()) {
+            if (found->second != c.before.etag || found->second.empty()) wanted.push_back(r.href);
+        } else if (m_listing.complete || removed.count(r.href)) {
+            c.server = ServerChange::Removed;
+        }
+        courseOf[r.href] = m_courses.size();
+        m_courses.push_back(std::move(c));
+    }
+    for (const RemoteEntry& e : m_listing.changed) {
+        if (!courseOf.count(e.href)) wanted.push_back(e.href);
+    }
+    if (wanted.empty()) return true;
+
+    std::optional<std::vector<RemoteItem>> items = m_remote.Fetch(wanted, &error);
+    if (!items) return Fail(error);
+    std::set<std::string> got;
+    for (RemoteItem& item : *items) {
+        if (!got.insert(item.href).second) continue;
+        const auto course = courseOf.find(item.href);
+        if (course == courseOf.end()) {
+            m_newViews.push_back(ReadItem(item.ics, m_today));
+            m_newItems.push_back(std::move(item));
+        } else {
+            SetServerItem(m_courses[course->second], item);
+        }
+    }
+    // Listed but gone by the time it was fetched.
+    for (const std::string& href : wanted) {
+        const auto course = courseOf.find(href);
+        if (course != courseOf.end() && !got.count(href)) m_courses[course->second].server = ServerChange::Removed;
+    }
+    return true;
+}
+
+void SyncRun::SetServerItem(Course& c, const RemoteItem& item)
+{
+    c.item = item;
+    c.view = ReadItem(item.ics, m_today);
+    switch (c.view.kind) {
+    case ItemView::Kind::Malformed: c.server = ServerChange::Malformed; return;
+    case ItemView::Kind::Cancelled:
+    case ItemView::Kind::NotATask: c.server = ServerChange::Removed; return;
+    case ItemView::Kind::Task: break;
+    }
+    const bool shown = c.before.kind == Kind::Agreed || c.before.kind == Kind::Pending;
+    if (shown && c.view.form == c.before.form) {
+        // Only what the task book does not show changed (an alarm, a
+        // category): the agreement stands on the item's new text.
+        c.server = ServerChange::None;
+        c.before.etag = c.after.etag = item.etag;
+        c.before.ics = c.after.ics = item.ics;
+        c.before.uid = c.after.uid = c.view.uid.empty() ? c.before.uid : c.view.uid;
+        return;
+    }
+    c.server = ServerChange::Changed;
+}
+
+bool SyncRun::ReadLists()
+{
+    std::string error;
+    if (!m_local.Stamps(m_stamps, &error)) return Fail(error);
+    std::set<std::string> names;
+    for (const auto& [list, stamp] : m_stamps) names.insert(list);
+    for (const auto& [list, stamp] : m_old.lists) names.insert(list);
+    std::set<std::string> withTasks;
+    for (const Course& c : m_courses) {
+        if (c.before.kind == Kind::Agreed) withTasks.insert(c.before.form.list);
+    }
+    names.insert(withTasks.begin(), withTasks.end());
+    for (const std::string& list : names) {
+        const auto now = m_stamps.find(list);
+        const ListStamp current = now == m_stamps.end() ? ListStamp {} : now->second;
+        const auto before = m_old.lists.find(list);
+        ListWork& w = m_lists[list];
+        w.stamp = current;
+        w.changedOnDisk = before == m_old.lists.end() || !current.Unchanged(before->second);
+        // No file and nothing agreed in it: nothing to read.
+        if (current.size < 0 && current.sure && !withTasks.count(list)) w.changedOnDisk = false;
+        if (w.changedOnDisk) Work(list);
+    }
+    return true;
+}
+
+void SyncRun::MatchLocal()
+{
+    std::vector<TaskForm> agreed, current;
+    std::vector<size_t> agreedCourse;
+    for (size_t i = 0; i < m_courses.size(); ++i) {
+        Course& c = m_courses[i];
+        if (c.before.kind != Kind::Agreed) continue;
+        const ListWork& w = m_lists[c.before.form.list];
+        if (w.unreadable) {
+            c.local = LocalChange::Unknown;
+        } else if (w.changedOnDisk) {
+            agreed.push_back(c.before.form);
+            agreedCourse.push_back(i);
+        }
+    }
+    for (const auto& [list, w] : m_lists) {
+        if (!w.changedOnDisk || w.unreadable) continue;
+        for (const TaskEntry& e : w.tasks) current.push_back(FormOf(list, e));
+    }
+    const std::vector<int> match = MatchTasks(agreed, current);
+    std::vector<bool> used(current.size(), false);
+    for (size_t a = 0; a < agreed.size(); ++a) {
+        Course& c = m_courses[agreedCourse[a]];
+        if (match[a] < 0) {
+            c.local = LocalChange::Removed;
+            continue;
+        }
+        used[static_cast<size_t>(match[a])] = true;
+        c.localForm = current[static_cast<size_t>(match[a])];
+        c.local = c.localForm == c.before.form ? LocalChange::None : LocalChange::Changed;
+    }
+    // A task the server changed that the lists already hold in its new form
+    // (written by a sync cut short before it kept its state) is that item.
+    for (size_t a = 0; a < agreed.size(); ++a) {
+        Course& c = m_courses[agreedCourse[a]];
+        if (c.local != LocalChange::Removed || c.server != ServerChange::Changed) continue;
+        for (size_t k = 0; k < current.size(); ++k) {
+            if (!used[k] && current[k] == c.view.form) {
+                used[k] = true;
+                c.local = LocalChange::Changed;
+                c.localForm = current[k];
+                break;
+            }
+        }
+    }
+    for (size_t k = 0; k < current.size(); ++k) {
+        if (!used[k]) m_newLocal.push_back(current[k]);
+    }
+    // A day file gone from before the retention cut-off with nothing open in
+    // it went to the retention sweep: its finished tasks stay on the server
+    // and are not shown again.
+    std::map<std::string, bool> allDone;
+    for (const Course& c : m_courses) {
+        if (c.local != LocalChange::Removed) continue;
+        auto [it, fresh] = allDone.emplace(c.before.form.list, true);
+        it->second = it->second && c.before.form.done;
+    }
+    for (Course& c : m_courses) {
+        if (c.local != LocalChange::Removed || !allDone[c.before.form.list]) continue;
+        const ListWork& w = m_lists[c.before.form.list];
+        const auto date = DateOfList(c.before.form.list);
+        if (!date || w.stamp.size >= 0) continue;
+        if (!m_cutOff) m_cutOff = m_local.RetentionCutOff(m_today);
+        if (*m_cutOff && c.before.form.list < ListOfDate(**m_cutOff)) c.local = LocalChange::Retired;
+    }
+}
+
+void SyncRun::PlaceFromServer(Course& c, const TaskForm& form)
+{
+    if (!Room(form.list, 1)) {
+        if (Work(form.list)) NoteFull(form.list);
+        Unresolved(c);
+        return;
+    }
+    AddTask(form.list, form);
+    c.lists.push_back(form.list);
+    ++m_report.received;
+}
+
+void SyncRun::CreateFor(const TaskForm& form)
+{
+    StateRecord r;
+    r.kind = Kind::Pending;
+    r.form = form;
+    r.uid = NewUid();
+    r.href = m_remote.HrefFor(r.uid);
+    r.ics = NewItem(r.uid, form, m_now);
+    m_created.push_back(std::move(r));
+}
+
+// Where one known item goes, from what each side did to it.
+void SyncRun::DecideOne(Course& c)
+{
+    if (c.server == ServerChange::Malformed) {
+        NoteMalformed(c.before.href, c.view.problem);
+        Unresolved(c);
+        return;
+    }
+    const bool removedThere = c.server == ServerChange::Removed;
+    const bool hiddenThere = removedThere && c.item.href == c.before.href && !c.item.href.empty();
+    auto hideOrDrop = [&] {
+        c.keep = hiddenThere;
+        if (hiddenThere) {
+            c.after = StateRecord {Kind::Hidden, {}, c.view.uid, c.before.href, c.item.etag, {}};
+        }
+    };
+    if (c.before.kind == Kind::Hidden || c.before.kind == Kind::Retired) {
+        if (c.server == ServerChange::None) return;
+        if (removedThere) return hideOrDrop();
+        // A finished task kept aside stays aside; anything else comes back.
+        if (c.before.kind == Kind::Retired && c.view.form.done) {
+            c.after.form = c.view.form;
+            c.after.etag = c.item.etag;
+            return;
+        }
+        c.after = StateRecord {Kind::Agreed, c.view.form, c.view.uid, c.before.href, c.item.etag, c.item.ics};
+        PlaceFromServer(c, c.view.form);
+        return;
+    }
+
+    const TaskForm& mine = c.localForm;
+    switch (c.local) {
+    case LocalChange::Unknown:
+        // The list cannot be read: the item waits for it.
+        if (c.server != ServerChange::None) Unresolved(c);
+        return;
+    case LocalChange::Retired:
+        if (c.server == ServerChange::Changed && !c.view.form.done) {
+            c.after = StateRecord {Kind::Agreed, c.view.form, c.view.uid, c.before.href, c.item.etag, c.item.ics};
+            PlaceFromServer(c, c.view.form);
+        } else if (removedThere) {
+            hideOrDrop();
+        } else {
+            c.after.kind = Kind::Retired;
+            c.after.ics.clear();
+            if (c.server == ServerChange::Changed) c.after.form = c.view.form, c.after.etag = c.item.etag;
+        }
+        return;
+    case LocalChange::None:
+        if (c.server == ServerChange::None) return;
+        if (removedThere) {
+            if (!RemoveTask(c.before.form.list, c.before.form)) return Unresolved(c);
+            c.lists.push_back(c.before.form.list);
+            ++m_report.received;
+            return hideOrDrop();
+        } else {
+            const TaskForm& theirs = c.view.form;
+            const bool moves = theirs.list != c.before.form.list;
+            if (moves && !Room(theirs.list, 1)) {
+                if (Work(theirs.list)) NoteFull(theirs.list);
+                return Unresolved(c);
+            }
+            if (!RemoveTask(c.before.form.list, c.before.form)) return Unresolved(c);
+            AddTask(theirs.list, theirs);
+            c.lists = {c.before.form.list, theirs.list};
+            ++m_report.received;
+            c.after = StateRecord {Kind::Agreed, theirs, c.view.uid, c.before.href, c.item.etag, c.item.ics};
+        }
+        return;
+    case LocalChange::Changed:
+        if (c.server == ServerChange::None) return;  // sent in SendAll
+        if (removedThere) {
+            // Changed here, gone there: the change is kept, as a new item.
+            hideOrDrop();
+            CreateFor(mine);
+            return;
+        }
+        if (c.view.form == mine) {
+            c.after = StateRecord {Kind::Agreed, mine, c.view.uid, c.before.href, c.item.etag, c.item.ics};
+            return;
+        }
+        // Both changed it, differently: the server's form goes into the
+        // list beside ours, and ours becomes an item of its own.
+        if (!Room(c.view.form.list, 1)) {
+            if (Work(c.view.form.list)) NoteFull(c.view.form.list);
+            return Unresolved(c);
+        }
+        c.after = StateRecord {Kind::Agreed, c.view.form, c.view.uid, c.before.href, c.item.etag, c.item.ics};
+        PlaceFromServer(c, c.view.form);
+        CreateFor(mine);
+        ++m_report.conflicts;
+        return;
+    case LocalChange::Removed:
+        if (c.server == ServerChange::Changed) {
+            // Removed here, changed there: the change is kept.
+            c.after = StateRecord {Kind::Agreed, c.view.form, c.view.uid, c.before.href, c.item.etag, c.item.ics};
+            PlaceFromServer(c, c.view.form);
+            return;
+        }
+        if (removedThere) return hideOrDrop();
+        return;  // deleted in SendAll
+    }
+}
+
+void SyncRun::Decide()
+{
+    // Removals first, so their room is there for what comes in.
+    for (Course& c : m_courses) {
+        if (c.local == LocalChange::None && c.server == ServerChange::Removed) DecideOne(c);
+    }
+    for (Course& c : m_courses) {
+        if (!(c.local == LocalChange::None && c.server == ServerChange::Removed)) DecideOne(c);
+    }
+    // New on both sides in the same form: one task, the server's item.
+    std::vector<bool> taken(m_newItems.size(), false);
+    std::vector<TaskForm> unmatched;
+    for (const TaskForm& form : m_newLocal) {
+        bool adopted = false;
+        for (size_t i = 0; i < m_newItems.size() && !adopted; ++i) {
+            if (taken[i] || m_newViews[i].kind != ItemView::Kind::Task || !(m_newViews[i].form == form)) continue;
+            taken[i] = adopted = true;
+            m_placed.push_back(StateRecord {Kind::Agreed, form, m_newViews[i].uid, m_newItems[i].href,
+                                            m_newItems[i].etag, m_newItems[i].ics});
+        }
+        if (!adopted) unmatched.push_back(form);
+    }
+    for (size_t i = 0; i < m_newItems.size(); ++i) {
+        if (taken[i]) continue;
+        const ItemView& view = m_newViews[i];
+        const RemoteItem& item = m_newItems[i];
+        if (view.kind == ItemView::Kind::Malformed) {
+            NoteMalformed(item.href, view.problem);
+            continue;
+        }
+        if (view.kind != ItemView::Kind::Task) {
+            m_placed.push_back(StateRecord {Kind::Hidden, {}, view.uid, item.href, item.etag, {}});
+            continue;
+        }
+        // A finished task of a day the retention sweep has already passed
+        // would only be swept away again.
+        if (view.form.done && DateOfList(view.form.list)) {
+            if (!m_cutOff) m_cutOff = m_local.RetentionCutOff(m_today);
+            if (*m_cutOff && view.form.list < ListOfDate(**m_cutOff)) {
+                m_placed.push_back(StateRecord {Kind::Retired, view.form, view.uid, item.href, item.etag, {}});
+                continue;
+            }
+        }
+        if (!Room(view.form.list, 1)) {
+            if (Work(view.form.list)) NoteFull(view.form.list);
+            else m_unresolved = true;
+            continue;
+        }
+        AddTask(view.form.list, view.form);
+        ++m_report.received;
+        m_placed.push_back(StateRecord {Kind::Agreed, view.form, view.uid, item.href, item.etag, item.ics});
+    }
+    for (const TaskForm& form : unmatched) CreateFor(form);
+}
+
+bool SyncRun::SaveInterim()
+{
+    SyncState interim = m_old;
+    interim.collection = m_remote.Describe();
+    for (const StateRecord& r : m_created) {
+        if (r.href.empty()) continue;
+        interim.records.push_back(r);
+        interim.records.back().kind = Kind::Pending;
+        m_pendingSaved.insert(r.href);
+    }
+    std::string error;
+    if (!SaveState(m_stateDir, interim, &error)) return Fail(error);
+    return true;
+}
+
+bool SyncRun::SendCreate(StateRecord& r)
+{
+    if (!m_pendingSaved.count(r.href) && !SaveInterim()) return false;
+    const WriteOutcome out = m_remote.Put(r.href, r.ics, std::string());
+    switch (out.status) {
+    case WriteStatus::Done:
+        r.kind = Kind::Agreed;
+        r.etag = out.etag;
+        ++m_report.sent;
+        return true;
+    case WriteStatus::PreconditionFailed:
+    case WriteStatus::NotFound:
+        // Its href is taken: the task stays new and goes up next time.
+        r.href.clear();
+        m_unresolved = true;
+        m_lists[r.form.list].dirty = true;
+        return true;
+    case WriteStatus::Failed: return Fail(out.error);
+    }
+    return true;
+}
+
+bool SyncRun::Send(Course& c)
+{
+    const bool change = c.local == LocalChange::Changed && c.server == ServerChange::None;
+    const bool remove = c.local == LocalChange::Removed && c.server == ServerChange::None;
+    if (c.before.kind != Kind::Agreed || (!change && !remove)) return true;
+    std::string error;
+    WriteOutcome out;
+    std::string ics;
+    if (change) {
+        const std::optional<std::string> changed = ChangeItem(c.before.ics, c.localForm, m_today, m_now, &error);
+        if (!changed) {
+            NoteMalformed(c.before.href, error);
+            Unresolved(c);
+            return true;
+        }
+        ics = *changed;
+        out = m_remote.Put(c.before.href, ics, c.before.etag);
+    } else {
+        out = m_remote.Delete(c.before.href, c.before.etag);
+    }
+    switch (out.status) {
+    case WriteStatus::Done:
+        ++m_report.sent;
+        if (change) c.after = StateRecord {Kind::Agreed, c.localForm, c.before.uid, c.before.href, out.etag, ics};
+        else c.keep = false;
+        return true;
+    case WriteStatus::NotFound:
+        if (remove) {
+            c.keep = false;
+            return true;
+        }
+        c.server = ServerChange::Removed;
+        c.item = {};
+        DecideOne(c);
+        return true;
+    case WriteStatus::PreconditionFailed: {
+        // Another device was faster: look again and decide again.
+        if (++c.retries > kMaxRetries) {
+            Unresolved(c);
+            return true;
+        }
+        std::optional<std::vector<RemoteItem>> items = m_remote.Fetch({c.before.href}, &error);
+        if (!items) return Fail(error);
+        if (items->empty()) {
+            c.server = ServerChange::Removed;
+            c.item = {};
+        } else {
+            SetServerItem(c, items->front());
+        }
+        if (c.server == ServerChange::None) return Send(c);
+        DecideOne(c);
+        return true;
+    }
+    case WriteStatus::Failed: return Fail(out.error);
+    }
+    return true;
+}
+
+bool SyncRun::SendAll()
+{
+    for (Course& c : m_courses) {
+        if (!Send(c)) return false;
+    }
+    // Creates last: a 412 above may have added some.
+    for (size_t i = 0; i < m_created.size(); ++i) {
+        if (!SendCreate(m_created[i])) return false;
+    }
+    return true;
+}
+
+void SyncRun::WriteLists()
+{
+    std::set<std::string> failed;
+    for (auto& [list, w] : m_lists) {
+        if (!w.touched || w.unreadable) continue;
+        if (w.tasks.size() > static_cast<size_t>(TaskList::kSlots)) w.tasks.resize(TaskList::kSlots);
+        std::string error;
+        ListStamp after;
+        switch (m_local.Write(list, w.tasks, w.stamp, after, &error)) {
+        case LocalSide::WriteResult::Written:
+            w.stamp = after;
+            m_report.changedLists.push_back(ListFileName(list));
+            continue;
+        case LocalSide::WriteResult::Failed:
+            m_report.ok = false;
+            m_report.error = error;
+            break;
+        case LocalSide::WriteResult::ChangedMeanwhile: break;
+        }
+        failed.insert(list);
+        w.dirty = true;
+    }
+    if (failed.empty()) return;
+    // What was to be written there stays as the last agreement had it; the
+    // next sync finds each side as it is and settles it then.
+    for (Course& c : m_courses) {
+        for (const std::string& list : c.lists) {
+            if (failed.count(list)) {
+                Unresolved(c);
+                break;
+            }
+        }
+    }
+    std::erase_if(m_placed, [&](const StateRecord& r) { return r.kind == Kind::Agreed && failed.count(r.form.list); });
+    m_unresolved = true;
+}
+
+bool SyncRun::WriteFinalState()
+{
+    SyncState state;
+    state.collection = m_remote.Describe();
+    state.token = m_unresolved ? m_old.token : m_listing.token;
+    for (const Course& c : m_courses) {
+        if (c.keep) state.records.push_back(c.after);
+    }
+    for (const StateRecord& r : m_placed) state.records.push_back(r);
+    for (const StateRecord& r : m_created) {
+        if (!r.href.empty()) state.records.push_back(r);
+    }
+    for (const auto& [list, w] : m_lists) {
+        if (w.dirty) continue;
+        // A list read or written now has its new stamp; one left unread the
+        // stamp it had.
+        if (w.read || w.touched) {
+            if (w.stamp.size >= 0 && w.stamp.sure) state.lists[list] = w.stamp;
+        } else if (const auto before = m_old.lists.find(list); before != m_old.lists.end()) {
+            if (w.stamp.size >= 0) state.lists[list] = before->second;
+        }
+    }
+    if (StateText(state) == StateText(m_old)) return true;
+    std::string error;
+    if (!SaveState(m_stateDir, state, &error)) return Fail(error);
+    return true;
+}
+
+SyncReport SyncRun::Run()
+{
+    m_report.ok = true;
+    std::string error;
+    if (!LoadState(m_stateDir, m_old, &error)) {
+        Fail(error);
+        return m_report;
+    }
+    if (!m_old.collection.empty() && m_old.collection != m_remote.Describe()) {
+        Fail("the sync state was kept for " + m_old.collection + ", not " + m_remote.Describe() +
+             "; nothing was synced (set the account up again to start over)");
+        return m_report;
+    }
+    // 1. Both sides' changes, and every decision.
+    if (!ReadServer() || !ReadLists()) return m_report;
+    MatchLocal();
+    Decide();
+    // 2. New items are in the state, pending, before any is sent.
+    if (!m_created.empty() && !SaveInterim()) return m_report;
+    // 3. The server's writes, each conditional.
+    if (!SendAll()) return m_report;
+    // 4. The lists.
+    WriteLists();
+    // 5. The state that describes them.
+    WriteFinalState();
+    for (const auto& [list, count] : m_waiting) {
+        m_report.notes.push_back(DescribeList(list) + " already holds 30 tasks: " + std::to_string(count) +
+                                 (count == 1 ? " to-do stays" : " to-dos stay") + " on the server until there is room");
+    }
+    return m_report;
+}
+
+}  // namespace
+
+SyncReport RunSync(RemoteStore& remote, LocalSide& local, const std::string& stateDir, const Clock& clock)
+{
+    return SyncRun(remote, local, stateDir, clock).Run();
+}
+
+}  // namespace mirelan::sync

@@ -1,0 +1,210 @@
+#include "sync/SyncState.h"
+
+#include <cerrno>
+#include <charconv>
+
+#include "platform/DataRoot.h"
+#include "platform/File.h"
+#include "sync/SyncText.h"
+
+namespace mirelan::sync {
+
+namespace {
+
+// One line per thing, fields split by TAB, each field escaped so that no
+// TAB, line end or backslash of a task text or an item's text can break a
+// line. The first line names the format, the last one says it is whole.
+constexpr std::string_view kHeader = "mirelan sync state 1";
+constexpr std::string_view kEnd = "end";
+// A year of tasks with their items' texts is a few megabytes; a file far
+// larger than any state is not read into memory.
+constexpr size_t kMaxStateBytes = size_t {256} << 20;
+
+std::string Escape(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out.push_back(c);
+        }
+    }
+    return out;
+}
+
+bool Unescape(std::string_view text, std::string& out)
+{
+    out.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out.push_back(text[i]);
+            continue;
+        }
+        if (++i == text.size()) return false;
+        switch (text[i]) {
+        case '\\': out.push_back('\\'); break;
+        case 't': out.push_back('\t'); break;
+        case 'n': out.push_back('\n'); break;
+        case 'r': out.push_back('\r'); break;
+        default: return false;
+        }
+    }
+    return true;
+}
+
+std::vector<std::string_view> Fields(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    size_t start = 0;
+    while (true) {
+        const size_t tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+        if (tab == std::string_view::npos) return fields;
+        start = tab + 1;
+    }
+}
+
+bool Number(std::string_view text, long long& value)
+{
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+constexpr std::string_view kKindNames[] = {"agreed", "pending", "hidden", "retired"};
+
+bool KindOf(std::string_view name, StateRecord::Kind& kind)
+{
+    for (size_t i = 0; i < std::size(kKindNames); ++i) {
+        if (kKindNames[i] == name) {
+            kind = static_cast<StateRecord::Kind>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+// One line of the file into the state; false when it is not a line the
+// format has or holds a value out of place.
+bool ParseLine(std::string_view line, SyncState& state)
+{
+    const std::vector<std::string_view> f = Fields(line);
+    std::string a;
+    if (f[0] == "collection" && f.size() == 2) return Unescape(f[1], state.collection);
+    if (f[0] == "token" && f.size() == 2) return Unescape(f[1], state.token);
+    if (f[0] == "list" && f.size() == 4) {
+        ListStamp stamp;
+        if (!Unescape(f[1], a) || !IsList(a) || !Number(f[2], stamp.size) || !Number(f[3], stamp.mtimeNs)) return false;
+        state.lists[a] = stamp;
+        return true;
+    }
+    if (f[0] == "item" && f.size() == 11) {
+        StateRecord r;
+        std::string text, remark;
+        if (!KindOf(f[1], r.kind) || !Unescape(f[2], r.form.list) || (f[3] != "0" && f[3] != "1") ||
+            !Unescape(f[4], text) || !Unescape(f[5], remark) || !Unescape(f[6], r.uid) || !Unescape(f[7], r.href) ||
+            !Unescape(f[8], r.etag) || !Unescape(f[9], r.ics) || f[10] != ".")
+            return false;
+        if (r.href.empty()) return false;
+        if ((r.kind == StateRecord::Kind::Agreed || r.kind == StateRecord::Kind::Pending) &&
+            (!IsList(r.form.list) || text.empty()))
+            return false;
+        r.form.done = f[3] == "1";
+        r.form.text = FromUtf8(text);
+        r.form.remark = FromUtf8(remark);
+        state.records.push_back(std::move(r));
+        return true;
+    }
+    return false;
+}
+
+std::string StatePath(const std::string& stateDir) { return stateDir + "/" + kStateFileName; }
+
+}  // namespace
+
+bool LoadState(const std::string& stateDir, SyncState& state, std::string* error)
+{
+    state = SyncState {};
+    const DataRoot dir(stateDir);
+    File file;
+    std::string reason;
+    if (!file.Open(dir, kStateFileName, File::Mode::Read, &reason)) {
+        if (file.LastError() == ENOENT) return true;
+        *error = "cannot read the sync state " + reason;
+        return false;
+    }
+    std::string bytes;
+    if (!file.ReadToEnd(bytes, kMaxStateBytes)) {
+        *error = "cannot read the sync state " + DescribeFileError(StatePath(stateDir), file.LastError() ? file.LastError() : EFBIG);
+        return false;
+    }
+    const auto refuse = [&](const std::string& why) {
+        state = SyncState {};
+        *error = "the sync state \"" + StatePath(stateDir) + "\" " + why +
+                 "; nothing was synced (remove it with `mirelan sync --forget` to start over)";
+        return false;
+    };
+    std::string_view rest(bytes);
+    size_t lineNumber = 0;
+    bool ended = false;
+    while (!rest.empty()) {
+        const size_t lf = rest.find('\n');
+        if (lf == std::string_view::npos) return refuse("is cut off");
+        const std::string_view line = rest.substr(0, lf);
+        rest.remove_prefix(lf + 1);
+        ++lineNumber;
+        if (ended) return refuse("has text after its end");
+        if (lineNumber == 1) {
+            if (line != kHeader) return refuse("is not a sync state this version of Mirelan can read");
+            continue;
+        }
+        if (line == kEnd) {
+            ended = true;
+            continue;
+        }
+        if (!ParseLine(line, state)) return refuse("is damaged at line " + std::to_string(lineNumber));
+    }
+    if (lineNumber == 0) return refuse("is empty");
+    if (!ended) return refuse("is cut off");
+    return true;
+}
+
+std::string StateText(const SyncState& state)
+{
+    std::string text;
+    text += kHeader;
+    text += "\ncollection\t" + Escape(state.collection) + "\ntoken\t" + Escape(state.token) + "\n";
+    for (const auto& [list, stamp] : state.lists) {
+        if (!stamp.sure) continue;
+        text += "list\t" + Escape(list) + "\t" + std::to_string(stamp.size) + "\t" + std::to_string(stamp.mtimeNs) + "\n";
+    }
+    for (const StateRecord& r : state.records) {
+        text += "item\t";
+        text += kKindNames[static_cast<size_t>(r.kind)];
+        text += "\t" + Escape(r.form.list) + "\t" + (r.form.done ? "1" : "0") + "\t" + Escape(ToUtf8(r.form.text)) + "\t" +
+                Escape(ToUtf8(r.form.remark)) + "\t" + Escape(r.uid) + "\t" + Escape(r.href) + "\t" + Escape(r.etag) +
+                "\t" + Escape(r.ics) + "\t.\n";
+    }
+    text += kEnd;
+    text += "\n";
+    return text;
+}
+
+bool SaveState(const std::string& stateDir, const SyncState& state, std::string* error)
+{
+    std::string reason;
+    if (!MakeDirectories(stateDir, &reason)) {
+        *error = "cannot keep the sync state: " + reason;
+        return false;
+    }
+    if (!ReplaceFileContents(DataRoot(stateDir), kStateFileName, StateText(state), &reason)) {
+        *error = "cannot keep the sync state: " + reason;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace mirelan::sync

@@ -1,0 +1,79 @@
+#include "sync/TaskMatching.h"
+
+#include <functional>
+#include <map>
+#include <tuple>
+
+namespace mirelan::sync {
+
+namespace {
+
+// Pairs each unpaired agreed form with the first unpaired current task of the
+// same key, in order.
+template <typename Key>
+void PairBy(const std::vector<TaskForm>& agreed, const std::vector<TaskForm>& current, std::vector<int>& result,
+            std::vector<bool>& used, const std::function<Key(const TaskForm&)>& key,
+            const std::function<bool(const TaskForm&, const TaskForm&)>& also = nullptr)
+{
+    std::map<Key, std::vector<int>> free;
+    for (int i = static_cast<int>(current.size()) - 1; i >= 0; --i) {
+        if (!used[static_cast<size_t>(i)]) free[key(current[static_cast<size_t>(i)])].push_back(i);
+    }
+    for (size_t a = 0; a < agreed.size(); ++a) {
+        if (result[a] >= 0) continue;
+        auto found = free.find(key(agreed[a]));
+        if (found == free.end()) continue;
+        std::vector<int>& candidates = found->second;
+        for (size_t k = candidates.size(); k-- > 0;) {
+            const int c = candidates[k];
+            if (used[static_cast<size_t>(c)]) continue;
+            if (also && !also(agreed[a], current[static_cast<size_t>(c)])) continue;
+            result[a] = c;
+            used[static_cast<size_t>(c)] = true;
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<int> MatchTasks(const std::vector<TaskForm>& agreed, const std::vector<TaskForm>& current)
+{
+    std::vector<int> result(agreed.size(), -1);
+    std::vector<bool> used(current.size(), false);
+    using Whole = std::tuple<std::string, std::u16string, std::u16string, bool>;
+    using Placed = std::pair<std::string, std::u16string>;
+    using Words = std::pair<std::u16string, std::u16string>;
+
+    PairBy<Whole>(agreed, current, result, used,
+                  [](const TaskForm& f) { return Whole {f.list, f.text, f.remark, f.done}; });
+    PairBy<Placed>(agreed, current, result, used, [](const TaskForm& f) { return Placed {f.list, f.text}; });
+    // A carry moves open tasks, so a mark kept is the better sign; a move of
+    // a done task comes next. Both only to another list: the task is gone
+    // from its own, or rule 1 or 2 would have found it there.
+    const auto elsewhere = [](const TaskForm& a, const TaskForm& c) { return a.list != c.list; };
+    PairBy<Whole>(agreed, current, result, used,
+                  [](const TaskForm& f) { return Whole {std::string(), f.text, f.remark, f.done}; }, elsewhere);
+    PairBy<Words>(agreed, current, result, used, [](const TaskForm& f) { return Words {f.text, f.remark}; }, elsewhere);
+    // Carried and then ticked or given a remark before the next sync.
+    PairBy<std::u16string>(agreed, current, result, used, [](const TaskForm& f) { return f.text; }, elsewhere);
+
+    // Rule 4: a list with exactly one agreed task left and one new task.
+    std::map<std::string, std::vector<int>> goneIn, newIn;
+    for (size_t a = 0; a < agreed.size(); ++a) {
+        if (result[a] < 0) goneIn[agreed[a].list].push_back(static_cast<int>(a));
+    }
+    for (size_t c = 0; c < current.size(); ++c) {
+        if (!used[c]) newIn[current[c].list].push_back(static_cast<int>(c));
+    }
+    for (const auto& [list, gone] : goneIn) {
+        auto added = newIn.find(list);
+        if (gone.size() == 1 && added != newIn.end() && added->second.size() == 1) {
+            result[static_cast<size_t>(gone[0])] = added->second[0];
+            used[static_cast<size_t>(added->second[0])] = true;
+        }
+    }
+    return result;
+}
+
+}  // namespace mirelan::sync

@@ -1,0 +1,276 @@
+#include "sync/TodoMapping.h"
+
+#include <libical/ical.h>
+
+#include <cstdio>
+#include <memory>
+#include <random>
+
+#include "sync/SyncText.h"
+
+namespace mirelan::sync {
+
+namespace {
+
+struct ComponentFree {
+    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
+};
+using Component = std::unique_ptr<icalcomponent, ComponentFree>;
+
+struct IteratorFree {
+    void operator()(icalrecur_iterator* i) const { icalrecur_iterator_free(i); }
+};
+
+// A rule that steps in seconds from a date long past would take for ever to
+// reach today: past this many steps the to-do stays on its own date.
+constexpr int kMaxRecurrenceSteps = 100000;
+
+Component Parse(const std::string& ics, std::string* problem)
+{
+    icalerror_set_errors_are_fatal(0);
+    Component calendar(icalparser_parse_string(ics.c_str()));
+    if (!calendar || icalcomponent_isa(calendar.get()) != ICAL_VCALENDAR_COMPONENT) {
+        *problem = "not an iCalendar object";
+        return nullptr;
+    }
+    // The reader puts what it could not make out into X-LIC-ERROR properties
+    // in place of the original: writing such an item back would lose those
+    // parts, so it is left alone.
+    if (icalcomponent_count_errors(calendar.get()) > 0) {
+        *problem = "parts of it cannot be read";
+        return nullptr;
+    }
+    return calendar;
+}
+
+// The to-do that stands for the item: the one without RECURRENCE-ID (the
+// others are changed occurrences of it), else the first.
+icalcomponent* MainTodo(icalcomponent* calendar)
+{
+    icalcomponent* first = nullptr;
+    for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_VTODO_COMPONENT); c;
+         c = icalcomponent_get_next_component(calendar, ICAL_VTODO_COMPONENT)) {
+        if (!first) first = c;
+        if (!icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY)) return c;
+    }
+    return first;
+}
+
+// The local date of a DUE or DTSTART: a date as it stands, a time in UTC or
+// in a zone turned into local time, a floating time as it stands.
+std::optional<Date> LocalDateOf(icalcomponent* todo, icalproperty_kind kind)
+{
+    icalproperty* prop = icalcomponent_get_first_property(todo, kind);
+    if (!prop) return std::nullopt;
+    icaltimetype t = icalproperty_get_datetime_with_component(prop, todo);
+    if (icaltime_is_null_time(t) || !icaltime_is_valid_time(t)) return std::nullopt;
+    if (!t.is_date && (icaltime_is_utc(t) || t.zone)) {
+        const std::time_t when = icaltime_as_timet_with_zone(t, t.zone ? t.zone : icaltimezone_get_utc_timezone());
+        std::tm local {};
+        if (!localtime_r(&when, &local)) return std::nullopt;
+        return Date {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    }
+    return Date {t.year, t.month, t.day};
+}
+
+int DayNumber(const Date& d) { return d.year * 10000 + d.month * 100 + d.day; }
+
+// The first occurrence on or after today of a to-do repeating from `base`.
+Date NextOccurrence(icalcomponent* todo, const Date& base, const Date& today)
+{
+    icalproperty* rule = icalcomponent_get_first_property(todo, ICAL_RRULE_PROPERTY);
+    if (!rule || DayNumber(base) >= DayNumber(today)) return base;
+    // A whole day, its time fields zero: the iterator stands still on the
+    // null date's -1 fields.
+    icaltimetype start = icaltime_null_date();
+    start.year = base.year;
+    start.month = base.month;
+    start.day = base.day;
+    start.hour = start.minute = start.second = 0;
+    start.is_date = 1;
+    std::unique_ptr<icalrecur_iterator, IteratorFree> it(icalrecur_iterator_new(icalproperty_get_rrule(rule), start));
+    if (!it) return base;
+    for (int step = 0; step < kMaxRecurrenceSteps; ++step) {
+        const icaltimetype next = icalrecur_iterator_next(it.get());
+        if (icaltime_is_null_time(next)) break;
+        const Date day {next.year, next.month, next.day};
+        if (DayNumber(day) >= DayNumber(today)) return day;
+    }
+    return base;
+}
+
+bool IsDone(icalcomponent* todo)
+{
+    icalproperty* status = icalcomponent_get_first_property(todo, ICAL_STATUS_PROPERTY);
+    if (status) return icalproperty_get_status(status) == ICAL_STATUS_COMPLETED;
+    // Some programs say it with the completion time alone.
+    return icalcomponent_get_first_property(todo, ICAL_COMPLETED_PROPERTY) != nullptr;
+}
+
+TaskForm FormOf(icalcomponent* todo, const Date& today)
+{
+    TaskForm form;
+    std::optional<Date> day = LocalDateOf(todo, ICAL_DUE_PROPERTY);
+    if (!day) day = LocalDateOf(todo, ICAL_DTSTART_PROPERTY);
+    if (day) day = NextOccurrence(todo, *day, today);
+    form.list = day ? ListOfDate(*day) : std::string(kSideBList);
+    // A day no file can hold (before 1000, after 9999) keeps the task in
+    // Side B rather than out of sight.
+    if (!IsList(form.list)) form.list = std::string(kSideBList);
+    icalproperty* summary = icalcomponent_get_first_property(todo, ICAL_SUMMARY_PROPERTY);
+    form.text = ShownText(summary ? icalproperty_get_summary(summary) : "");
+    icalproperty* description = icalcomponent_get_first_property(todo, ICAL_DESCRIPTION_PROPERTY);
+    form.remark = ShownRemark(description ? icalproperty_get_description(description) : "");
+    form.done = IsDone(todo);
+    return form;
+}
+
+void RemoveAll(icalcomponent* todo, icalproperty_kind kind)
+{
+    while (icalproperty* p = icalcomponent_get_first_property(todo, kind)) {
+        icalcomponent_remove_property(todo, p);
+        icalproperty_free(p);
+    }
+}
+
+icaltimetype DateValue(const Date& date)
+{
+    icaltimetype t = icaltime_null_date();
+    t.year = date.year;
+    t.month = date.month;
+    t.day = date.day;
+    t.is_date = 1;
+    return t;
+}
+
+icaltimetype UtcTime(std::time_t when) { return icaltime_from_timet_with_zone(when, 0, icaltimezone_get_utc_timezone()); }
+
+void SetDue(icalcomponent* todo, std::string_view list)
+{
+    RemoveAll(todo, ICAL_DUE_PROPERTY);
+    // A to-do has DUE or DURATION, never both.
+    RemoveAll(todo, ICAL_DURATION_PROPERTY);
+    const std::optional<Date> date = DateOfList(list);
+    if (!date) {
+        // A start would put it back on a day.
+        RemoveAll(todo, ICAL_DTSTART_PROPERTY);
+        return;
+    }
+    // A start after the new due day would make the to-do invalid.
+    if (const auto start = LocalDateOf(todo, ICAL_DTSTART_PROPERTY); start && DayNumber(*start) > DayNumber(*date))
+        RemoveAll(todo, ICAL_DTSTART_PROPERTY);
+    icalcomponent_add_property(todo, icalproperty_new_due(DateValue(*date)));
+}
+
+void SetDone(icalcomponent* todo, bool done, std::time_t now)
+{
+    RemoveAll(todo, ICAL_STATUS_PROPERTY);
+    RemoveAll(todo, ICAL_COMPLETED_PROPERTY);
+    icalcomponent_add_property(todo, icalproperty_new_status(done ? ICAL_STATUS_COMPLETED : ICAL_STATUS_NEEDSACTION));
+    if (done) icalcomponent_add_property(todo, icalproperty_new_completed(UtcTime(now)));
+}
+
+void Stamp(icalcomponent* todo, std::time_t now)
+{
+    RemoveAll(todo, ICAL_DTSTAMP_PROPERTY);
+    RemoveAll(todo, ICAL_LASTMODIFIED_PROPERTY);
+    icalcomponent_add_property(todo, icalproperty_new_dtstamp(UtcTime(now)));
+    icalcomponent_add_property(todo, icalproperty_new_lastmodified(UtcTime(now)));
+    int sequence = 0;
+    if (icalproperty* p = icalcomponent_get_first_property(todo, ICAL_SEQUENCE_PROPERTY)) {
+        sequence = icalproperty_get_sequence(p);
+        icalcomponent_remove_property(todo, p);
+        icalproperty_free(p);
+    }
+    icalcomponent_add_property(todo, icalproperty_new_sequence(sequence + 1));
+}
+
+std::string Text(icalcomponent* calendar)
+{
+    // The _r form hands the text over to us instead of lending a ring buffer.
+    char* text = icalcomponent_as_ical_string_r(calendar);
+    std::string result = text ? text : "";
+    icalmemory_free_buffer(text);
+    return result;
+}
+
+}  // namespace
+
+ItemView ReadItem(const std::string& ics, const Date& today)
+{
+    ItemView view;
+    Component calendar = Parse(ics, &view.problem);
+    if (!calendar) return view;
+    icalcomponent* todo = MainTodo(calendar.get());
+    if (!todo) {
+        view.kind = ItemView::Kind::NotATask;
+        return view;
+    }
+    if (const char* uid = icalcomponent_get_uid(todo)) view.uid = uid;
+    icalproperty* status = icalcomponent_get_first_property(todo, ICAL_STATUS_PROPERTY);
+    if (status && icalproperty_get_status(status) == ICAL_STATUS_CANCELLED) {
+        view.kind = ItemView::Kind::Cancelled;
+        return view;
+    }
+    view.kind = ItemView::Kind::Task;
+    view.form = FormOf(todo, today);
+    return view;
+}
+
+std::string NewItem(const std::string& uid, const TaskForm& form, std::time_t now)
+{
+    Component calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Mirelan//Mirelan task book//EN"));
+    icalcomponent* todo = icalcomponent_new(ICAL_VTODO_COMPONENT);
+    icalcomponent_add_property(todo, icalproperty_new_uid(uid.c_str()));
+    icalcomponent_add_property(todo, icalproperty_new_created(UtcTime(now)));
+    icalcomponent_add_property(todo, icalproperty_new_dtstamp(UtcTime(now)));
+    icalcomponent_add_property(todo, icalproperty_new_lastmodified(UtcTime(now)));
+    icalcomponent_add_property(todo, icalproperty_new_sequence(0));
+    icalcomponent_add_property(todo, icalproperty_new_summary(ToUtf8(form.text).c_str()));
+    if (!form.remark.empty()) icalcomponent_add_property(todo, icalproperty_new_description(ToUtf8(form.remark).c_str()));
+    if (const auto date = DateOfList(form.list)) icalcomponent_add_property(todo, icalproperty_new_due(DateValue(*date)));
+    icalcomponent_add_property(todo, icalproperty_new_status(form.done ? ICAL_STATUS_COMPLETED : ICAL_STATUS_NEEDSACTION));
+    if (form.done) icalcomponent_add_property(todo, icalproperty_new_completed(UtcTime(now)));
+    icalcomponent_add_component(calendar.get(), todo);
+    return Text(calendar.get());
+}
+
+std::optional<std::string> ChangeItem(const std::string& ics, const TaskForm& to, const Date& today, std::time_t now,
+                                      std::string* error)
+{
+    Component calendar = Parse(ics, error);
+    if (!calendar) return std::nullopt;
+    icalcomponent* todo = MainTodo(calendar.get());
+    if (!todo) {
+        *error = "it holds no to-do";
+        return std::nullopt;
+    }
+    const TaskForm from = FormOf(todo, today);
+    if (to.text != from.text) {
+        RemoveAll(todo, ICAL_SUMMARY_PROPERTY);
+        icalcomponent_add_property(todo, icalproperty_new_summary(ToUtf8(to.text).c_str()));
+    }
+    if (to.remark != from.remark) {
+        RemoveAll(todo, ICAL_DESCRIPTION_PROPERTY);
+        if (!to.remark.empty()) icalcomponent_add_property(todo, icalproperty_new_description(ToUtf8(to.remark).c_str()));
+    }
+    if (to.done != from.done) SetDone(todo, to.done, now);
+    if (to.list != from.list) SetDue(todo, to.list);
+    Stamp(todo, now);
+    return Text(calendar.get());
+}
+
+std::string NewUid()
+{
+    std::random_device random;
+    unsigned int parts[4];
+    for (unsigned int& p : parts) p = random();
+    char text[64];
+    std::snprintf(text, sizeof text, "%08x-%04x-4%03x-%04x-%04x%08x", parts[0], parts[1] & 0xFFFF, (parts[1] >> 16) & 0xFFF,
+                  0x8000 | (parts[2] & 0x3FFF), parts[2] >> 16, parts[3]);
+    return text;
+}
+
+}  // namespace mirelan::sync

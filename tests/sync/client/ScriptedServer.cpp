@@ -1,0 +1,73 @@
+#include "ScriptedServer.h"
+
+#include <QHostAddress>
+
+namespace mirelan::test {
+
+ScriptedServer::ScriptedServer(std::function<ScriptedReply(const SeenRequest&)> script) : m_script(std::move(script))
+{
+    m_server.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+            ++m_connections;
+            socket->setParent(this);
+            QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Serve(socket); });
+        }
+    });
+}
+
+void ScriptedServer::Serve(QTcpSocket* socket)
+{
+    QByteArray& buffer = m_pending[socket];
+    buffer += socket->readAll();
+    for (;;) {
+        const qsizetype end = buffer.indexOf("\r\n\r\n");
+        if (end < 0) return;
+        SeenRequest request;
+        const QList<QByteArray> lines = buffer.left(end).split('\n');
+        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+        request.method = first.value(0).toStdString();
+        request.target = first.value(1).toStdString();
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const qsizetype colon = lines[i].indexOf(':');
+            if (colon > 0)
+                request.headers[lines[i].left(colon).trimmed().toLower().toStdString()] = lines[i].mid(colon + 1).trimmed().toStdString();
+        }
+        const size_t length = request.headers.count("content-length") ? std::stoul(request.headers["content-length"]) : 0;
+        if (static_cast<size_t>(buffer.size() - end - 4) < length) return;
+        request.body = buffer.mid(end + 4, static_cast<qsizetype>(length)).toStdString();
+        buffer.remove(0, end + 4 + static_cast<qsizetype>(length));
+        m_seen.push_back(request);
+
+        const ScriptedReply reply = m_script(request);
+        if (reply.silent) return;
+        std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " Scripted\r\n";
+        for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
+        if (reply.status == 207) head += "Content-Type: application/xml; charset=utf-8\r\n";
+        if (reply.noLength)
+            head += "Connection: close\r\n\r\n";
+        else
+            head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n\r\n";
+        socket->write(QByteArray::fromStdString(head + reply.body));
+        if (reply.noLength) {
+            socket->disconnectFromHost();
+            return;
+        }
+    }
+}
+
+std::string MultiStatus(const std::string& responses, const std::string& syncToken)
+{
+    return "<?xml version=\"1.0\"?>\n<D:multistatus xmlns:D=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\">" + responses +
+           (syncToken.empty() ? "" : "<D:sync-token>" + syncToken + "</D:sync-token>") + "</D:multistatus>";
+}
+
+std::string EtagResponse(const std::string& href, const std::string& etag, const std::string& calendarData)
+{
+    std::string prop = "<D:getetag>" + etag + "</D:getetag>";
+    if (!calendarData.empty()) prop += "<C:calendar-data>" + calendarData + "</C:calendar-data>";
+    return "<D:response><D:href>" + href + "</D:href><D:propstat><D:prop>" + prop +
+           "</D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>";
+}
+
+}  // namespace mirelan::test

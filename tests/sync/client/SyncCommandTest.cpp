@@ -1,0 +1,240 @@
+// `mirelan sync`, its set-up and its forgetting, run in this process against
+// a scripted collection on 127.0.0.1: the files it leaves, its statuses, and
+// the password kept out of everything it writes.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ScriptedServer.h"
+#include "cli/SyncCommand.h"
+#include "platform/LockFile.h"
+#include "support/FakeClock.h"
+#include "support/ScopedEnv.h"
+#include "support/TempRoot.h"
+#include "sync/SyncAccount.h"
+
+namespace mirelan::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using test::EtagResponse;
+using test::MultiStatus;
+using test::ScriptedReply;
+using test::ScriptedServer;
+using test::SeenRequest;
+
+constexpr char kPassword[] = "s3cret-Pw";
+
+// Every file under a folder with its bytes, for finding a password in any.
+std::string AllBytesUnder(const std::string& dir)
+{
+    std::string all;
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(dir, ec)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        all += entry.path().string() + "\n" + std::string(std::istreambuf_iterator<char>(in), {}) + "\n";
+    }
+    return all;
+}
+
+class SyncCommand : public ::testing::Test {
+protected:
+    test::TempRoot home;  // XDG folders; the data folder is `data`
+    test::TempRoot data;
+    test::ScopedEnv env {{"XDG_CONFIG_HOME", home.Path("config")},
+                         {"XDG_STATE_HOME", home.Path("state")},
+                         // No session bus: no secret store is looked for.
+                         {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
+                         {"XDG_RUNTIME_DIR", std::nullopt}};
+    test::FakeClock clock {Date {2026, 12, 14}};
+    std::string passwordScript = home.Path("pw.sh");
+
+    // A collection of two to-dos at /alice/tasks/ that wants alice's password;
+    // /alice/ is her home, holding it.
+    ScriptedServer server {[](const SeenRequest& r) {
+        const std::string auth = r.headers.count("authorization") ? r.headers.at("authorization") : "";
+        if (auth != "Basic " + QByteArray("alice:s3cret-Pw").toBase64().toStdString())
+            return ScriptedReply {401, {{"WWW-Authenticate", "Basic realm=\"tasks\""}}, "who?"};
+        if (r.method == "PROPFIND" && r.target == "/alice/")
+            return ScriptedReply {207, {},
+                                  MultiStatus("<D:response><D:href>/alice/</D:href><D:propstat><D:prop><D:resourcetype>"
+                                              "<D:collection/></D:resourcetype></D:prop><D:status>HTTP/1.1 200 OK</D:status>"
+                                              "</D:propstat></D:response>" +
+                                              std::string(r.headers.at("depth") == "0" ? "" : "<D:response><D:href>/alice/tasks/</D:href><D:propstat><D:prop><D:resourcetype>"
+                                              "<D:collection/><C:calendar/></D:resourcetype><D:displayname>Tasks</D:displayname>"
+                                              "</D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>"))};
+        if (r.method == "PROPFIND")
+            return ScriptedReply {207, {},
+                                  MultiStatus("<D:response><D:href>/alice/tasks/</D:href><D:propstat><D:prop><D:resourcetype>"
+                                              "<D:collection/><C:calendar/></D:resourcetype></D:prop>"
+                                              "<D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>")};
+        if (r.body.find("calendar-multiget") != std::string::npos)
+            return ScriptedReply {207, {},
+                                  MultiStatus(EtagResponse("/alice/tasks/a.ics", "\"1\"", "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n") +
+                                              EtagResponse("/alice/tasks/b.ics", "\"2\"", "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n"))};
+        return ScriptedReply {207, {},
+                              MultiStatus(EtagResponse("/alice/tasks/a.ics", "\"1\"") + EtagResponse("/alice/tasks/b.ics", "\"2\""),
+                                          "tok-1")};
+    }};
+
+    void SetUp() override
+    {
+        home.Write("pw.sh", std::string("#!/bin/sh\necho ") + kPassword + "\n");
+        fs::permissions(passwordScript, fs::perms::owner_all);
+        data.Write("TODO/todov20261214.txt", "未\tMilk\t\r\n");
+    }
+
+    CommandResult Run(CommandRequest request)
+    {
+        request.command = "sync";
+        const Environment environment {data.Root(), clock, true};
+        return RunSyncCommand(request, environment);
+    }
+
+    CommandRequest SetupAt(const std::string& path, const std::string& command = {})
+    {
+        CommandRequest request;
+        request.setup = server.Url(path);
+        request.user = "alice";
+        request.passwordCommand = command.empty() ? passwordScript : command;
+        return request;
+    }
+
+    std::string Key() const { return sync::AccountKey(data.Dir()); }
+    std::string AccountFile() const { return sync::AccountFilePath(Key()); }
+    std::string StateDir() const { return sync::StateDirPath(Key()); }
+};
+
+TEST_F(SyncCommand, SetupKeepsTheAccountOwnerOnlyAndSyncs)
+{
+    const CommandResult result = Run(SetupAt("/alice/tasks/"));
+    ASSERT_EQ(result.status, kExitOk) << result.err;
+    EXPECT_NE(result.out.find("sync set up with " + server.Url("/alice/tasks/")), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("sent 0, received 2, conflicts kept 0"), std::string::npos) << result.out;
+
+    struct stat st {};
+    ASSERT_EQ(::stat(AccountFile().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(fs::path(AccountFile()).parent_path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0077, 0u);
+    EXPECT_TRUE(fs::exists(StateDir()));
+    // Nothing of the account in the data folder.
+    EXPECT_EQ(data.Snapshot().find("alice"), std::string::npos);
+
+    // A second data folder on this computer has an account of its own.
+    test::TempRoot other;
+    EXPECT_NE(sync::AccountKey(other.Dir()), Key());
+    EXPECT_EQ(sync::AccountKey(data.Dir() + "/TODO/.."), Key());
+
+    const CommandResult again = Run({});
+    EXPECT_EQ(again.status, kExitOk) << again.err;
+    EXPECT_EQ(again.out, "sent 0, received 2, conflicts kept 0\n");
+    for (const std::string& text : {result.out, result.err, again.out, again.err, AllBytesUnder(home.Path("config")),
+                                    AllBytesUnder(home.Path("state")), data.Snapshot()})
+        EXPECT_EQ(text.find(kPassword), std::string::npos) << text;
+}
+
+TEST_F(SyncCommand, FailuresLeaveNoAccountAndNameTheServer)
+{
+    struct Case {
+        const char* what;
+        CommandRequest request;
+        int status;
+        const char* says;
+    };
+    CommandRequest wrongPassword = SetupAt("/alice/tasks/", "echo wrong-" + std::string(kPassword));
+    CommandRequest home = SetupAt("/alice/");
+    CommandRequest plain = SetupAt("/alice/tasks/");
+    plain.setup = "http://dav.example.org/alice/tasks/";
+    CommandRequest noPassword = SetupAt("/alice/tasks/", "false");
+    CommandRequest userOnly;
+    userOnly.user = "alice";
+    CommandRequest both = SetupAt("/alice/tasks/");
+    both.forget = true;
+    const Case cases[] = {
+        {"wrong password", wrongPassword, kExitRefused, "refused the login of alice (401)"},
+        {"a home, not a collection", home, kExitUsage, "set up with one of these:\n  " },
+        {"plain http elsewhere", plain, kExitUsage, "plain http"},
+        {"password command fails", noPassword, kExitRefused, "the password command failed"},
+        {"--user without --setup", userOnly, kExitUsage, "go with --setup"},
+        {"--setup with --forget", both, kExitUsage, "not both"},
+        {"sync before any set-up", {}, kExitUsage, "mirelan sync --setup URL"},
+    };
+    for (const Case& c : cases) {
+        const CommandResult result = Run(c.request);
+        EXPECT_EQ(result.status, c.status) << c.what << ": " << result.err;
+        EXPECT_NE(result.err.find(c.says), std::string::npos) << c.what << ": " << result.err;
+        EXPECT_EQ(result.err.find(kPassword), std::string::npos) << c.what;
+        EXPECT_FALSE(fs::exists(AccountFile())) << c.what;
+        EXPECT_FALSE(fs::exists(StateDir())) << c.what;
+    }
+    const CommandResult listed = Run(home);
+    EXPECT_NE(listed.err.find(server.Url("/alice/tasks/") + "  (Tasks)"), std::string::npos) << listed.err;
+    const CommandResult refused = Run(wrongPassword);
+    EXPECT_EQ(refused.err.rfind("mirelan: " + server.Url("/alice/tasks/") + ": ", 0), 0u) << refused.err;
+}
+
+TEST_F(SyncCommand, AServerGoneOrAWindowOpenAreSaidAndChangeNothing)
+{
+    ASSERT_EQ(Run(SetupAt("/alice/tasks/")).status, kExitOk);
+    const std::string before = data.Snapshot() + AllBytesUnder(home.Dir());
+    {
+        LockFile window;
+        ASSERT_TRUE(window.Open(data.Path("lockfile.txt")));
+        const CommandResult locked = Run({});
+        EXPECT_EQ(locked.status, kExitLocked);
+        EXPECT_NE(locked.err.find("window is open"), std::string::npos) << locked.err;
+    }
+    // The account now names a server that is not there.
+    std::string error;
+    bool missing = false;
+    sync::SyncAccount account = *sync::ReadAccount(AccountFile(), &missing, &error);
+    account.url = "http://127.0.0.1:1/alice/tasks/";
+    ASSERT_TRUE(sync::WriteAccount(AccountFile(), account, &error)) << error;
+    const std::string written = AllBytesUnder(home.Dir());
+    const CommandResult down = Run({});
+    EXPECT_EQ(down.status, kExitRefused);
+    EXPECT_EQ(down.err.rfind("mirelan: http://127.0.0.1:1/alice/tasks/: ", 0), 0u) << down.err;
+    EXPECT_EQ(down.err.find('\n'), down.err.size() - 1) << down.err;
+    EXPECT_EQ(written, AllBytesUnder(home.Dir()));
+    EXPECT_EQ(before.substr(0, data.Snapshot().size()), data.Snapshot());
+}
+
+TEST_F(SyncCommand, ForgetRemovesAccountAndStateButNoTask)
+{
+    ASSERT_EQ(Run(SetupAt("/alice/tasks/")).status, kExitOk);
+    const std::string tasks = data.Snapshot();
+    CommandRequest forget;
+    forget.forget = true;
+    const CommandResult result = Run(forget);
+    EXPECT_EQ(result.status, kExitOk) << result.err;
+    EXPECT_NE(result.out.find("sync account removed"), std::string::npos) << result.out;
+    EXPECT_FALSE(fs::exists(AccountFile()));
+    EXPECT_FALSE(fs::exists(StateDir()));
+    EXPECT_EQ(data.Snapshot(), tasks);
+    // Forgetting twice is no mistake.
+    const CommandResult twice = Run(forget);
+    EXPECT_EQ(twice.status, kExitOk);
+    EXPECT_NE(twice.out.find("no sync account was set up"), std::string::npos) << twice.out;
+}
+
+TEST_F(SyncCommand, SetupWithAnotherCollectionStartsFromNoState)
+{
+    // A state agreed with one collection, kept for another, would read as
+    // every task deleted there.
+    ASSERT_EQ(Run(SetupAt("/alice/tasks/")).status, kExitOk);
+    const std::string marker = StateDir() + "/agreed-with-the-first";
+    std::ofstream(marker) << "x";
+    ASSERT_EQ(Run(SetupAt("/alice/tasks/")).status, kExitOk);
+    EXPECT_TRUE(fs::exists(marker)) << "the same collection keeps its state";
+    ASSERT_EQ(Run(SetupAt("/alice/tasks2/")).status, kExitOk);
+    EXPECT_FALSE(fs::exists(marker));
+}
+
+}  // namespace
+}  // namespace mirelan::cli
