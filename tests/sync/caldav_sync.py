@@ -109,10 +109,10 @@ class Case:
     def create(self, summary, due=None, **kw):
         return self.device.create(self.url, summary, due=day(due) if isinstance(due, str) else due, **kw)
 
-    def change(self, summary, **what):
+    def change(self, name, **what):
         if isinstance(what.get("due"), str):
             what["due"] = day(what["due"])
-        self.device.change(self.url, summary, **what)
+        self.device.change(self.url, name, **what)
 
     def delete(self, summary):
         self.device.delete(self.url, summary)
@@ -360,10 +360,14 @@ OWNED = {"SUMMARY", "DESCRIPTION", "DUE", "STATUS", "COMPLETED", "DTSTAMP", "LAS
 
 
 def foreign(todo):
-    """Everything in the item Mirelan does not own, as text."""
-    props = sorted((k, v.to_ical() if hasattr(v, "to_ical") else str(v))
-                   for k, vs in todo.vtodo.items() if k not in OWNED
-                   for v in (vs if isinstance(vs, list) else [vs]))
+    """Everything in the item Mirelan does not own, as text. Categories as a
+    set: one CATEGORIES line with a list and one line each say the same."""
+    def text(v):
+        return v.to_ical() if hasattr(v, "to_ical") else str(v).encode()
+    items = [(k, v) for k, vs in todo.vtodo.items() if k not in OWNED
+             for v in (vs if isinstance(vs, list) else [vs])]
+    categories = sorted(c for k, v in items if k == "CATEGORIES" for c in text(v).split(b","))
+    props = sorted((k, text(v)) for k, v in items if k != "CATEGORIES") + [("CATEGORIES", categories)]
     components = sorted(sub.to_ical() for sub in todo.vtodo.subcomponents)
     others = sorted(sub.to_ical() for sub in todo.calendar.subcomponents if sub.name != "VTODO")
     return props, components, others
@@ -381,8 +385,9 @@ def foreign_properties_stay_when_mirelan_changes_the_task(c):
     check_that("the server holds the alarm", before["飾り付き"][1], before)
     here.tick(D1, "飾り付き")
     here.edit(D1, "飾り付き二", "飾り付き二(改)", "備考")
-    here.carry(D1, "飾り付き二(改)", D2)
     c.synced(here)
+    here.carry(D1, "飾り付き二(改)", D2)
+    c.synced(here, "the sync after the carry")
     c.agreed(here, [(D1, "飾り付き", "", True), (D2, "飾り付き二(改)", "備考", False)])
     check("what Mirelan does not own, after a tick", foreign(raw_of(c, "飾り付き")), before["飾り付き"])
     check("what Mirelan does not own, after an edit and a carry", foreign(raw_of(c, "飾り付き二(改)")),
@@ -559,8 +564,8 @@ def malformed_item_is_skipped_and_named(c):
     c.proxy.fault = lambda r: Spoil(href) if r.method == "REPORT" else None
     status, out, err = here.sync()
     check_that("a malformed item does not stop the sync", status == 0, f"status {status}: {out}{err}")
-    check_that("the malformed item is named", name in out + err or href in out + err, out + err)
     check("the day files", here.tasks(), sorted(want))
+    check_that("the malformed item is named", name in out + err or href in out + err, out + err)
     check("the server", c.server(), sorted(want + [(D2, "壊される", "", False)]))
     c.proxy.clear()
     c.synced(here, "the sync once the item is whole")

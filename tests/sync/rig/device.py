@@ -118,10 +118,10 @@ class Device:
         lines += ["END:VTODO", "END:VCALENDAR"]
         return self.put(url, "\r\n".join(lines) + "\r\n", href=url + uid + ".ics")
 
-    def change(self, url, summary, **what):
-        """Changes the to-do named `summary`: any of summary=, description=,
-        due= (a date, or None to remove it), done= (True/False)."""
-        todo = self.find(url, summary)
+    def change(self, url, name, **what):
+        """Changes the to-do whose SUMMARY is `name`: any of summary=,
+        description=, due= (a date, or None to remove it), done= (True/False)."""
+        todo = self.find(url, name)
         v = todo.vtodo
         if "summary" in what:
             v["SUMMARY"] = icalendar.vText(what["summary"])

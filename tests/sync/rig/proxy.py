@@ -199,6 +199,8 @@ class Proxy:
         connection = http.client.HTTPConnection("127.0.0.1", self.upstream_port, timeout=60)
         headers = {k: v for k, v in request.headers.items() if k.lower() not in HOP_BY_HOP}
         headers["Host"] = f"127.0.0.1:{self.upstream_port}"
+        # Plain answers, so that a fault can change what they say.
+        headers = {k: v for k, v in headers.items() if k.lower() != "accept-encoding"}
         if self.require_password:
             headers.pop("Authorization", None)
         try:
