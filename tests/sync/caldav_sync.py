@@ -107,6 +107,9 @@ class Case:
         return self.device.listing(self.url)
 
     def create(self, summary, due=None, **kw):
+        """A new to-do on the server; `due` a date text, a datetime, None or SIDE_B."""
+        if due == SIDE_B:
+            due = None
         return self.device.create(self.url, summary, due=day(due) if isinstance(due, str) else due, **kw)
 
     def change(self, name, **what):
@@ -549,8 +552,9 @@ def answer_that_never_comes(c):
 @case("faults")
 def huge_answer(c):
     here, want = agreed_then_pending(c)
-    c.proxy.fault = lambda r: Huge(200 << 20) if listing_request(r) else None
-    _, took = fails_cleanly(c, here, "the answer is huge")
+    for chunked in (False, True):
+        c.proxy.fault = lambda r: Huge(200 << 20, chunked) if listing_request(r) else None
+        fails_cleanly(c, here, "the answer is huge" + (", in chunks" if chunked else ""))
     c.proxy.clear()
     c.synced(here, "the sync after")
     c.agreed(here, want)
@@ -601,12 +605,13 @@ def kill_at_random_moments(c):
     whole = max(time.monotonic() - started, 0.2)
     days = [f"2026-12-{d:02d}" for d in range(14, 32)] + [SIDE_B]
     prev = None
+    landed = 0  # kills that found the sync still running
     for i in range(kills):
         # A change on each side: a new task, and a tick of the other side's last one.
         lst_here, lst_there = rnd.choice(days), rnd.choice(days)
         here.add(lst_here, f"ここ{i}")
         want.add((lst_here, f"ここ{i}", "", False))
-        c.create(f"向こう{i}", None if lst_there == SIDE_B else lst_there)
+        c.create(f"向こう{i}", lst_there)
         want.add((lst_there, f"向こう{i}", "", False))
         if prev:
             (ph, pt) = prev
@@ -625,7 +630,7 @@ def kill_at_random_moments(c):
             time.sleep(float(moment.split()[1]))
             proc.send_signal(signal.SIGKILL)
         else:
-            nth = rnd.randint(1, 6)
+            nth = rnd.randint(1, 4)  # a sync with changes on both sides makes four or more
             moment = f"at request {nth}"
             seen = len(c.proxy.requests)
 
@@ -639,13 +644,15 @@ def kill_at_random_moments(c):
                 proc.wait(timeout=120)
             except subprocess.TimeoutExpired:
                 proc.kill()
-        proc.wait()
+        landed += proc.wait() == -signal.SIGKILL
         c.proxy.fault = None
         try:
             c.synced(here, f"the sync after kill {i + 1} ({moment})")
             c.agreed(here, list(want))
         except Failed as e:
             raise Failed(f"kill {i + 1} of {kills} ({moment}, MIRELAN_SYNC_SEED={seed}): {e}")
+    print(f"   {landed} of {kills} kills landed while the sync ran", flush=True)
+    check_that("most kills land while the sync runs", landed * 2 >= kills, f"{landed} of {kills}")
 
 
 def main():

@@ -50,10 +50,11 @@ class Delay:
 
 
 class Huge:
-    """A 207 answer of this many bytes, sent as fast as the client takes it."""
+    """A 207 answer of this many bytes, sent as fast as the client takes it:
+    with its length said up front, or in chunks with no length to go by."""
 
-    def __init__(self, size):
-        self.size = size
+    def __init__(self, size, chunked=False):
+        self.size, self.chunked = size, chunked
 
 
 class Cut:
@@ -137,7 +138,7 @@ class Proxy:
                     self.close_connection = True
                     return
                 if isinstance(action, Huge):
-                    return self.huge(action.size)
+                    return self.huge(action.size, action.chunked)
                 if isinstance(action, Delay):
                     proxy.stopping.wait(action.seconds)
                 if isinstance(action, Before):
@@ -167,24 +168,34 @@ class Proxy:
                 if self.command != "HEAD":
                     self.wfile.write(body)
 
-            def huge(self, size):
+            def huge(self, size, chunked):
                 # Well-formed: a client without a bound that read it all would
                 # find a collection with nothing in it, the most harmful answer.
                 head = b'<?xml version="1.0" encoding="utf-8"?>\n<multistatus xmlns="DAV:"><!-- '
                 tail = b" --></multistatus>\n"
                 self.send_response(207)
                 self.send_header("Content-Type", "application/xml; charset=utf-8")
-                self.send_header("Content-Length", str(size))
+                if chunked:
+                    self.send_header("Transfer-Encoding", "chunked")
+                else:
+                    self.send_header("Content-Length", str(size))
                 self.end_headers()
+
+                def send(piece):
+                    if chunked:
+                        self.wfile.write(b"%x\r\n" % len(piece) + piece + b"\r\n")
+                    else:
+                        self.wfile.write(piece)
                 filler = b"x" * (1 << 20)
                 left = size - len(head) - len(tail)
                 try:
-                    self.wfile.write(head)
+                    send(head)
                     while left > 0 and not proxy.stopping.is_set():
-                        piece = filler[:left]
-                        self.wfile.write(piece)
-                        left -= len(piece)
-                    self.wfile.write(tail)
+                        send(filler[:left])
+                        left -= min(left, len(filler))
+                    send(tail)
+                    if chunked:
+                        self.wfile.write(b"0\r\n\r\n")
                 except OSError:
                     pass
                 self.close_connection = True
