@@ -24,6 +24,7 @@ MIRELAN_TEST_PACKAGES=(
   reuse                           # the licence check of the tree
   man-db locales                  # reading the manual pages, in Japanese too
   radicale                        # a real CalDAV server for the sync client's tests
+  openssl                         # a certificate of its own for the sync client's https test
 )
 
 mirelan_as_root() {

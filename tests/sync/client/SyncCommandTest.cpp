@@ -179,6 +179,8 @@ TEST_F(SyncCommand, FailuresLeaveNoAccountAndNameTheServer)
     CommandRequest noPassword = SetupAt("/alice/tasks/", "false");
     CommandRequest userOnly;
     userOnly.user = "alice";
+    CommandRequest noCa = SetupAt("/alice/tasks/");
+    noCa.ca = home.Path("missing.pem");
     CommandRequest both = SetupAt("/alice/tasks/");
     both.forget = true;
     const Case cases[] = {
@@ -187,6 +189,7 @@ TEST_F(SyncCommand, FailuresLeaveNoAccountAndNameTheServer)
         {"plain http elsewhere", plain, kExitUsage, "plain http"},
         {"password command fails", noPassword, kExitRefused, "the password command failed"},
         {"--user without --setup", userOnly, kExitUsage, "go with --setup"},
+        {"--ca that cannot be read", noCa, kExitUsage, "cannot read the certificate file"},
         {"--setup with --forget", both, kExitUsage, "not both"},
         {"sync before any set-up", {}, kExitUsage, "mirelan sync --setup URL"},
     };
