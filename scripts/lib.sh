@@ -25,6 +25,7 @@ MIRELAN_TEST_PACKAGES=(
   man-db locales                  # reading the manual pages, in Japanese too
   radicale xandikos               # the CalDAV servers the sync is tested against
   python3-caldav                  # the other device of the sync tests
+  openssl                         # a certificate of its own for the sync client's https test
 )
 # What scripts/bench needs on top, one purpose a line.
 MIRELAN_BENCH_PACKAGES=(

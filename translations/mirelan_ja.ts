@@ -229,6 +229,62 @@ $MIRELAN_ROOT で指定したフォルダーが存在しなければ拒否し（
 コマンド（画面は不要です。詳しくは mirelan help COMMAND）:
 </translation>
     </message>
+    <message>
+        <source>sync the tasks with a CalDAV server, both ways</source>
+        <translation>タスクを CalDAV サーバーと双方向に同期します</translation>
+    </message>
+    <message>
+        <source>Syncs the tasks with a task collection on a CalDAV server, both ways, and
+prints what it did. A task changed on both sides is kept in both forms.
+Status 1: the server could not be reached, refused the login or answered
+wrongly; the line names it and nothing was changed.
+
+--setup URL checks the collection at URL (a calendar home lists its task
+collections to choose from, status 2), keeps the account of this data folder
+under $XDG_CONFIG_HOME/mirelan/sync, outside the data folder, and makes the
+first sync. The password is asked without echo and kept in the desktop&apos;s
+secret store; without a store it is asked at each sync. --password-command
+gives it instead, each time: the first line CMD prints. CMD is split into
+words as a shell would, but no shell runs it (write sh -c &apos;...&apos; for a pipe).
+Plain http is refused except to this computer. --forget removes the account,
+its password and its sync state, and no task.
+</source>
+        <translation>タスクを CalDAV サーバーのタスクコレクションと双方向に同期し、行ったことを表示します。
+両方で変更されたタスクは両方の形で残します。終了ステータス 1 は、サーバーに接続
+できない、ログインを拒否された、または応答が正しくないことを示します。その行に
+サーバーと理由を示し、何も変更しません。
+
+--setup URL は URL のコレクションを確かめ（カレンダーのホームを指定すると、選べる
+タスクコレクションを表示してステータス 2 で終わります）、このデータフォルダーの
+アカウントをデータフォルダーの外の $XDG_CONFIG_HOME/mirelan/sync に保存して、
+最初の同期を行います。パスワードはエコーなしで尋ね、デスクトップのシークレット
+ストアに保存します。ストアがなければ同期のたびに尋ねます。--password-command を
+指定すると、代わりに毎回 CMD が表示する最初の行をパスワードとします。CMD はシェルと
+同じように単語に分けますが、シェルでは実行しません（パイプには sh -c &apos;...&apos; と
+書きます）。平文の http はこのコンピューター宛て以外は拒否します。--forget は
+アカウント、そのパスワード、同期の状態を削除し、タスクは削除しません。
+</translation>
+    </message>
+    <message>
+        <source>set up the collection at URL and sync</source>
+        <translation>URL のコレクションを設定して同期する</translation>
+    </message>
+    <message>
+        <source>with --setup: the user name to log in with</source>
+        <translation>--setup のとき、ログインするユーザー名</translation>
+    </message>
+    <message>
+        <source>with --setup: a command that prints the password</source>
+        <translation>--setup のとき、パスワードを表示するコマンド</translation>
+    </message>
+    <message>
+        <source>with --setup: the certificates of the server&apos;s own authority (PEM)</source>
+        <translation>--setup のとき、サーバー独自の認証局の証明書（PEM）</translation>
+    </message>
+    <message>
+        <source>remove the account, its password and its state</source>
+        <translation>アカウント、パスワード、同期の状態を削除する</translation>
+    </message>
 </context>
 <context>
     <name>Terminal</name>
@@ -463,6 +519,234 @@ $MIRELAN_ROOT で指定したフォルダーが存在しなければ拒否し（
     <message>
         <source>--screenshot is for the window, not for %1</source>
         <translation>--screenshot はウィンドウ用のため、%1 には使えません。</translation>
+    </message>
+    <message>
+        <source>Password for %1 at %2: </source>
+        <translation>%2 の %1 のパスワード: </translation>
+    </message>
+    <message>
+        <source>the secret store holds no password for this account; set it up again with mirelan sync --setup</source>
+        <translation>シークレットストアにこのアカウントのパスワードがありません。mirelan sync --setup で設定し直してください。</translation>
+    </message>
+    <message>
+        <source>sent %1, received %2, conflicts kept %3</source>
+        <translation>送信 %1、受信 %2、競合して両方残したもの %3</translation>
+    </message>
+    <message>
+        <source>cannot remove the sync account: %1</source>
+        <translation>同期のアカウントを削除できません: %1</translation>
+    </message>
+    <message>
+        <source>no sync account was set up for %1</source>
+        <translation>%1 には同期のアカウントが設定されていません。</translation>
+    </message>
+    <message>
+        <source>sync account removed for %1; no task was touched</source>
+        <translation>%1 の同期のアカウントを削除しました。タスクには触れていません。</translation>
+    </message>
+    <message>
+        <source>%1 is not a task collection; set up with one of these:</source>
+        <translation>%1 はタスクコレクションではありません。次のいずれかで設定してください:</translation>
+    </message>
+    <message>
+        <source>the password is not kept (%1); each sync asks for it</source>
+        <translation>パスワードは保存していません（%1）。同期のたびに尋ねます。</translation>
+    </message>
+    <message>
+        <source>cannot remove the old sync state: %1</source>
+        <translation>以前の同期の状態を削除できません: %1</translation>
+    </message>
+    <message>
+        <source>cannot save the sync account: %1</source>
+        <translation>同期のアカウントを保存できません: %1</translation>
+    </message>
+    <message>
+        <source>sync set up with %1</source>
+        <translation>%1 との同期を設定しました。</translation>
+    </message>
+    <message>
+        <source>give --setup or --forget, not both</source>
+        <translation>--setup と --forget はどちらか一方だけを指定してください。</translation>
+    </message>
+    <message>
+        <source>--user, --password-command and --ca go with --setup</source>
+        <translation>--user、--password-command、--ca は --setup と一緒に指定します。</translation>
+    </message>
+    <message>
+        <source>--password-command needs --user</source>
+        <translation>--password-command には --user も指定してください。</translation>
+    </message>
+    <message>
+        <source>cannot read the certificate file %1</source>
+        <translation>証明書のファイルを読めません: %1</translation>
+    </message>
+    <message>
+        <source>no sync account for %1; set one up with mirelan sync --setup URL</source>
+        <translation>%1 には同期のアカウントがありません。mirelan sync --setup URL で設定してください。</translation>
+    </message>
+    <message>
+        <source>--setup needs a URL</source>
+        <translation>--setup には URL を指定してください。</translation>
+    </message>
+    <message>
+        <source>--user needs a name</source>
+        <translation>--user にはユーザー名を指定してください。</translation>
+    </message>
+    <message>
+        <source>--password-command needs a command</source>
+        <translation>--password-command にはコマンドを指定してください。</translation>
+    </message>
+    <message>
+        <source>--ca needs a file name</source>
+        <translation>--ca にはファイル名を指定してください。</translation>
+    </message>
+    <message>
+        <source>not a server URL: %1</source>
+        <translation>サーバーの URL ではありません: %1</translation>
+    </message>
+    <message>
+        <source>the URL holds a password; give it through the secret store, --password-command or the prompt instead</source>
+        <translation>URL にパスワードが含まれています。パスワードはシークレットストア、--password-command、または入力で渡してください。</translation>
+    </message>
+    <message>
+        <source>not an http or https URL: %1</source>
+        <translation>http または https の URL ではありません: %1</translation>
+    </message>
+    <message>
+        <source>%1 is plain http to another computer: the password and the tasks would travel unencrypted; use https</source>
+        <translation>%1 はほかのコンピューターへの平文の http です。パスワードとタスクが暗号化されずに送られるため、https を使ってください。</translation>
+    </message>
+    <message>
+        <source>no certificate could be read from %1</source>
+        <translation>%1 から証明書を読めませんでした。</translation>
+    </message>
+    <message>
+        <source>the answer is larger than %1 MiB</source>
+        <translation>応答が %1 MiB を超えています。</translation>
+    </message>
+    <message>
+        <source>no answer for %1 s</source>
+        <translation>%1 秒間応答がありません。</translation>
+    </message>
+    <message>
+        <source>the server sent the request on to %1, another server; it was not followed, so the login was not sent there</source>
+        <translation>サーバーが別のサーバー %1 へ転送しようとしました。転送先には従わず、ログイン情報も送っていません。</translation>
+    </message>
+    <message>
+        <source>too many redirects</source>
+        <translation>転送が多すぎます。</translation>
+    </message>
+    <message>
+        <source>the server asks for a login (401); set up with --user</source>
+        <translation>サーバーがログインを求めています（401）。--user を指定して設定してください。</translation>
+    </message>
+    <message>
+        <source>the server refused the login of %1 (401)</source>
+        <translation>サーバーが %1 のログインを拒否しました（401）。</translation>
+    </message>
+    <message>
+        <source>the server forbids it (403)</source>
+        <translation>サーバーが許可しませんでした（403）。</translation>
+    </message>
+    <message>
+        <source>there is nothing at this URL (404)</source>
+        <translation>この URL には何もありません（404）。</translation>
+    </message>
+    <message>
+        <source>the server failed (%1)</source>
+        <translation>サーバーでエラーが起きました（%1）。</translation>
+    </message>
+    <message>
+        <source>unexpected answer %1</source>
+        <translation>予期しない応答です: %1</translation>
+    </message>
+    <message>
+        <source>the server said nothing about this URL</source>
+        <translation>サーバーはこの URL について何も返しませんでした。</translation>
+    </message>
+    <message>
+        <source>this calendar holds no to-dos</source>
+        <translation>このカレンダーは ToDo を保存できません。</translation>
+    </message>
+    <message>
+        <source>no task collection here or under it</source>
+        <translation>ここにもその下にもタスクコレクションがありません。</translation>
+    </message>
+    <message>
+        <source>%1 is outside the collection</source>
+        <translation>%1 はコレクションの外にあります。</translation>
+    </message>
+    <message>
+        <source>no secret store (libsecret is not installed)</source>
+        <translation>シークレットストアがありません（libsecret がインストールされていません）</translation>
+    </message>
+    <message>
+        <source>the secret store cannot be used: %1</source>
+        <translation>シークレットストアを使えません: %1</translation>
+    </message>
+    <message>
+        <source>no secret store (no desktop session)</source>
+        <translation>シークレットストアがありません（デスクトップのセッションがありません）</translation>
+    </message>
+    <message>
+        <source>the password command is empty</source>
+        <translation>パスワードのコマンドが空です。</translation>
+    </message>
+    <message>
+        <source>the password command could not be started: %1</source>
+        <translation>パスワードのコマンドを起動できません: %1</translation>
+    </message>
+    <message>
+        <source>the password command did not finish within 2 minutes</source>
+        <translation>パスワードのコマンドが 2 分以内に終わりませんでした。</translation>
+    </message>
+    <message>
+        <source>the password command failed (status %1)</source>
+        <translation>パスワードのコマンドが失敗しました（ステータス %1）。</translation>
+    </message>
+    <message>
+        <source>the password command printed no password</source>
+        <translation>パスワードのコマンドがパスワードを表示しませんでした。</translation>
+    </message>
+    <message>
+        <source>no terminal to ask for the password on</source>
+        <translation>パスワードを尋ねる端末がありません。</translation>
+    </message>
+    <message>
+        <source>no password was given</source>
+        <translation>パスワードが入力されませんでした。</translation>
+    </message>
+    <message>
+        <source>the answer is empty where a WebDAV multistatus was expected</source>
+        <translation>WebDAV の multistatus が返るはずの応答が空です。</translation>
+    </message>
+    <message>
+        <source>the answer is not a WebDAV multistatus but &lt;%1&gt;</source>
+        <translation>応答が WebDAV の multistatus ではなく &lt;%1&gt; です。</translation>
+    </message>
+    <message>
+        <source>the answer is not well-formed XML (line %1: %2)</source>
+        <translation>応答が正しい XML ではありません（%1 行目: %2）。</translation>
+    </message>
+    <message>
+        <source>the answer holds no XML element</source>
+        <translation>応答に XML の要素がありません。</translation>
+    </message>
+    <message>
+        <source>%1: too large for an account file</source>
+        <translation>%1: アカウントのファイルとしては大きすぎます。</translation>
+    </message>
+    <message>
+        <source>%1: damaged account file (set the account up again with mirelan sync --setup)</source>
+        <translation>%1: アカウントのファイルが壊れています（mirelan sync --setup で設定し直してください）。</translation>
+    </message>
+    <message>
+        <source>%1: a value holds a line break</source>
+        <translation>%1: 値に改行が含まれています。</translation>
+    </message>
+    <message>
+        <source>%1: could not be removed</source>
+        <translation>%1: 削除できませんでした。</translation>
     </message>
 </context>
 </TS>

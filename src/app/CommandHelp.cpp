@@ -71,6 +71,30 @@ const std::vector<CommandSpec>& Specs()
           {"from", "DATE", QT_TRANSLATE_NOOP("Help", "the first day"), QT_TRANSLATE_NOOP("Terminal", "--from needs a date")},
           {"to", "DATE", QT_TRANSLATE_NOOP("Help", "the last day"), QT_TRANSLATE_NOOP("Terminal", "--to needs a date")},
           {"side-b", nullptr, QT_TRANSLATE_NOOP("Help", "add the undated tasks (Side B) to the days"), nullptr}}},
+        {"sync", "sync [--setup URL [--user NAME] [--password-command CMD] [--ca FILE] | --forget]",
+         QT_TRANSLATE_NOOP("Help", "sync the tasks with a CalDAV server, both ways"),
+         QT_TRANSLATE_NOOP("Help",
+         "Syncs the tasks with a task collection on a CalDAV server, both ways, and\n"
+         "prints what it did. A task changed on both sides is kept in both forms.\n"
+         "Status 1: the server could not be reached, refused the login or answered\n"
+         "wrongly; the line names it and nothing was changed.\n"
+         "\n"
+         "--setup URL checks the collection at URL (a calendar home lists its task\n"
+         "collections to choose from, status 2), keeps the account of this data folder\n"
+         "under $XDG_CONFIG_HOME/mirelan/sync, outside the data folder, and makes the\n"
+         "first sync. The password is asked without echo and kept in the desktop's\n"
+         "secret store; without a store it is asked at each sync. --password-command\n"
+         "gives it instead, each time: the first line CMD prints. CMD is split into\n"
+         "words as a shell would, but no shell runs it (write sh -c '...' for a pipe).\n"
+         "Plain http is refused except to this computer. --forget removes the account,\n"
+         "its password and its sync state, and no task.\n"),
+         {{"setup", "URL", QT_TRANSLATE_NOOP("Help", "set up the collection at URL and sync"), QT_TRANSLATE_NOOP("Terminal", "--setup needs a URL")},
+          {"user", "NAME", QT_TRANSLATE_NOOP("Help", "with --setup: the user name to log in with"), QT_TRANSLATE_NOOP("Terminal", "--user needs a name")},
+          {"password-command", "CMD", QT_TRANSLATE_NOOP("Help", "with --setup: a command that prints the password"),
+           QT_TRANSLATE_NOOP("Terminal", "--password-command needs a command")},
+          {"ca", "FILE", QT_TRANSLATE_NOOP("Help", "with --setup: the certificates of the server's own authority (PEM)"),
+           QT_TRANSLATE_NOOP("Terminal", "--ca needs a file name")},
+          {"forget", nullptr, QT_TRANSLATE_NOOP("Help", "remove the account, its password and its state"), nullptr}}},
         {"holidays", "holidays YEAR", QT_TRANSLATE_NOOP("Help", "print the holidays of a year"),
          QT_TRANSLATE_NOOP("Help",
          "Prints the holidays the calendar marks in YEAR, one date per line: the\n"

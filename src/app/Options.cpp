@@ -124,6 +124,12 @@ Options ParseCommand(const std::string& root, const std::string& name, const QSt
     if (known("from")) request.from = value("from");
     if (known("to")) request.to = value("to");
     if (known("ics")) request.ics = value("ics");
+    // sync
+    if (known("setup")) request.setup = value("setup");
+    if (known("user")) request.user = value("user");
+    if (known("password-command")) request.passwordCommand = value("password-command");
+    if (known("ca")) request.ca = value("ca");
+    request.forget = known("forget") && flag("forget");
     return options;
 }
 

@@ -6,7 +6,9 @@
 
 #include <memory>
 
+#include "cli/CopyMerge.h"
 #include "cli/TerminalLanguage.h"
+#include "storage/TextFiles.h"
 #include "sync/CalDavStore.h"
 #include "sync/FolderLocalSide.h"
 #include "sync/Sync.h"
@@ -21,14 +23,15 @@ using sync::PasswordSource;
 using sync::SyncAccount;
 
 // Qt Network needs an application object; only this command makes one, so
-// the other commands start without it.
-void EnsureCoreApplication()
+// the other commands start without it. It ends with the command, before the
+// program's exit tears down what it relies on.
+std::unique_ptr<QCoreApplication> CoreApplicationIfNone()
 {
     static int argc = 1;
     static char name[] = "mirelan";
     static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QCoreApplication> app;
-    if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
+    if (QCoreApplication::instance()) return nullptr;
+    return std::make_unique<QCoreApplication>(argc, argv);
 }
 
 std::string PasswordPrompt(const SyncAccount& account)
@@ -66,7 +69,10 @@ std::string ReportLine(const sync::SyncReport& report)
 CommandResult SyncOnce(const Environment& env, const SyncAccount& account, const std::string& password,
                        const std::string& stateDir, std::string out)
 {
-    EnsureCoreApplication();
+    // The sync reads the lists as they stand: conflict copies a file-sync
+    // tool left go into them first, as for every other command.
+    TextFiles files(env.root);
+    MergeAllCopies(files);
     sync::CalDavStore store({account.url, account.user, password, account.caFile});
     sync::FolderLocalSide local(env.root);
     const sync::SyncReport report = sync::RunSync(store, local, stateDir, env.clock);
@@ -123,7 +129,6 @@ CommandResult Setup(const CommandRequest& request, const Environment& env, const
         }
     }
 
-    EnsureCoreApplication();
     std::vector<sync::TaskCollection> choices;
     sync::CalDavStore store({account.url, account.user, password, account.caFile});
     switch (store.Discover(&choices, &error)) {
@@ -183,6 +188,7 @@ CommandResult RunSyncCommand(const CommandRequest& request, const Environment& e
 
     WriteSession session;
     if (auto stop = session.Begin(env)) return *stop;
+    const std::unique_ptr<QCoreApplication> app = CoreApplicationIfNone();
     const std::string key = sync::AccountKey(env.root.Dir());
     if (request.forget) return Forget(key, env.root.Dir());
     if (request.setup) return Setup(request, env, key);

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QXmlStreamReader>
 
+#include "cli/TerminalLanguage.h"
+
 namespace mirelan::sync {
 
 namespace {
@@ -126,7 +128,7 @@ int ParseStatusLine(const std::string& line)
 std::optional<DavMultiStatus> ParseMultiStatus(const std::string& body, std::string* error)
 {
     if (body.find_first_not_of(" \t\r\n") == std::string::npos) {
-        *error = "the answer is empty where a WebDAV multistatus was expected";
+        *error = Tr("Terminal", "the answer is empty where a WebDAV multistatus was expected");
         return std::nullopt;
     }
     QXmlStreamReader xml(QByteArray::fromRawData(body.data(), static_cast<qsizetype>(body.size())));
@@ -134,7 +136,7 @@ std::optional<DavMultiStatus> ParseMultiStatus(const std::string& body, std::str
     bool sawRoot = false;
     if (xml.readNextStartElement()) {
         if (!Is(xml, kDav, "multistatus")) {
-            *error = "the answer is not a WebDAV multistatus but <" + xml.name().toString().toStdString() + ">";
+            *error = Fill(Tr("Terminal", "the answer is not a WebDAV multistatus but <%1>"), {xml.name().toString().toStdString()});
             return std::nullopt;
         }
         sawRoot = true;
@@ -153,12 +155,12 @@ std::optional<DavMultiStatus> ParseMultiStatus(const std::string& body, std::str
     // Whatever follows the root must still be well-formed.
     while (!xml.atEnd() && !xml.hasError()) xml.readNext();
     if (xml.hasError()) {
-        *error = "the answer is not well-formed XML (line " + std::to_string(xml.lineNumber()) + ": " +
-                 xml.errorString().toStdString() + ")";
+        *error = Fill(Tr("Terminal", "the answer is not well-formed XML (line %1: %2)"),
+                      {std::to_string(xml.lineNumber()), xml.errorString().toStdString()});
         return std::nullopt;
     }
     if (!sawRoot) {
-        *error = "the answer holds no XML element";
+        *error = Tr("Terminal", "the answer holds no XML element");
         return std::nullopt;
     }
     return result;

@@ -272,7 +272,7 @@ void SyncRun::SetServerItem(Course& c, const RemoteItem& item)
     case ItemView::Kind::Task: break;
     }
     const bool shown = c.before.kind == Kind::Agreed || c.before.kind == Kind::Pending;
-    if (shown && c.view.form == c.before.form) {
+    if (shown && ShowsAs(c.view.form, c.before.form)) {
         // Only what the task book does not show changed (an alarm, a
         // category): the agreement stands on the item's new text.
         c.server = ServerChange::None;
@@ -347,7 +347,7 @@ void SyncRun::MatchLocal()
         Course& c = m_courses[agreedCourse[a]];
         if (c.local != LocalChange::Removed || c.server != ServerChange::Changed) continue;
         for (size_t k = 0; k < current.size(); ++k) {
-            if (!used[k] && current[k] == c.view.form) {
+            if (!used[k] && ShowsAs(c.view.form, current[k])) {
                 used[k] = true;
                 c.local = LocalChange::Changed;
                 c.localForm = current[k];
@@ -477,7 +477,7 @@ void SyncRun::DecideOne(Course& c)
             CreateFor(mine);
             return;
         }
-        if (c.view.form == mine) {
+        if (ShowsAs(c.view.form, mine)) {
             c.after = StateRecord {Kind::Agreed, mine, c.view.uid, c.before.href, c.item.etag, c.item.ics};
             return;
         }
@@ -519,7 +519,7 @@ void SyncRun::Decide()
     for (const TaskForm& form : m_newLocal) {
         bool adopted = false;
         for (size_t i = 0; i < m_newItems.size() && !adopted; ++i) {
-            if (taken[i] || m_newViews[i].kind != ItemView::Kind::Task || !(m_newViews[i].form == form)) continue;
+            if (taken[i] || m_newViews[i].kind != ItemView::Kind::Task || !ShowsAs(m_newViews[i].form, form)) continue;
             taken[i] = adopted = true;
             m_placed.push_back(StateRecord {Kind::Agreed, form, m_newViews[i].uid, m_newItems[i].href,
                                             m_newItems[i].etag, m_newItems[i].ics});

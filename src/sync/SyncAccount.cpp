@@ -14,6 +14,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "cli/TerminalLanguage.h"
 #include "platform/DataRoot.h"
 
 namespace mirelan::sync {
@@ -85,7 +86,7 @@ std::optional<SyncAccount> ReadAccount(const std::string& path, bool* missing, s
         text.append(buffer, static_cast<size_t>(n));
         if (text.size() > 65536) {
             ::close(fd);
-            *error = path + ": too large for an account file";
+            *error = Fill(Tr("Terminal", "%1: too large for an account file"), {path});
             return std::nullopt;
         }
     }
@@ -111,7 +112,7 @@ std::optional<SyncAccount> ReadAccount(const std::string& path, bool* missing, s
     else if (source == "ask") account.passwordFrom = PasswordSource::Ask;
     if (account.url.empty() || (account.passwordFrom == PasswordSource::Command && account.passwordCommand.empty()) ||
         (account.passwordFrom != PasswordSource::None && account.user.empty())) {
-        *error = path + ": damaged account file (set the account up again with mirelan sync --setup)";
+        *error = Fill(Tr("Terminal", "%1: damaged account file (set the account up again with mirelan sync --setup)"), {path});
         return std::nullopt;
     }
     return account;
@@ -121,7 +122,7 @@ bool WriteAccount(const std::string& path, const SyncAccount& account, std::stri
 {
     for (const std::string* value : {&account.url, &account.user, &account.passwordCommand, &account.caFile}) {
         if (value->find_first_of("\r\n") != std::string::npos) {
-            *error = path + ": a value holds a line break";
+            *error = Fill(Tr("Terminal", "%1: a value holds a line break"), {path});
             return false;
         }
     }
@@ -179,7 +180,7 @@ bool RemoveTree(const std::string& path, std::string* error)
         return false;
     }
     if (!QDir(QString::fromStdString(path)).removeRecursively()) {
-        *error = path + ": could not be removed";
+        *error = Fill(Tr("Terminal", "%1: could not be removed"), {path});
         return false;
     }
     return true;

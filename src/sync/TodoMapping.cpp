@@ -2,7 +2,10 @@
 
 #include <libical/ical.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string_view>
+#include <vector>
 #include <memory>
 #include <random>
 
@@ -194,6 +197,67 @@ std::string Text(icalcomponent* calendar)
     return result;
 }
 
+// Upper case of an ASCII name, for comparing property and component names.
+std::string Upper(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return out;
+}
+
+// The item's text with the lines of the named properties of its `mainIndex`th
+// to-do left out and `lines` put in their place (before the to-do's first
+// alarm, where its properties end). Every other line stays as it was, folds
+// and all. None when the text is not laid out as expected.
+std::optional<std::string> Splice(const std::string& ics, int mainIndex, const std::vector<std::string>& names,
+                                  std::string lines)
+{
+    const bool crlf = ics.find("\r\n") != std::string::npos;
+    if (!crlf) {
+        for (size_t at; (at = lines.find("\r\n")) != std::string::npos;) lines.erase(at, 1);
+    }
+    std::string out;
+    std::vector<std::string> open;  // the components we are in
+    int todos = -1;
+    bool inMain = false, inserted = false;
+    size_t pos = 0;
+    while (pos < ics.size()) {
+        // One property: a line and the folded lines that continue it.
+        size_t end = pos;
+        do {
+            const size_t lf = ics.find('\n', end);
+            end = lf == std::string::npos ? ics.size() : lf + 1;
+        } while (end < ics.size() && (ics[end] == ' ' || ics[end] == '\t'));
+        const std::string_view whole(ics.data() + pos, end - pos);
+        pos = end;
+        const size_t nameEnd = whole.find_first_of(";:");
+        const std::string name = Upper(whole.substr(0, nameEnd == std::string_view::npos ? whole.size() : nameEnd));
+        std::string value;
+        if (nameEnd != std::string_view::npos && whole[nameEnd] == ':') {
+            value = Upper(whole.substr(nameEnd + 1));
+            while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
+        }
+        const bool inTodoItself = inMain && open.size() == 2;
+        if (inTodoItself && !inserted && (name == "BEGIN" || name == "END")) {
+            out += lines;
+            inserted = true;
+        }
+        if (name == "BEGIN") {
+            open.push_back(value);
+            if (value == "VTODO" && open.size() == 2) inMain = ++todos == mainIndex;
+        } else if (name == "END") {
+            if (open.empty() || open.back() != value) return std::nullopt;
+            open.pop_back();
+            if (open.size() < 2) inMain = false;
+        } else if (inTodoItself && std::find(names.begin(), names.end(), name) != names.end()) {
+            continue;
+        }
+        out += whole;
+    }
+    if (!inserted || !open.empty()) return std::nullopt;
+    return out;
+}
+
 }  // namespace
 
 ItemView ReadItem(const std::string& ics, const Date& today)
@@ -215,6 +279,13 @@ ItemView ReadItem(const std::string& ics, const Date& today)
     view.kind = ItemView::Kind::Task;
     view.form = FormOf(todo, today);
     return view;
+}
+
+bool ShowsAs(const TaskForm& shown, const TaskForm& local)
+{
+    if (shown == local) return true;
+    return shown.list == local.list && shown.done == local.done && shown.text == ShownText(ToUtf8(local.text)) &&
+           shown.remark == ShownRemark(ToUtf8(local.remark));
 }
 
 std::string NewItem(const std::string& uid, const TaskForm& form, std::time_t now)
@@ -247,18 +318,54 @@ std::optional<std::string> ChangeItem(const std::string& ics, const TaskForm& to
         *error = "it holds no to-do";
         return std::nullopt;
     }
+    int mainIndex = 0;
+    for (icalcomponent* c = icalcomponent_get_first_component(calendar.get(), ICAL_VTODO_COMPONENT); c != todo;
+         c = icalcomponent_get_next_component(calendar.get(), ICAL_VTODO_COMPONENT))
+        ++mainIndex;
+    const bool hadStart = icalcomponent_get_first_property(todo, ICAL_DTSTART_PROPERTY) != nullptr;
+
     const TaskForm from = FormOf(todo, today);
+    std::vector<icalproperty_kind> replaced {ICAL_DTSTAMP_PROPERTY, ICAL_LASTMODIFIED_PROPERTY, ICAL_SEQUENCE_PROPERTY};
     if (to.text != from.text) {
         RemoveAll(todo, ICAL_SUMMARY_PROPERTY);
         icalcomponent_add_property(todo, icalproperty_new_summary(ToUtf8(to.text).c_str()));
+        replaced.push_back(ICAL_SUMMARY_PROPERTY);
     }
     if (to.remark != from.remark) {
         RemoveAll(todo, ICAL_DESCRIPTION_PROPERTY);
         if (!to.remark.empty()) icalcomponent_add_property(todo, icalproperty_new_description(ToUtf8(to.remark).c_str()));
+        replaced.push_back(ICAL_DESCRIPTION_PROPERTY);
     }
-    if (to.done != from.done) SetDone(todo, to.done, now);
-    if (to.list != from.list) SetDue(todo, to.list);
+    if (to.done != from.done) {
+        SetDone(todo, to.done, now);
+        replaced.insert(replaced.end(), {ICAL_STATUS_PROPERTY, ICAL_COMPLETED_PROPERTY});
+    }
+    if (to.list != from.list) {
+        SetDue(todo, to.list);
+        replaced.insert(replaced.end(), {ICAL_DUE_PROPERTY, ICAL_DURATION_PROPERTY});
+        if (hadStart && !icalcomponent_get_first_property(todo, ICAL_DTSTART_PROPERTY)) replaced.push_back(ICAL_DTSTART_PROPERTY);
+    }
     Stamp(todo, now);
+
+    // The server's own text with only the changed properties' lines put in
+    // anew: a text written out whole by the reader would also re-spell what
+    // it holds for others (a list of categories split into one line each,
+    // parameters quoted its way).
+    std::vector<std::string> names;
+    std::string lines;
+    for (icalproperty_kind kind : replaced) {
+        names.emplace_back(icalproperty_kind_to_string(kind));
+        for (icalproperty* p = icalcomponent_get_first_property(todo, kind); p;
+             p = icalcomponent_get_next_property(todo, kind)) {
+            char* line = icalproperty_as_ical_string_r(p);
+            lines += line ? line : "";
+            icalmemory_free_buffer(line);
+        }
+    }
+    if (std::optional<std::string> spliced = Splice(ics, mainIndex, names, lines)) {
+        const ItemView check = ReadItem(*spliced, today);
+        if (check.kind == ItemView::Kind::Task && ShowsAs(check.form, to)) return spliced;
+    }
     return Text(calendar.get());
 }
 

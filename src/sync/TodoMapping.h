@@ -28,6 +28,11 @@ struct ItemView {
 // recurring to-do is shown on its next occurrence on or after `today`.
 ItemView ReadItem(const std::string& ics, const Date& today);
 
+// Whether an item shown as `shown` shows the task `local`: the same, or the
+// same once cut and fitted as a row takes it (a list file edited by hand can
+// hold a text longer than a row).
+bool ShowsAs(const TaskForm& shown, const TaskForm& local);
+
 // A new item holding the one to-do.
 std::string NewItem(const std::string& uid, const TaskForm& form, std::time_t now);
 

@@ -35,6 +35,7 @@ public:
     // Called after each request that changed the store.
     std::function<void(const std::string& kind, const std::string& href)> afterWrite;
     std::string failWrites;  // when set, every write fails with this text
+    std::string failReads;   // when set, every listing and fetch fails with this text
 
     // Another device's writes: no condition, a new ETag.
     void Set(const std::string& href, const std::string& ics)
@@ -48,9 +49,10 @@ public:
         m_history.push_back(href);
     }
 
-    std::optional<sync::RemoteListing> List(const std::string& token, std::string*) override
+    std::optional<sync::RemoteListing> List(const std::string& token, std::string* error) override
     {
         Call("list", "");
+        if (!failReads.empty()) return Refuse(error);
         sync::RemoteListing listing;
         listing.token = offersToken ? std::to_string(m_history.size()) : std::string();
         size_t from = 0;
@@ -72,9 +74,10 @@ public:
         return listing;
     }
 
-    std::optional<std::vector<sync::RemoteItem>> Fetch(const std::vector<std::string>& hrefs, std::string*) override
+    std::optional<std::vector<sync::RemoteItem>> Fetch(const std::vector<std::string>& hrefs, std::string* error) override
     {
         Call("fetch", "");
+        if (!failReads.empty()) return Refuse(error);
         std::vector<sync::RemoteItem> out;
         for (const std::string& href : hrefs) {
             const auto it = items.find(href);
@@ -111,6 +114,11 @@ public:
     std::string Describe() const override { return "http://127.0.0.1/tasks/"; }
 
 private:
+    std::nullopt_t Refuse(std::string* error)
+    {
+        *error = failReads;
+        return std::nullopt;
+    }
     void Call(const std::string& kind, const std::string& href)
     {
         ++calls;

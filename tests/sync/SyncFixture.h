@@ -60,7 +60,8 @@ public:
     Device() : local(root.Root()), clock(kToday) {}
 
     sync::SyncReport Sync(MemoryStore& store) { return sync::RunSync(store, local, StateDir(), clock); }
-    std::string StateDir() const { return root.Path("state"); }
+    // Outside the data folder, as the real one is.
+    std::string StateDir() const { return stateRoot.Path("state"); }
 
     // The list's file holds exactly these tasks ("20261214" or "B").
     void SetList(const std::string& list, const std::vector<T>& tasks);
@@ -70,6 +71,7 @@ public:
     void EditList(const std::string& list, const std::function<void(std::vector<T>&)>& change);
 
     TempRoot root;
+    TempRoot stateRoot;
     KillableLocal local;
     FakeClock clock;
 };

@@ -88,6 +88,22 @@ TEST(SyncServerText, WhatTheListsCannotHoldIsShownCutButNeverWrittenBackCut)
     EXPECT_EQ(Prop(store, "/tasks/p1.ics", ICAL_DESCRIPTION_PROPERTY), longRemark);
 }
 
+TEST(SyncServerText, ATextLongerThanARowWrittenByHandIsNotCutBySyncing)
+{
+    Device d;
+    MemoryStore store;
+    const std::string longText(110, 'y');
+    d.SetList("20261214", {{longText}});
+    ASSERT_TRUE(d.Sync(store).ok);
+    EXPECT_EQ(Prop(store, HrefOf(store, longText), ICAL_SUMMARY_PROPERTY), longText);
+    // Another device changes what the lists do not show: the server's text
+    // is now read back, and shown cut, but it is still this task.
+    PhoneEdit(store, longText, [](icalcomponent* t) { icalcomponent_add_property(t, icalproperty_new_priority(2)); });
+    const sync::SyncReport report = d.Sync(store);
+    EXPECT_EQ(report.sent + report.received, 0);
+    EXPECT_EQ(d.Tasks(), (Set {"20261214 [ ] " + longText}));
+}
+
 TEST(SyncServerText, OtherProgramsPropertiesSurviveAChangeHere)
 {
     Device d;
@@ -106,18 +122,17 @@ TEST(SyncServerText, OtherProgramsPropertiesSurviveAChangeHere)
     EXPECT_EQ(report.sent, 1);
     EXPECT_EQ(ServerTasks(store), (Set {"20261215 [x] water plants (balcony)"}));
     const std::string href = "/tasks/p1.ics";
-    EXPECT_EQ(Prop(store, href, ICAL_PRIORITY_PROPERTY), "1");
-    // The reader keeps a list of categories as one property per category,
-    // which means the same.
-    EXPECT_EQ(Prop(store, href, ICAL_CATEGORIES_PROPERTY), "Home");
-    EXPECT_NE(store.items[href].ics.find("CATEGORIES:Errands"), std::string::npos);
-    EXPECT_EQ(Prop(store, href, ICAL_RELATEDTO_PROPERTY), "parent-uid");
     EXPECT_EQ(Prop(store, href, ICAL_UID_PROPERTY), "p1");
     EXPECT_EQ(Prop(store, href, ICAL_SEQUENCE_PROPERTY), "5");
+    // Every line of theirs is there as they wrote it.
     const std::string& ics = store.items[href].ics;
-    EXPECT_NE(ics.find("X-PHONE-COLOUR:red"), std::string::npos) << ics;
-    EXPECT_NE(ics.find("BEGIN:VALARM"), std::string::npos) << ics;
-    EXPECT_NE(ics.find("TRIGGER:-PT15M"), std::string::npos) << ics;
+    for (size_t at = 0; at < extra.size();) {
+        const size_t end = extra.find("\r\n", at) + 2;
+        const std::string line = extra.substr(at, end - at);
+        at = end;
+        if (line.rfind("SEQUENCE", 0) == 0) continue;
+        EXPECT_NE(ics.find(line), std::string::npos) << line << " is not in\n" << ics;
+    }
     EXPECT_NE(ics.find("LAST-MODIFIED:"), std::string::npos) << ics;
 }
 

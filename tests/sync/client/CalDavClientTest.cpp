@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSslKey>
+
+#include <cstdlib>
+
+#include "support/TempRoot.h"
 
 #include "ScriptedServer.h"
 #include "sync/CalDavStore.h"
@@ -66,6 +72,37 @@ TEST(CalDavUrl, PlainHttpElsewhereIsRefusedBeforeAnyConnection)
     const WriteOutcome put = store.Put("/alice/tasks/a.ics", "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n", "");
     EXPECT_EQ(put.status, WriteStatus::Failed);
     EXPECT_EQ(server.Connections(), 0);
+}
+
+TEST(CalDavTls, AnUntrustedCertificateGetsNothingAndItsOwnAuthorityCanBeGiven)
+{
+    test::TempRoot dir;
+    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1"
+                             " -keyout '" + dir.Path("key.pem") + "' -out '" + dir.Path("cert.pem") + "' 2>/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    QFile cert(QString::fromStdString(dir.Path("cert.pem"))), key(QString::fromStdString(dir.Path("key.pem")));
+    ASSERT_TRUE(cert.open(QIODevice::ReadOnly) && key.open(QIODevice::ReadOnly));
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(QSslCertificate(&cert, QSsl::Pem));
+    tls.setPrivateKey(QSslKey(&key, QSsl::Rsa, QSsl::Pem));
+    ScriptedServer server([](const SeenRequest&) { return ScriptedReply {207, {}, MultiStatus("", "tok")}; }, &tls);
+
+    std::string error;
+    CalDavStore untrusted(AccountAt(server.Url("/alice/tasks/")));
+    EXPECT_FALSE(untrusted.List("", &error));
+    EXPECT_EQ(error.rfind(server.Url("/alice/tasks/") + ": ", 0), 0u) << error;
+    EXPECT_TRUE(server.Seen().empty()) << "the login went to a server nobody vouched for";
+
+    CalDavAccount account = AccountAt(server.Url("/alice/tasks/"));
+    account.caFile = dir.Path("cert.pem");
+    auto listing = CalDavStore(account).List("", &error);
+    ASSERT_TRUE(listing) << error;
+    EXPECT_EQ(listing->token, "tok");
+    ASSERT_EQ(server.Seen().size(), 1u);
+
+    account.caFile = dir.Path("key.pem");  // no certificate in it
+    EXPECT_FALSE(CalDavStore(account).List("", &error));
+    EXPECT_NE(error.find("no certificate could be read"), std::string::npos) << error;
 }
 
 TEST(CalDavRedirect, SameServerIsFollowedAnotherIsNotGivenTheLogin)

@@ -2,82 +2,11 @@
 // user and a password: what the scripted servers only imitate.
 #include <gtest/gtest.h>
 
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
-
-#include <signal.h>
-#include <sys/wait.h>
-
-#include <fstream>
-
-#include "support/Spawn.h"
-#include "support/TempRoot.h"
+#include "RadicaleServer.h"
 #include "sync/CalDavStore.h"
 
 namespace mirelan::sync {
 namespace {
-
-class Radicale {
-public:
-    Radicale()
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        m_port = probe.serverPort();
-        probe.close();
-        m_dir.Write("users", "alice:s3cret-Pw\n");
-        m_dir.Write("config", "[server]\nhosts = 127.0.0.1:" + std::to_string(m_port) +
-                                  "\n[auth]\ntype = htpasswd\nhtpasswd_filename = " + m_dir.Path("users") +
-                                  "\nhtpasswd_encryption = plain\n[storage]\nfilesystem_folder = " + m_dir.Path("collections") +
-                                  "\n[rights]\ntype = owner_only\n[logging]\nlevel = warning\n");
-        m_pid = test::Spawn({"/usr/bin/radicale", "--config", m_dir.Path("config")}, m_dir.Path("out.log"), m_dir.Path("err.log"));
-        for (int i = 0; i < 100 && m_pid > 0; ++i) {
-            QTcpSocket socket;
-            socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(m_port));
-            if (socket.waitForConnected(200)) return;
-            QThread::msleep(100);
-        }
-        ADD_FAILURE() << "Radicale did not start: " << m_dir.Read("err.log");
-    }
-    ~Radicale()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            test::WaitFor(m_pid);
-        }
-    }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
-
-private:
-    test::TempRoot m_dir;
-    int m_port = 0;
-    pid_t m_pid = -1;
-};
-
-// Makes a task collection the way a calendar program does.
-int MakeTaskCollection(const std::string& url)
-{
-    QNetworkAccessManager net;
-    QNetworkRequest request(QUrl(QString::fromStdString(url)));
-    request.setRawHeader("Authorization", "Basic " + QByteArray("alice:s3cret-Pw").toBase64());
-    request.setRawHeader("Content-Type", "application/xml");
-    QNetworkReply* reply = net.sendCustomRequest(
-        request, "MKCOL",
-        "<?xml version=\"1.0\"?><D:mkcol xmlns:D=\"DAV:\" xmlns:C=\"urn:ietf:params:xml:ns:caldav\"><D:set><D:prop>"
-        "<D:resourcetype><D:collection/><C:calendar/></D:resourcetype><D:displayname>Tasks</D:displayname>"
-        "<C:supported-calendar-component-set><C:comp name=\"VTODO\"/></C:supported-calendar-component-set>"
-        "</D:prop></D:set></D:mkcol>");
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    reply->deleteLater();
-    return status;
-}
 
 std::string Todo(const std::string& uid, const std::string& summary)
 {
@@ -87,8 +16,8 @@ std::string Todo(const std::string& uid, const std::string& summary)
 
 TEST(CalDavRadicale, DiscoverWriteListFetchAndConditions)
 {
-    Radicale server;
-    ASSERT_EQ(MakeTaskCollection(server.Url("/alice/tasks/")), 201);
+    test::RadicaleServer server;
+    ASSERT_TRUE(server.Started());
     CalDavAccount account;
     account.url = server.Url("/alice/");
     account.user = "alice";

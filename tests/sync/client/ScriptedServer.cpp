@@ -1,14 +1,25 @@
 #include "ScriptedServer.h"
 
 #include <QHostAddress>
+#include <QSslServer>
 
 namespace mirelan::test {
 
-ScriptedServer::ScriptedServer(std::function<ScriptedReply(const SeenRequest&)> script) : m_script(std::move(script))
+ScriptedServer::ScriptedServer(std::function<ScriptedReply(const SeenRequest&)> script, const QSslConfiguration* tls)
+    : m_script(std::move(script)), m_tls(tls != nullptr)
 {
-    m_server.listen(QHostAddress::LocalHost, 0);
-    QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+    if (tls) {
+        auto* server = new QSslServer;
+        server->setSslConfiguration(*tls);
+        m_server.reset(server);
+    } else {
+        m_server = std::make_unique<QTcpServer>();
+    }
+    m_server->listen(QHostAddress::LocalHost, 0);
+    m_port = m_server->serverPort();
+    // Offered once a connection is ready: for https, after its handshake.
+    QObject::connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, [this] {
+        while (QTcpSocket* socket = m_server->nextPendingConnection()) {
             ++m_connections;
             socket->setParent(this);
             QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Serve(socket); });
@@ -54,6 +65,12 @@ void ScriptedServer::Serve(QTcpSocket* socket)
             return;
         }
     }
+}
+
+void ScriptedServer::Close()
+{
+    m_server->close();
+    for (QTcpSocket* socket : findChildren<QTcpSocket*>()) socket->abort();
 }
 
 std::string MultiStatus(const std::string& responses, const std::string& syncToken)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,21 +32,29 @@ struct ScriptedReply {
 
 class ScriptedServer : public QObject {
 public:
-    explicit ScriptedServer(std::function<ScriptedReply(const SeenRequest&)> script);
+    // With `tls`, it speaks https with that certificate and key.
+    explicit ScriptedServer(std::function<ScriptedReply(const SeenRequest&)> script, const QSslConfiguration* tls = nullptr);
 
-    int Port() const { return m_server.serverPort(); }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(Port()) + path; }
+    int Port() const { return m_port; }
+    std::string Url(const std::string& path) const
+    {
+        return std::string(m_tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(Port()) + path;
+    }
     const std::vector<SeenRequest>& Seen() const { return m_seen; }
     int Connections() const { return m_connections; }
+    // Stops taking connections and drops the open ones: a server gone away.
+    void Close();
 
 private:
     void Serve(QTcpSocket* socket);
 
     std::function<ScriptedReply(const SeenRequest&)> m_script;
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_server;
+    bool m_tls = false;
     std::vector<SeenRequest> m_seen;
     std::map<QTcpSocket*, QByteArray> m_pending;
     int m_connections = 0;
+    int m_port = 0;
 };
 
 // A multistatus body from its <response> elements.

@@ -7,10 +7,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "ScriptedServer.h"
 #include "cli/SyncCommand.h"
+#include "cli/Terminal.h"
 #include "platform/LockFile.h"
 #include "support/FakeClock.h"
 #include "support/ScopedEnv.h"
@@ -54,39 +56,61 @@ protected:
     test::FakeClock clock {Date {2026, 12, 14}};
     std::string passwordScript = home.Path("pw.sh");
 
-    // A collection of two to-dos at /alice/tasks/ that wants alice's password;
-    // /alice/ is her home, holding it.
-    ScriptedServer server {[](const SeenRequest& r) {
+    // A collection at /alice/tasks/, kept in memory, that wants alice's
+    // password; /alice/ is her home, holding it. Two to-dos are there first.
+    std::map<std::string, std::pair<std::string, std::string>> items {
+        {"/alice/tasks/a.ics", {"\"1\"", Todo("a", "Bread")}},
+        {"/alice/tasks/b.ics", {"\"2\"", Todo("b", "Eggs")}},
+    };
+    int etags = 2;
+    ScriptedServer server {[this](const SeenRequest& r) { return Serve(r); }};
+
+    static std::string Todo(const std::string& uid, const std::string& summary)
+    {
+        return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VTODO\r\nUID:" + uid +
+               "\r\nDTSTAMP:20261214T000000Z\r\nDUE;VALUE=DATE:20261214\r\nSUMMARY:" + summary +
+               "\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+    }
+
+    ScriptedReply Serve(const SeenRequest& r)
+    {
         const std::string auth = r.headers.count("authorization") ? r.headers.at("authorization") : "";
         if (auth != "Basic " + QByteArray("alice:s3cret-Pw").toBase64().toStdString())
-            return ScriptedReply {401, {{"WWW-Authenticate", "Basic realm=\"tasks\""}}, "who?"};
-        if (r.method == "PROPFIND" && r.target == "/alice/")
-            return ScriptedReply {207, {},
-                                  MultiStatus("<D:response><D:href>/alice/</D:href><D:propstat><D:prop><D:resourcetype>"
-                                              "<D:collection/></D:resourcetype></D:prop><D:status>HTTP/1.1 200 OK</D:status>"
-                                              "</D:propstat></D:response>" +
-                                              std::string(r.headers.at("depth") == "0" ? "" : "<D:response><D:href>/alice/tasks/</D:href><D:propstat><D:prop><D:resourcetype>"
-                                              "<D:collection/><C:calendar/></D:resourcetype><D:displayname>Tasks</D:displayname>"
-                                              "</D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>"))};
-        if (r.method == "PROPFIND")
-            return ScriptedReply {207, {},
-                                  MultiStatus("<D:response><D:href>/alice/tasks/</D:href><D:propstat><D:prop><D:resourcetype>"
-                                              "<D:collection/><C:calendar/></D:resourcetype></D:prop>"
-                                              "<D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>")};
-        if (r.body.find("calendar-multiget") != std::string::npos)
-            return ScriptedReply {207, {},
-                                  MultiStatus(EtagResponse("/alice/tasks/a.ics", "\"1\"", "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n") +
-                                              EtagResponse("/alice/tasks/b.ics", "\"2\"", "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n"))};
-        return ScriptedReply {207, {},
-                              MultiStatus(EtagResponse("/alice/tasks/a.ics", "\"1\"") + EtagResponse("/alice/tasks/b.ics", "\"2\""),
-                                          "tok-1")};
-    }};
+            return {401, {{"WWW-Authenticate", "Basic realm=\"tasks\""}}, "who?"};
+        const std::string calendar = "<D:resourcetype><D:collection/><C:calendar/></D:resourcetype>";
+        auto collection = [](const std::string& href, const std::string& props) {
+            return "<D:response><D:href>" + href + "</D:href><D:propstat><D:prop>" + props +
+                   "</D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>";
+        };
+        if (r.method == "PROPFIND" && r.target == "/alice/") {
+            std::string body = collection("/alice/", "<D:resourcetype><D:collection/></D:resourcetype>");
+            if (r.headers.at("depth") != "0") body += collection("/alice/tasks/", calendar + "<D:displayname>Tasks</D:displayname>");
+            return {207, {}, MultiStatus(body)};
+        }
+        if (r.method == "PROPFIND") return {207, {}, MultiStatus(collection(r.target, calendar))};
+        if (r.method == "PUT") {
+            items[r.target] = {"\"" + std::to_string(++etags) + "\"", r.body};
+            return {201, {{"ETag", items[r.target].first}}, {}};
+        }
+        if (r.method == "DELETE") {
+            items.erase(r.target);
+            return {204, {}, {}};
+        }
+        // Every REPORT answers with every item: the engine tells what changed by the ETags.
+        const bool multiget = r.body.find("calendar-multiget") != std::string::npos;
+        std::string body;
+        for (const auto& [href, item] : items) body += EtagResponse(href, item.first, multiget ? item.second : "");
+        return {207, {}, MultiStatus(body, multiget ? "" : "tok-" + std::to_string(etags))};
+    }
 
     void SetUp() override
     {
         home.Write("pw.sh", std::string("#!/bin/sh\necho ") + kPassword + "\n");
         fs::permissions(passwordScript, fs::perms::owner_all);
-        data.Write("TODO/todov20261214.txt", "未\tMilk\t\r\n");
+        CommandRequest add;
+        add.command = "add";
+        add.operands = {"Milk"};
+        ASSERT_EQ(RunCommand(add, Environment {data.Root(), clock, true}).status, kExitOk);
     }
 
     CommandResult Run(CommandRequest request)
@@ -115,7 +139,8 @@ TEST_F(SyncCommand, SetupKeepsTheAccountOwnerOnlyAndSyncs)
     const CommandResult result = Run(SetupAt("/alice/tasks/"));
     ASSERT_EQ(result.status, kExitOk) << result.err;
     EXPECT_NE(result.out.find("sync set up with " + server.Url("/alice/tasks/")), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("sent 0, received 2, conflicts kept 0"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("sent 1, received 2, conflicts kept 0"), std::string::npos) << result.out;
+    EXPECT_EQ(items.size(), 3u);
 
     struct stat st {};
     ASSERT_EQ(::stat(AccountFile().c_str(), &st), 0);
@@ -133,7 +158,7 @@ TEST_F(SyncCommand, SetupKeepsTheAccountOwnerOnlyAndSyncs)
 
     const CommandResult again = Run({});
     EXPECT_EQ(again.status, kExitOk) << again.err;
-    EXPECT_EQ(again.out, "sent 0, received 2, conflicts kept 0\n");
+    EXPECT_EQ(again.out, "sent 0, received 0, conflicts kept 0\n");
     for (const std::string& text : {result.out, result.err, again.out, again.err, AllBytesUnder(home.Path("config")),
                                     AllBytesUnder(home.Path("state")), data.Snapshot()})
         EXPECT_EQ(text.find(kPassword), std::string::npos) << text;
@@ -154,6 +179,8 @@ TEST_F(SyncCommand, FailuresLeaveNoAccountAndNameTheServer)
     CommandRequest noPassword = SetupAt("/alice/tasks/", "false");
     CommandRequest userOnly;
     userOnly.user = "alice";
+    CommandRequest noCa = SetupAt("/alice/tasks/");
+    noCa.ca = home.Path("missing.pem");
     CommandRequest both = SetupAt("/alice/tasks/");
     both.forget = true;
     const Case cases[] = {
@@ -162,6 +189,7 @@ TEST_F(SyncCommand, FailuresLeaveNoAccountAndNameTheServer)
         {"plain http elsewhere", plain, kExitUsage, "plain http"},
         {"password command fails", noPassword, kExitRefused, "the password command failed"},
         {"--user without --setup", userOnly, kExitUsage, "go with --setup"},
+        {"--ca that cannot be read", noCa, kExitUsage, "cannot read the certificate file"},
         {"--setup with --forget", both, kExitUsage, "not both"},
         {"sync before any set-up", {}, kExitUsage, "mirelan sync --setup URL"},
     };
@@ -190,16 +218,11 @@ TEST_F(SyncCommand, AServerGoneOrAWindowOpenAreSaidAndChangeNothing)
         EXPECT_EQ(locked.status, kExitLocked);
         EXPECT_NE(locked.err.find("window is open"), std::string::npos) << locked.err;
     }
-    // The account now names a server that is not there.
-    std::string error;
-    bool missing = false;
-    sync::SyncAccount account = *sync::ReadAccount(AccountFile(), &missing, &error);
-    account.url = "http://127.0.0.1:1/alice/tasks/";
-    ASSERT_TRUE(sync::WriteAccount(AccountFile(), account, &error)) << error;
+    server.Close();
     const std::string written = AllBytesUnder(home.Dir());
     const CommandResult down = Run({});
     EXPECT_EQ(down.status, kExitRefused);
-    EXPECT_EQ(down.err.rfind("mirelan: http://127.0.0.1:1/alice/tasks/: ", 0), 0u) << down.err;
+    EXPECT_EQ(down.err.rfind("mirelan: " + server.Url("/alice/tasks/") + ": ", 0), 0u) << down.err;
     EXPECT_EQ(down.err.find('\n'), down.err.size() - 1) << down.err;
     EXPECT_EQ(written, AllBytesUnder(home.Dir()));
     EXPECT_EQ(before.substr(0, data.Snapshot().size()), data.Snapshot());

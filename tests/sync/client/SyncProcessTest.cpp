@@ -1,0 +1,120 @@
+// `mirelan sync` as the user runs it: the built program against a real
+// Radicale on 127.0.0.1, with the password from a command or from nowhere.
+#include <gtest/gtest.h>
+
+#include <QDate>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "RadicaleServer.h"
+#include "support/Spawn.h"
+#include "support/TempRoot.h"
+#include "sync/CalDavStore.h"
+
+namespace mirelan::sync {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string AllBytesUnder(const std::string& dir)
+{
+    std::string all;
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(dir, ec)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        all += entry.path().string() + "\n" + std::string(std::istreambuf_iterator<char>(in), {}) + "\n";
+    }
+    return all;
+}
+
+class SyncProgram : public ::testing::Test {
+protected:
+    test::RadicaleServer server;
+    test::TempRoot home;
+    test::TempRoot data;
+    std::string logs = home.Path("logs");
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.Started());
+        fs::create_directories(logs);
+        home.Write("pw.sh", std::string("#!/bin/sh\necho ") + test::kRadicalePassword + "\n");
+        fs::permissions(home.Path("pw.sh"), fs::perms::owner_all);
+    }
+
+    test::Outcome Mirelan(std::vector<std::string> args, bool withoutTerminal = false)
+    {
+        args.insert(args.begin(), {MIRELAN_BINARY, "--root", data.Dir()});
+        // setsid: no controlling terminal to ask a password on.
+        if (withoutTerminal) args.insert(args.begin(), {"/usr/bin/setsid", "-w"});
+        return test::RunCaptured(args, logs,
+                                 {"XDG_CONFIG_HOME=" + home.Path("config"), "XDG_STATE_HOME=" + home.Path("state"),
+                                  "DBUS_SESSION_BUS_ADDRESS=", "XDG_RUNTIME_DIR=", "LANG=C.UTF-8", "LC_ALL=",
+                                  "LC_MESSAGES="},
+                                 std::chrono::seconds(60));
+    }
+};
+
+TEST_F(SyncProgram, SetupSyncsBothWaysAndTheNextSyncHasNothingToDo)
+{
+    // The other device put a to-do for today on the server.
+    const std::string today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString();
+    CalDavAccount account;
+    account.url = server.Url("/alice/tasks/");
+    account.user = "alice";
+    account.password = test::kRadicalePassword;
+    CalDavStore phone(account);
+    ASSERT_EQ(phone.Put(phone.HrefFor("phone-1"),
+                        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//phone//EN\r\nBEGIN:VTODO\r\nUID:phone-1\r\n"
+                        "DTSTAMP:20261214T000000Z\r\nDUE;VALUE=DATE:" + today + "\r\nSUMMARY:Bread\r\nEND:VTODO\r\n"
+                        "END:VCALENDAR\r\n", "")
+                  .status,
+              WriteStatus::Done);
+    ASSERT_EQ(Mirelan({"add", "Milk"}).status, 0);
+
+    const test::Outcome setup = Mirelan({"sync", "--setup", server.Url("/alice/tasks/"), "--user", "alice",
+                                         "--password-command", home.Path("pw.sh")});
+    ASSERT_EQ(setup.status, 0) << setup.err;
+    EXPECT_EQ(setup.out, "sync set up with " + server.Url("/alice/tasks/") + "\nsent 1, received 1, conflicts kept 0\n");
+    const test::Outcome list = Mirelan({"list"});
+    EXPECT_NE(list.out.find("Milk"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("Bread"), std::string::npos) << list.out;
+    std::string error;
+    auto listing = phone.List("", &error);
+    ASSERT_TRUE(listing) << error;
+    EXPECT_EQ(listing->changed.size(), 2u);
+
+    const test::Outcome again = Mirelan({"sync"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, "sent 0, received 0, conflicts kept 0\n");
+    for (const std::string& text : {setup.out, setup.err, again.out, again.err, AllBytesUnder(home.Path("config")),
+                                    AllBytesUnder(home.Path("state")), AllBytesUnder(data.Dir())})
+        EXPECT_EQ(text.find(test::kRadicalePassword), std::string::npos) << text;
+}
+
+TEST_F(SyncProgram, NoPasswordToBeHadEndsAtOnceWithNothingKept)
+{
+    // No command, no secret store, no terminal: said, not waited on.
+    const test::Outcome setup = Mirelan({"sync", "--setup", server.Url("/alice/tasks/"), "--user", "alice"}, true);
+    EXPECT_EQ(setup.status, 1);
+    EXPECT_EQ(setup.err, "mirelan: no terminal to ask for the password on\n");
+    EXPECT_FALSE(fs::exists(home.Path("config/mirelan/sync")) && !fs::is_empty(home.Path("config/mirelan/sync")));
+
+    home.Write("wrong.sh", "#!/bin/sh\necho wrong-password\n");
+    fs::permissions(home.Path("wrong.sh"), fs::perms::owner_all);
+    const test::Outcome refused =
+        Mirelan({"sync", "--setup", server.Url("/alice/tasks/"), "--user", "alice", "--password-command", home.Path("wrong.sh")});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "mirelan: " + server.Url("/alice/tasks/") + ": the server refused the login of alice (401)\n");
+    EXPECT_EQ(refused.err.find("wrong-password"), std::string::npos);
+
+    const test::Outcome bad = Mirelan({"sync", "--user", "alice"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("go with --setup"), std::string::npos) << bad.err;
+}
+
+}  // namespace
+}  // namespace mirelan::sync
