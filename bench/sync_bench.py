@@ -8,6 +8,8 @@ Usage: sync_bench.py MIRELAN_BINARY [RUNS]
 RUNS (default 11) no-change syncs of each, interleaved; the median is the
 figure. Exits 1 when a subject fails or a target is missed:
 no-change sync at most 0.3 s, first sync no slower than vdirsyncer's.
+MIRELAN_BENCH_SYNC_DAYS (default 365) takes the first N days of the year
+only, for a quick look on a busy machine; the targets are for the whole year.
 """
 
 import datetime
@@ -28,13 +30,15 @@ from servers import PASSWORD, USER, Radicale, basic_auth  # noqa: E402
 
 YEAR = 2026
 PER_DAY = 10
+DAYS = int(os.environ.get("MIRELAN_BENCH_SYNC_DAYS", "365"))
 TARGET_NO_CHANGE = 0.3
 
 
 def tasks():
     """(date, n, text, remark, done) for every task of the year."""
     day = datetime.date(YEAR, 1, 1)
-    while day.year == YEAR:
+    last = day + datetime.timedelta(days=DAYS - 1)
+    while day <= last and day.year == YEAR:
         for n in range(PER_DAY):
             text = f"{day.month}月{day.day}日の仕事{n + 1} 資料をまとめて送る"
             remark = "至急" if n % 3 == 0 else ""
@@ -88,7 +92,7 @@ def count_items(url):
 
 def timed(command, env):
     started = time.perf_counter()
-    proc = subprocess.run(command, env=env, capture_output=True, stdin=subprocess.DEVNULL, timeout=1800)
+    proc = subprocess.run(command, env=env, capture_output=True, stdin=subprocess.DEVNULL, timeout=4 * 3600)
     took = time.perf_counter() - started
     if proc.returncode != 0:
         raise RuntimeError(f"{' '.join(command[:4])}... gave {proc.returncode}: "
@@ -145,14 +149,15 @@ username = "{USER}"
 password.fetch = ["command", "cat", "{password_file}"]
 """)
         vdirsyncer = ["vdirsyncer", "-c", config]
-        subprocess.run(vdirsyncer + ["discover"], env=env, check=True, capture_output=True, timeout=300)
+        subprocess.run(vdirsyncer + ["discover"], env=env, check=True, capture_output=True, timeout=600)
 
         mirelan_first = timed([binary, "--root", root, "sync", "--setup", mirelan_url, "--user", USER,
                                "--password-command", "cat " + password_file], env)
         vdir_first = timed(vdirsyncer + ["sync"], env)
+        total = len(list(tasks()))
         got = count_items(mirelan_url), count_items(vdir_url)
-        if got != (3650, 3650):
-            raise RuntimeError(f"to-dos on the server after the first syncs (Mirelan, vdirsyncer): {got}, not 3650 each")
+        if got != (total, total):
+            raise RuntimeError(f"to-dos on the server after the first syncs (Mirelan, vdirsyncer): {got}, not {total} each")
 
         mirelan_again, vdir_again = [], []
         for _ in range(runs):
@@ -162,7 +167,8 @@ password.fetch = ["command", "cat", "{password_file}"]
         def row(name, first, again):
             return (f"{name:<12} {first:8.2f} s   {statistics.median(again):8.3f} s "
                     f"(min {min(again):.3f}, max {max(again):.3f})")
-        print(f"3 650 to-dos in 365 days, Radicale {server_version()} on 127.0.0.1, {runs} no-change runs each")
+        print(f"{total} to-dos in {total // PER_DAY} days, Radicale {server_version()} on 127.0.0.1, "
+              f"{runs} no-change runs each, load average {os.getloadavg()[0]:.1f}")
         print(f"{'':<12} {'first sync':>10}   {'no-change sync (median)':>24}")
         print(row("mirelan", mirelan_first, mirelan_again))
         print(row("vdirsyncer", vdir_first, vdir_again))

@@ -422,6 +422,58 @@ def two_data_folders_on_one_account_converge(c):
     c.agreed(b, everything)
 
 
+@case("tables")
+def two_syncs_at_once_double_nothing(c):
+    here = c.book()
+    here.write_list(D1, [("最初", "", False)])
+    c.setup(here)
+    here.add(D1, "ここで足した")
+    here.tick(D1, "最初")
+    c.create("向こうで足した", D2)
+    env = here.env()
+    env["MIRELAN_LOCK_WAIT_MS"] = "60000"  # the second waits for the first rather than refuse
+    both = [subprocess.Popen(here.command("sync"), env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                             stdin=subprocess.DEVNULL) for _ in range(2)]
+    results = [(p.wait(timeout=120), p.stdout.read().decode(errors="replace")) for p in both]
+    for p in both:
+        p.stdout.close()
+    check_that("both syncs succeed", all(status == 0 for status, _ in results), results)
+    want = [(D1, "最初", "", True), (D1, "ここで足した", "", False), (D2, "向こうで足した", "", False)]
+    c.agreed(here, want)
+    c.synced(here, "the sync after")
+    c.agreed(here, want)
+
+
+@case("tables")
+def the_window_holding_the_folder_gives_status_3(c):
+    here = c.book()
+    here.write_list(D1, [("最初", "", False)])
+    c.setup(here)
+    here.add(D1, "ここで足した")
+    env = here.env()
+    env["QT_QPA_PLATFORM"] = "offscreen"
+    window = subprocess.Popen([here.binary, "--root", here.root], env=env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+    try:
+        # Until the window holds the lock, a sync started now would keep the
+        # window from opening; /proc/locks says when it holds it, untouched.
+        inode = os.stat(os.path.join(here.root, "lockfile.txt")).st_ino
+
+        def held():
+            with open("/proc/locks") as f:
+                return any(f" {window.pid} " in line and line.split()[5].endswith(f":{inode}") for line in f)
+        deadline = time.monotonic() + 60
+        while not held() and window.poll() is None and time.monotonic() < deadline:
+            time.sleep(0.2)
+        check_that("the window holds the data folder", held(), f"window status {window.poll()}")
+        status, out, err = here.sync()
+        check("the status of a sync while the window is open", status, 3)
+        check_that("the window's status says so in one line", len((out + err).strip().splitlines()) == 1, out + err)
+    finally:
+        window.terminate()
+        window.wait(timeout=30)
+
+
 # ---------------------------------------------------------------- faults
 
 def agreed_then_pending(c):
