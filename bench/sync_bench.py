@@ -15,6 +15,7 @@ only, for a quick look on a busy machine; the targets are for the whole year.
 import datetime
 import os
 import re
+import resource
 import shutil
 import statistics
 import subprocess
@@ -90,10 +91,18 @@ def count_items(url):
         return len(re.findall(rb"\.ics</(?:\w+:)?href>", response.read()))
 
 
+CPU = []  # processor time (user + system) of each timed run, in step with the wall times
+
+
 def timed(command, env):
+    """Wall time of one run; its processor time goes to CPU, a figure a busy
+    machine changes far less than the wall time."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     started = time.perf_counter()
     proc = subprocess.run(command, env=env, capture_output=True, stdin=subprocess.DEVNULL, timeout=4 * 3600)
     took = time.perf_counter() - started
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    CPU.append(after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime)
     if proc.returncode != 0:
         raise RuntimeError(f"{' '.join(command[:4])}... gave {proc.returncode}: "
                            f"{(proc.stdout + proc.stderr).decode(errors='replace').strip()[:500]}")
@@ -151,22 +160,29 @@ password.fetch = ["command", "cat", "{password_file}"]
         vdirsyncer = ["vdirsyncer", "-c", config]
         subprocess.run(vdirsyncer + ["discover"], env=env, check=True, capture_output=True, timeout=600)
 
+        cpu = {}
         mirelan_first = timed([binary, "--root", root, "sync", "--setup", mirelan_url, "--user", USER,
                                "--password-command", "cat " + password_file], env)
+        cpu["mirelan first"] = CPU[-1]
         vdir_first = timed(vdirsyncer + ["sync"], env)
+        cpu["vdirsyncer first"] = CPU[-1]
         total = len(list(tasks()))
         got = count_items(mirelan_url), count_items(vdir_url)
         if got != (total, total):
             raise RuntimeError(f"to-dos on the server after the first syncs (Mirelan, vdirsyncer): {got}, not {total} each")
 
         mirelan_again, vdir_again = [], []
+        cpu["mirelan again"], cpu["vdirsyncer again"] = [], []
         for _ in range(runs):
             mirelan_again.append(timed([binary, "--root", root, "sync"], env))
+            cpu["mirelan again"].append(CPU[-1])
             vdir_again.append(timed(vdirsyncer + ["sync"], env))
+            cpu["vdirsyncer again"].append(CPU[-1])
 
         def row(name, first, again):
             return (f"{name:<12} {first:8.2f} s   {statistics.median(again):8.3f} s "
-                    f"(min {min(again):.3f}, max {max(again):.3f})")
+                    f"(min {min(again):.3f}, max {max(again):.3f})   processor time: first "
+                    f"{cpu[name + ' first']:.2f} s, no-change median {statistics.median(cpu[name + ' again']):.3f} s")
         print(f"{total} to-dos in {total // PER_DAY} days, Radicale {server_version()} on 127.0.0.1, "
               f"{runs} no-change runs each, load average {os.getloadavg()[0]:.1f}")
         print(f"{'':<12} {'first sync':>10}   {'no-change sync (median)':>24}")

@@ -703,6 +703,8 @@ def kill_at_random_moments(c):
             c.agreed(here, list(want))
         except Failed as e:
             raise Failed(f"kill {i + 1} of {kills} ({moment}, MIRELAN_SYNC_SEED={seed}): {e}")
+        if (i + 1) % 10 == 0:
+            print(f"   {i + 1} kills, {landed} landed, every task in place", flush=True)
     print(f"   {landed} of {kills} kills landed while the sync ran", flush=True)
     check_that("most kills land while the sync runs", landed * 2 >= kills, f"{landed} of {kills}")
 
