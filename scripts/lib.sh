@@ -26,6 +26,7 @@ MIRELAN_TEST_PACKAGES=(
   radicale xandikos               # the CalDAV servers the sync is tested against
   python3-caldav                  # the other device of the sync tests
   openssl                         # a certificate of its own for the sync client's https test
+  gnome-keyring libsecret-tools dbus-daemon dbus-bin  # a real secret store on a private session bus
 )
 # What scripts/bench needs on top, one purpose a line.
 MIRELAN_BENCH_PACKAGES=(

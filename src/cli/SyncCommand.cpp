@@ -62,7 +62,6 @@ std::string ReportLine(const sync::SyncReport& report)
     std::string out = Fill(Tr("Terminal", "sent %1, received %2, conflicts kept %3"),
                            {std::to_string(report.sent), std::to_string(report.received), std::to_string(report.conflicts)}) +
                       "\n";
-    for (const std::string& note : report.notes) out += note + "\n";
     return out;
 }
 
@@ -81,7 +80,11 @@ CommandResult SyncOnce(const Environment& env, const SyncAccount& account, const
         result.out = std::move(out);
         return result;
     }
-    return {kExitOk, out + ReportLine(report), {}};
+    // What the user may need to act on (a full day, an item skipped) goes
+    // where warnings go, the summary stays one line.
+    std::string err;
+    for (const std::string& note : report.notes) err += "mirelan: " + note + "\n";
+    return {kExitOk, out + ReportLine(report), err};
 }
 
 CommandResult Forget(const std::string& key, const std::string& rootDir)
@@ -141,6 +144,8 @@ CommandResult Setup(const CommandRequest& request, const Environment& env, const
     }
     case sync::CalDavStore::Kind::Tasks: break;
     }
+    // Where the collection really is, when the server sent us on to it.
+    account.url = store.Describe();
 
     std::string notes;
     if (!account.user.empty() && account.passwordFrom != PasswordSource::Command) {
@@ -149,7 +154,7 @@ CommandResult Setup(const CommandRequest& request, const Environment& env, const
             account.passwordFrom = PasswordSource::Store;
         } else {
             account.passwordFrom = PasswordSource::Ask;
-            notes += Fill(Tr("Terminal", "the password is not kept (%1); each sync asks for it"), {why}) + "\n";
+            notes += "mirelan: " + Fill(Tr("Terminal", "the password is not kept (%1); each sync asks for it"), {why}) + "\n";
         }
     }
 
@@ -165,8 +170,10 @@ CommandResult Setup(const CommandRequest& request, const Environment& env, const
     }
     if (!sync::WriteAccount(path, account, &error))
         return CommandResult::Refused(Fill(Tr("Terminal", "cannot save the sync account: %1"), {error}));
-    std::string out = Fill(Tr("Terminal", "sync set up with %1"), {store.Describe()}) + "\n" + notes;
-    return SyncOnce(env, account, password, sync::StateDirPath(key), out);
+    std::string out = Fill(Tr("Terminal", "sync set up with %1"), {store.Describe()}) + "\n";
+    CommandResult result = SyncOnce(env, account, password, sync::StateDirPath(key), out);
+    result.err = notes + result.err;
+    return result;
 }
 
 }  // namespace

@@ -231,6 +231,12 @@ CalDavStore::Answer CalDavStore::Send(const std::string& method, const std::stri
                                     {Origin(next)});
                 return answer;
             }
+            // The collection itself has moved: its members are named under
+            // the new path from now on, and are asked for there.
+            if (url.path(QUrl::FullyEncoded).toStdString() == m_path) {
+                m_path = next.path(QUrl::FullyEncoded).toStdString();
+                if (m_path.empty() || m_path.back() != '/') m_path += '/';
+            }
             url = next;
             continue;
         }
@@ -262,19 +268,26 @@ std::string CalDavStore::Reason(const Answer& answer) const
     return Describe() + ": " + Scrub(reason);
 }
 
+std::optional<DavMultiStatus> CalDavStore::AskMultiStatus(const std::string& method, const std::string& target,
+                                                          const std::string& body, const char* depth, std::string* error,
+                                                          int* httpStatus)
+{
+    const Answer a = Send(method, target, body, {{"Depth", depth}, {"Content-Type", "application/xml; charset=utf-8"}});
+    if (httpStatus) *httpStatus = a.status;
+    if (a.status != 207) {
+        *error = Reason(a);
+        return std::nullopt;
+    }
+    std::string why;
+    auto parsed = ParseMultiStatus(a.body, &why);
+    if (!parsed) *error = Describe() + ": " + why;
+    return parsed;
+}
+
 CalDavStore::Kind CalDavStore::Discover(std::vector<TaskCollection>* choices, std::string* error)
 {
-    auto multistatus = [&](const std::string& target, const char* depth) -> std::optional<DavMultiStatus> {
-        const Answer a = Send("PROPFIND", target, kPropfindCollection,
-                              {{"Depth", depth}, {"Content-Type", "application/xml; charset=utf-8"}});
-        if (a.status != 207) {
-            *error = Reason(a);
-            return std::nullopt;
-        }
-        std::string why;
-        auto parsed = ParseMultiStatus(a.body, &why);
-        if (!parsed) *error = Describe() + ": " + why;
-        return parsed;
+    auto multistatus = [&](const std::string& target, const char* depth) {
+        return AskMultiStatus("PROPFIND", target, kPropfindCollection, depth, error);
     };
 
     auto self = multistatus(m_path, "0");
@@ -335,18 +348,8 @@ std::optional<RemoteListing> CalDavStore::ListBySync(const std::string& token, s
                                  XmlEscape(asked) +
                                  "</D:sync-token><D:sync-level>1</D:sync-level>"
                                  "<D:prop><D:getetag/></D:prop></D:sync-collection>\n";
-        const Answer a = Send("REPORT", m_path, body, {{"Depth", "0"}, {"Content-Type", "application/xml; charset=utf-8"}});
-        *httpStatus = a.status;
-        if (a.status != 207) {
-            *error = Reason(a);
-            return std::nullopt;
-        }
-        std::string why;
-        auto parsed = ParseMultiStatus(a.body, &why);
-        if (!parsed) {
-            *error = Describe() + ": " + why;
-            return std::nullopt;
-        }
+        auto parsed = AskMultiStatus("REPORT", m_path, body, "0", error, httpStatus);
+        if (!parsed) return std::nullopt;
         bool truncated = false;
         for (const DavResponse& r : parsed->responses) {
             if (!IsMember(r.href)) {
@@ -369,17 +372,8 @@ std::optional<RemoteListing> CalDavStore::ListBySync(const std::string& token, s
 
 std::optional<RemoteListing> CalDavStore::ListByEtags(std::string* error)
 {
-    const Answer a = Send("PROPFIND", m_path, kPropfindEtags, {{"Depth", "1"}, {"Content-Type", "application/xml; charset=utf-8"}});
-    if (a.status != 207) {
-        *error = Reason(a);
-        return std::nullopt;
-    }
-    std::string why;
-    auto parsed = ParseMultiStatus(a.body, &why);
-    if (!parsed) {
-        *error = Describe() + ": " + why;
-        return std::nullopt;
-    }
+    auto parsed = AskMultiStatus("PROPFIND", m_path, kPropfindEtags, "1", error);
+    if (!parsed) return std::nullopt;
     RemoteListing listing;
     for (const DavResponse& r : parsed->responses)
         if (IsMember(r.href) && !r.isCollection && !r.etag.empty()) listing.changed.push_back({PathOf(r.href), r.etag});
@@ -413,17 +407,8 @@ std::optional<std::vector<RemoteItem>> CalDavStore::Fetch(const std::vector<std:
         const size_t end = std::min(hrefs.size(), start + kFetchBatch);
         for (size_t i = start; i < end; ++i) body += "<D:href>" + XmlEscape(hrefs[i]) + "</D:href>";
         body += "</C:calendar-multiget>\n";
-        const Answer a = Send("REPORT", m_path, body, {{"Depth", "1"}, {"Content-Type", "application/xml; charset=utf-8"}});
-        if (a.status != 207) {
-            *error = Reason(a);
-            return std::nullopt;
-        }
-        std::string why;
-        auto parsed = ParseMultiStatus(a.body, &why);
-        if (!parsed) {
-            *error = Describe() + ": " + why;
-            return std::nullopt;
-        }
+        auto parsed = AskMultiStatus("REPORT", m_path, body, "1", error);
+        if (!parsed) return std::nullopt;
         for (const DavResponse& r : parsed->responses) {
             if (!IsMember(r.href) || !r.hasCalendarData) continue;
             items.push_back({PathOf(r.href), r.etag, r.calendarData});

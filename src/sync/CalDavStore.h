@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sync/CalDavXml.h"
 #include "sync/RemoteStore.h"
 
 class QNetworkAccessManager;
@@ -65,6 +66,9 @@ private:
     Answer Send(const std::string& method, const std::string& target, const std::string& body,
                 const std::map<std::string, std::string>& headers);
     std::string Reason(const Answer& answer) const;
+    // A request whose answer must be a multistatus (207), parsed.
+    std::optional<DavMultiStatus> AskMultiStatus(const std::string& method, const std::string& target, const std::string& body,
+                                                 const char* depth, std::string* error, int* httpStatus = nullptr);
     std::string Scrub(std::string text) const;
     std::optional<RemoteListing> ListBySync(const std::string& token, std::string* error, int* httpStatus);
     std::optional<RemoteListing> ListByEtags(std::string* error);

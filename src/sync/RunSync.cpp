@@ -215,6 +215,7 @@ bool SyncRun::ReadServer()
 
     std::vector<std::string> wanted;
     std::map<std::string, size_t> courseOf;
+    m_courses.reserve(m_old.records.size());
     for (const StateRecord& r : m_old.records) {
         Course c;
         c.before = r;
@@ -725,7 +726,8 @@ bool SyncRun::WriteFinalState()
             if (w.stamp.size >= 0) state.lists[list] = before->second;
         }
     }
-    if (StateText(state) == StateText(m_old)) return true;
+    // A sync that changed nothing leaves the file as it is.
+    if (state == m_old) return true;
     std::string error;
     if (!SaveState(m_stateDir, state, &error)) return Fail(error);
     return true;

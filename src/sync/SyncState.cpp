@@ -20,40 +20,44 @@ constexpr std::string_view kEnd = "end";
 // larger than any state is not read into memory.
 constexpr size_t kMaxStateBytes = size_t {256} << 20;
 
-std::string Escape(std::string_view text)
+// Appends the text escaped, a run of plain bytes at a time: the items'
+// texts make up most of a state, and a year of them is megabytes.
+void AppendEscaped(std::string& out, std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
+    size_t from = 0;
+    while (true) {
+        const size_t special = text.find_first_of("\\\t\n\r", from);
+        out.append(text.substr(from, special == std::string_view::npos ? std::string_view::npos : special - from));
+        if (special == std::string_view::npos) return;
+        switch (text[special]) {
         case '\\': out += "\\\\"; break;
         case '\t': out += "\\t"; break;
         case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out.push_back(c);
+        default: out += "\\r"; break;
         }
+        from = special + 1;
     }
-    return out;
 }
 
 bool Unescape(std::string_view text, std::string& out)
 {
     out.clear();
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\') {
-            out.push_back(text[i]);
-            continue;
-        }
-        if (++i == text.size()) return false;
-        switch (text[i]) {
+    out.reserve(text.size());
+    size_t from = 0;
+    while (true) {
+        const size_t slash = text.find('\\', from);
+        out.append(text.substr(from, slash == std::string_view::npos ? std::string_view::npos : slash - from));
+        if (slash == std::string_view::npos) return true;
+        if (slash + 1 == text.size()) return false;
+        switch (text[slash + 1]) {
         case '\\': out.push_back('\\'); break;
         case 't': out.push_back('\t'); break;
         case 'n': out.push_back('\n'); break;
         case 'r': out.push_back('\r'); break;
         default: return false;
         }
+        from = slash + 2;
     }
-    return true;
 }
 
 std::vector<std::string_view> Fields(std::string_view line)
@@ -125,9 +129,10 @@ std::string StatePath(const std::string& stateDir) { return stateDir + "/" + kSt
 
 }  // namespace
 
-bool LoadState(const std::string& stateDir, SyncState& state, std::string* error)
+bool LoadState(const std::string& stateDir, SyncState& state, std::string* error, std::string* text)
 {
     state = SyncState {};
+    if (text) text->clear();
     const DataRoot dir(stateDir);
     File file;
     std::string reason;
@@ -169,24 +174,43 @@ bool LoadState(const std::string& stateDir, SyncState& state, std::string* error
     }
     if (lineNumber == 0) return refuse("is empty");
     if (!ended) return refuse("is cut off");
+    if (text) *text = std::move(bytes);
     return true;
 }
 
 std::string StateText(const SyncState& state)
 {
+    size_t size = 256;
+    for (const StateRecord& r : state.records) size += r.ics.size() + r.ics.size() / 20 + 256;
     std::string text;
+    text.reserve(size);
     text += kHeader;
-    text += "\ncollection\t" + Escape(state.collection) + "\ntoken\t" + Escape(state.token) + "\n";
+    text += "\ncollection\t";
+    AppendEscaped(text, state.collection);
+    text += "\ntoken\t";
+    AppendEscaped(text, state.token);
+    text += "\n";
     for (const auto& [list, stamp] : state.lists) {
         if (!stamp.sure) continue;
-        text += "list\t" + Escape(list) + "\t" + std::to_string(stamp.size) + "\t" + std::to_string(stamp.mtimeNs) + "\n";
+        text += "list\t";
+        AppendEscaped(text, list);
+        text += "\t" + std::to_string(stamp.size) + "\t" + std::to_string(stamp.mtimeNs) + "\n";
     }
     for (const StateRecord& r : state.records) {
         text += "item\t";
         text += kKindNames[static_cast<size_t>(r.kind)];
-        text += "\t" + Escape(r.form.list) + "\t" + (r.form.done ? "1" : "0") + "\t" + Escape(ToUtf8(r.form.text)) + "\t" +
-                Escape(ToUtf8(r.form.remark)) + "\t" + Escape(r.uid) + "\t" + Escape(r.href) + "\t" + Escape(r.etag) +
-                "\t" + Escape(r.ics) + "\t.\n";
+        text += '\t';
+        AppendEscaped(text, r.form.list);
+        text += r.form.done ? "\t1\t" : "\t0\t";
+        for (const std::string& field : {ToUtf8(r.form.text), ToUtf8(r.form.remark)}) {
+            AppendEscaped(text, field);
+            text += '\t';
+        }
+        for (const std::string* field : {&r.uid, &r.href, &r.etag, &r.ics}) {
+            AppendEscaped(text, *field);
+            text += '\t';
+        }
+        text += ".\n";
     }
     text += kEnd;
     text += "\n";

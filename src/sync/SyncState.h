@@ -21,6 +21,7 @@ struct ListStamp {
     {
         return sure && before.sure && size == before.size && mtimeNs == before.mtimeNs;
     }
+    friend bool operator==(const ListStamp&, const ListStamp&) = default;
 };
 
 // One item of the collection as the last sync left it.
@@ -37,6 +38,8 @@ struct StateRecord {
     std::string href;
     std::string etag;
     std::string ics;  // the item's whole text as last fetched or sent (Agreed and Pending)
+
+    friend bool operator==(const StateRecord&, const StateRecord&) = default;
 };
 
 // What the last sync agreed with the server.
@@ -45,6 +48,8 @@ struct SyncState {
     std::string token;       // the server's sync token, empty when none
     std::vector<StateRecord> records;
     std::map<std::string, ListStamp> lists;  // by list ("20261214", "B")
+
+    friend bool operator==(const SyncState&, const SyncState&) = default;
 };
 
 // The state's file in `stateDir`.
@@ -52,8 +57,8 @@ inline constexpr char kStateFileName[] = "state";
 
 // Reads the state. A missing file is the empty state of a first sync; a file
 // that is not a state of this program and version, or is damaged, is refused
-// with a message naming the file and the reason.
-bool LoadState(const std::string& stateDir, SyncState& state, std::string* error);
+// with a message naming the file and the reason. `text` gets the file's text.
+bool LoadState(const std::string& stateDir, SyncState& state, std::string* error, std::string* text = nullptr);
 
 // The file's text for a state.
 std::string StateText(const SyncState& state);

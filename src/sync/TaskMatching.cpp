@@ -73,6 +73,17 @@ std::vector<int> MatchTasks(const std::vector<TaskForm>& agreed, const std::vect
             used[static_cast<size_t>(added->second[0])] = true;
         }
     }
+    // Rule 5: exactly one agreed task gone and one new task in all the lists
+    // looked at: edited and carried (or moved) before the next sync. Taken as
+    // delete and add, the other devices would lose what they keep with it.
+    int goneIndex = -1, newIndex = -1, goneCount = 0, newCount = 0;
+    for (size_t a = 0; a < agreed.size(); ++a) {
+        if (result[a] < 0) goneIndex = static_cast<int>(a), ++goneCount;
+    }
+    for (size_t c = 0; c < current.size(); ++c) {
+        if (!used[c]) newIndex = static_cast<int>(c), ++newCount;
+    }
+    if (goneCount == 1 && newCount == 1) result[static_cast<size_t>(goneIndex)] = newIndex;
     return result;
 }
 

@@ -14,6 +14,8 @@ namespace mirelan::sync {
 //   3. the same text in another list: carried or moved (the same remark
 //      and mark first, then the same remark, then the text alone);
 //   4. in one list, exactly one agreed task gone and one new task there: an edit;
+//   5. in all the lists, exactly one agreed task gone and one new task: edited
+//      and carried or moved;
 // and what is left over was removed (agreed) or added (current). Where this
 // cannot tell, it takes a task for removed and added rather than pair two
 // that are not the same: both are then kept.

@@ -153,6 +153,11 @@ TEST(SyncChanges, EachChangeOnEitherSideReachesTheOther)
          Replace(kBase, "20261214 [ ] b", "20261214 [ ] b (note)"), true},
         {"carry here", true, [](Device& d, MemoryStore&) { MoveTask(d, "20261214", "20261215", "c"); },
          Replace(kBase, "20261214 [ ] c", "20261215 [ ] c"), true},
+        {"edit and carry here", true, [](Device& d, MemoryStore&) {
+             MoveTask(d, "20261214", "20261215", "c");
+             EditTask(d, "20261215", "c", [](T& t) { t.text = "c2"; });
+         },
+         Replace(kBase, "20261214 [ ] c", "20261215 [ ] c2"), true},
         {"to Side B here", true, [](Device& d, MemoryStore&) { MoveTask(d, "20261214", "B", "d"); },
          Replace(kBase, "20261214 [ ] d", "B [ ] d"), true},
         {"delete here", true, [](Device& d, MemoryStore&) { EditTask(d, "20261214", "e", [](T& t) { t.text.clear(); }); },

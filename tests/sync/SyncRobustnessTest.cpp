@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <sys/stat.h>
 #include <thread>
 
@@ -36,46 +37,70 @@ void BuildScenario(Device& d, MemoryStore& store)
 const Set kScenarioResult {"20261214 [x] a", "20261214 [ ] b here", "20261214 [ ] b there", "20261215 [ ] c",
                            "20261214 [ ] e2",  "20261214 [ ] f",      "20261216 [ ] g",       "B [ ] h (later)"};
 
+// The first sync of a data folder with a collection already in use: one
+// task on both sides, others on one side only.
+void BuildFirstSync(Device& d, MemoryStore& store)
+{
+    d.SetList("20261214", {{"one"}, {"both"}});
+    d.SetList("B", {{"later", "some day"}});
+    PhoneAdd(store, {"p1", "both", "20261214"});
+    PhoneAdd(store, {"p2", "phone", "20261215"});
+    PhoneAdd(store, {"p3", "done there", "20261216", "", true});
+}
+
 TEST(SyncKill, AKillAtAnyStepThenASyncEndsInTheSameTasksNoneLostOrDoubled)
 {
-    // The same sync without a kill, counting its steps.
-    int steps = 0;
-    {
-        Device d;
-        MemoryStore store;
-        BuildScenario(d, store);
-        store.beforeCall = store.afterWrite = [&](const std::string&, const std::string&) { ++steps; };
-        d.local.beforeWrite = d.local.afterWrite = [&](const std::string&) { ++steps; };
-        const sync::SyncReport report = d.Sync(store);
-        ASSERT_TRUE(report.ok) << report.error;
-        EXPECT_EQ(report.conflicts, 1);
-        EXPECT_EQ(d.Tasks(), kScenarioResult);
-        EXPECT_EQ(ServerTasks(store), kScenarioResult);
-    }
-    ASSERT_GT(steps, 10);
+    const struct {
+        const char* name;
+        void (*build)(Device&, MemoryStore&);
+        Set result;
+        int conflicts;
+    } scenarios[] = {
+        {"changes of every kind", BuildScenario, kScenarioResult, 1},
+        {"the first sync", BuildFirstSync,
+         {"20261214 [ ] one", "20261214 [ ] both", "B [ ] later (some day)", "20261215 [ ] phone", "20261216 [x] done there"}, 0},
+    };
+    for (const auto& scenario : scenarios) {
+        SCOPED_TRACE(scenario.name);
+        // The same sync without a kill, counting its steps.
+        int steps = 0;
+        {
+            Device d;
+            MemoryStore store;
+            scenario.build(d, store);
+            store.beforeCall = store.afterWrite = [&](const std::string&, const std::string&) { ++steps; };
+            d.local.beforeWrite = d.local.afterWrite = [&](const std::string&) { ++steps; };
+            const sync::SyncReport report = d.Sync(store);
+            ASSERT_TRUE(report.ok) << report.error;
+            EXPECT_EQ(report.conflicts, scenario.conflicts);
+            EXPECT_EQ(d.Tasks(), scenario.result);
+            EXPECT_EQ(ServerTasks(store), scenario.result);
+        }
+        ASSERT_GT(steps, 5);
 
-    for (int killAt = 1; killAt <= steps; ++killAt) {
-        SCOPED_TRACE("killed at step " + std::to_string(killAt));
-        Device d;
-        MemoryStore store;
-        BuildScenario(d, store);
-        int step = 0;
-        const auto count = [&] {
-            if (++step == killAt) throw Killed();
-        };
-        store.beforeCall = store.afterWrite = [&](const std::string&, const std::string&) { count(); };
-        d.local.beforeWrite = d.local.afterWrite = [&](const std::string&) { count(); };
-        EXPECT_THROW(d.Sync(store), Killed);
-        store.beforeCall = store.afterWrite = nullptr;
-        d.local.beforeWrite = d.local.afterWrite = nullptr;
+        for (int killAt = 1; killAt <= steps; ++killAt) {
+            SCOPED_TRACE("killed at step " + std::to_string(killAt));
+            Device d;
+            MemoryStore store;
+            scenario.build(d, store);
+            int step = 0;
+            const auto count = [&] {
+                if (++step == killAt) throw Killed();
+            };
+            store.beforeCall = store.afterWrite = [&](const std::string&, const std::string&) { count(); };
+            d.local.beforeWrite = d.local.afterWrite = [&](const std::string&) { count(); };
+            EXPECT_THROW(d.Sync(store), Killed);
+            store.beforeCall = store.afterWrite = nullptr;
+            d.local.beforeWrite = d.local.afterWrite = nullptr;
 
-        const sync::SyncReport report = d.Sync(store);
-        ASSERT_TRUE(report.ok) << report.error;
-        EXPECT_EQ(d.Tasks(), kScenarioResult);
-        EXPECT_EQ(ServerTasks(store), kScenarioResult);
-        const sync::SyncReport settled = d.Sync(store);
-        EXPECT_EQ(settled.sent + settled.received + settled.conflicts, 0);
-        EXPECT_EQ(d.Tasks(), kScenarioResult);
+            const sync::SyncReport report = d.Sync(store);
+            ASSERT_TRUE(report.ok) << report.error;
+            EXPECT_EQ(d.Tasks(), scenario.result);
+            EXPECT_EQ(ServerTasks(store), scenario.result);
+            const sync::SyncReport settled = d.Sync(store);
+            EXPECT_EQ(settled.sent + settled.received + settled.conflicts, 0);
+            EXPECT_EQ(d.Tasks(), scenario.result);
+        }
     }
 }
 
@@ -219,6 +244,28 @@ TEST(SyncFailures, AListThatCannotBeReadIsNeverWrittenAndIsNamed)
     d.SetList("20261214", {{"a"}});
     ASSERT_TRUE(d.Sync(store).ok);
     EXPECT_EQ(d.Tasks(), (Set {"20261214 [x] a", "20261215 [x] b"}));
+}
+
+TEST(SyncFailures, AListThatCannotBeWrittenIsNamedAndCaughtUpLater)
+{
+    Device d;
+    MemoryStore store;
+    d.SetList("20261214", {{"a"}});
+    ASSERT_TRUE(d.Sync(store).ok);
+    // A folder where the day's file would go: no file can replace it.
+    d.root.MakeDir("TODO/todov20261215.txt");
+    PhoneAdd(store, {"p1", "b", "20261215"});
+    PhoneEdit(store, "a", TickOf);
+    const sync::SyncReport report = d.Sync(store);
+    EXPECT_FALSE(report.ok);
+    EXPECT_NE(report.error.find("todov20261215.txt"), std::string::npos) << report.error;
+    EXPECT_EQ(d.Tasks(), (Set {"20261214 [x] a"}));
+    EXPECT_EQ(store.items.size(), 2u);
+
+    std::filesystem::remove(d.root.Path("TODO/todov20261215.txt"));
+    ASSERT_TRUE(d.Sync(store).ok);
+    EXPECT_EQ(d.Tasks(), (Set {"20261214 [x] a", "20261215 [ ] b"}));
+    EXPECT_EQ(ServerTasks(store), d.Tasks());
 }
 
 TEST(SyncState, ADamagedOrForeignStateIsRefusedAndNothingIsTouched)

@@ -118,7 +118,12 @@ TEST(CalDavRedirect, SameServerIsFollowedAnotherIsNotGivenTheLogin)
 
     CalDavStore moved(AccountAt(server.Url("/moved/tasks/")));
     std::string error;
-    ASSERT_TRUE(moved.List("", &error)) << error;
+    // The collection has moved: its members are named under its new place.
+    auto listing = moved.List("", &error);
+    ASSERT_TRUE(listing) << error;
+    ASSERT_EQ(listing->changed.size(), 1u);
+    EXPECT_EQ(listing->changed[0].href, "/alice/tasks/a.ics");
+    EXPECT_EQ(moved.Describe(), server.Url("/alice/tasks/"));
     ASSERT_EQ(server.Seen().size(), 2u);
     EXPECT_EQ(server.Seen()[1].target, "/alice/tasks/");
     EXPECT_EQ(server.Seen()[1].headers.at("authorization"), "Basic " + QByteArray("alice:s3cret-Pw").toBase64().toStdString());

@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "FilesUnder.h"
 #include "ScriptedServer.h"
 #include "cli/SyncCommand.h"
 #include "cli/Terminal.h"
@@ -23,6 +24,7 @@ namespace mirelan::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using test::AllBytesUnder;
 using test::EtagResponse;
 using test::MultiStatus;
 using test::ScriptedReply;
@@ -30,19 +32,6 @@ using test::ScriptedServer;
 using test::SeenRequest;
 
 constexpr char kPassword[] = "s3cret-Pw";
-
-// Every file under a folder with its bytes, for finding a password in any.
-std::string AllBytesUnder(const std::string& dir)
-{
-    std::string all;
-    std::error_code ec;
-    for (const auto& entry : fs::recursive_directory_iterator(dir, ec)) {
-        if (!entry.is_regular_file()) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        all += entry.path().string() + "\n" + std::string(std::istreambuf_iterator<char>(in), {}) + "\n";
-    }
-    return all;
-}
 
 class SyncCommand : public ::testing::Test {
 protected:
@@ -173,7 +162,7 @@ TEST_F(SyncCommand, FailuresLeaveNoAccountAndNameTheServer)
         const char* says;
     };
     CommandRequest wrongPassword = SetupAt("/alice/tasks/", "echo wrong-" + std::string(kPassword));
-    CommandRequest home = SetupAt("/alice/");
+    CommandRequest atHome = SetupAt("/alice/");
     CommandRequest plain = SetupAt("/alice/tasks/");
     plain.setup = "http://dav.example.org/alice/tasks/";
     CommandRequest noPassword = SetupAt("/alice/tasks/", "false");
@@ -185,7 +174,7 @@ TEST_F(SyncCommand, FailuresLeaveNoAccountAndNameTheServer)
     both.forget = true;
     const Case cases[] = {
         {"wrong password", wrongPassword, kExitRefused, "refused the login of alice (401)"},
-        {"a home, not a collection", home, kExitUsage, "set up with one of these:\n  " },
+        {"a home, not a collection", atHome, kExitUsage, "set up with one of these:\n  " },
         {"plain http elsewhere", plain, kExitUsage, "plain http"},
         {"password command fails", noPassword, kExitRefused, "the password command failed"},
         {"--user without --setup", userOnly, kExitUsage, "go with --setup"},
@@ -201,7 +190,7 @@ TEST_F(SyncCommand, FailuresLeaveNoAccountAndNameTheServer)
         EXPECT_FALSE(fs::exists(AccountFile())) << c.what;
         EXPECT_FALSE(fs::exists(StateDir())) << c.what;
     }
-    const CommandResult listed = Run(home);
+    const CommandResult listed = Run(atHome);
     EXPECT_NE(listed.err.find(server.Url("/alice/tasks/") + "  (Tasks)"), std::string::npos) << listed.err;
     const CommandResult refused = Run(wrongPassword);
     EXPECT_EQ(refused.err.rfind("mirelan: " + server.Url("/alice/tasks/") + ": ", 0), 0u) << refused.err;

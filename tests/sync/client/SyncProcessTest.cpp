@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "FilesUnder.h"
 #include "RadicaleServer.h"
 #include "support/Spawn.h"
 #include "support/TempRoot.h"
@@ -17,18 +18,7 @@ namespace mirelan::sync {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string AllBytesUnder(const std::string& dir)
-{
-    std::string all;
-    std::error_code ec;
-    for (const auto& entry : fs::recursive_directory_iterator(dir, ec)) {
-        if (!entry.is_regular_file()) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        all += entry.path().string() + "\n" + std::string(std::istreambuf_iterator<char>(in), {}) + "\n";
-    }
-    return all;
-}
+using test::AllBytesUnder;
 
 class SyncProgram : public ::testing::Test {
 protected:
