@@ -23,7 +23,8 @@ MIRELAN_TEST_PACKAGES=(
   syncthing                       # the file-sync tool of the synced-folder test
   reuse                           # the licence check of the tree
   man-db locales                  # reading the manual pages, in Japanese too
-  radicale                        # a real CalDAV server for the sync client's tests
+  radicale xandikos               # the CalDAV servers the sync is tested against
+  python3-caldav                  # the other device of the sync tests
   openssl                         # a certificate of its own for the sync client's https test
   gnome-keyring libsecret-tools dbus-daemon dbus-bin  # a real secret store on a private session bus
   bash-completion zsh             # the shell completion, tried in both shells
@@ -31,6 +32,10 @@ MIRELAN_TEST_PACKAGES=(
 # What scripts/bench needs on top: the peers it is measured against.
 MIRELAN_BENCH_PACKAGES=(
   taskwarrior                     # `task`, beside the terminal commands
+)
+# What scripts/bench needs on top, one purpose a line.
+MIRELAN_BENCH_PACKAGES=(
+  radicale vdirsyncer             # the sync's server and the program it is measured against
 )
 
 mirelan_as_root() {

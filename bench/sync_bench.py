@@ -1,0 +1,211 @@
+#!/usr/bin/env python3
+"""The sync of a year of tasks (365 day files, 3 650 to-dos) with Radicale on
+127.0.0.1: Mirelan's first sync and its sync with nothing changed, side by
+side in the same run with vdirsyncer syncing the same 3 650 to-dos between a
+folder of .ics files and another collection of the same server.
+
+Usage: sync_bench.py MIRELAN_BINARY [RUNS]
+RUNS (default 11) no-change syncs of each, interleaved; the median is the
+figure. Exits 1 when a subject fails or a target is missed:
+no-change sync at most 0.3 s, first sync no slower than vdirsyncer's.
+MIRELAN_BENCH_SYNC_DAYS (default 365) takes the first N days of the year
+only, for a quick look on a busy machine; the targets are for the whole year.
+"""
+
+import datetime
+import os
+import re
+import resource
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.request
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "sync", "rig"))
+
+from servers import PASSWORD, USER, Radicale, basic_auth  # noqa: E402
+
+YEAR = 2026
+PER_DAY = 10
+DAYS = int(os.environ.get("MIRELAN_BENCH_SYNC_DAYS", "365"))
+TARGET_NO_CHANGE = 0.3
+
+
+def tasks():
+    """(date, n, text, remark, done) for every task of the year."""
+    day = datetime.date(YEAR, 1, 1)
+    last = day + datetime.timedelta(days=DAYS - 1)
+    while day <= last and day.year == YEAR:
+        for n in range(PER_DAY):
+            text = f"{day.month}月{day.day}日の仕事{n + 1} 資料をまとめて送る"
+            remark = "至急" if n % 3 == 0 else ""
+            yield day, n, text, remark, n % 4 == 0
+        day += datetime.timedelta(days=1)
+
+
+def write_day_files(root):
+    folder = os.path.join(root, "TODO")
+    os.makedirs(folder)
+    by_day = {}
+    for day, _, text, remark, done in tasks():
+        by_day.setdefault(day, []).append(f"{day:%Y%m%d}{'完' if done else '未'}{text}\t{remark}\n")
+    for day, lines in by_day.items():
+        with open(os.path.join(folder, f"todov{day:%Y%m%d}.txt"), "wb") as f:
+            f.write("".join(lines).encode("cp932"))
+
+
+def write_ics_folder(folder):
+    os.makedirs(folder)
+    for day, n, text, remark, done in tasks():
+        uid = f"bench-{day:%Y%m%d}-{n}"
+        lines = ["BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//bench//EN", "BEGIN:VTODO", "UID:" + uid,
+                 "DTSTAMP:20261214T000000Z", f"DUE;VALUE=DATE:{day:%Y%m%d}", "SUMMARY:" + text]
+        if remark:
+            lines.append("DESCRIPTION:" + remark)
+        lines += ["STATUS:COMPLETED", f"COMPLETED:{day:%Y%m%d}T235959Z"] if done else ["STATUS:NEEDS-ACTION"]
+        lines += ["END:VTODO", "END:VCALENDAR"]
+        with open(os.path.join(folder, uid + ".ics"), "w") as f:
+            f.write("\r\n".join(lines) + "\r\n")
+
+
+def make_collection(server, name):
+    body = ('<?xml version="1.0" encoding="utf-8"?><C:mkcalendar xmlns:D="DAV:" '
+            'xmlns:C="urn:ietf:params:xml:ns:caldav"><D:set><D:prop><C:supported-calendar-component-set>'
+            '<C:comp name="VTODO"/></C:supported-calendar-component-set></D:prop></D:set></C:mkcalendar>')
+    url = f"{server.base}/{USER}/{name}/"
+    request = urllib.request.Request(url, method="MKCALENDAR", data=body.encode(),
+                                     headers={"Authorization": basic_auth(USER, PASSWORD)})
+    urllib.request.urlopen(request, timeout=30).close()
+    return url
+
+
+def count_items(url):
+    request = urllib.request.Request(url, method="PROPFIND", data=b'<?xml version="1.0"?><propfind xmlns="DAV:">'
+                                     b"<prop><getetag/></prop></propfind>",
+                                     headers={"Authorization": basic_auth(USER, PASSWORD), "Depth": "1"})
+    with urllib.request.urlopen(request, timeout=120) as response:
+        return len(re.findall(rb"\.ics</(?:\w+:)?href>", response.read()))
+
+
+CPU = []  # processor time (user + system) of each timed run, in step with the wall times
+
+
+def timed(command, env):
+    """Wall time of one run; its processor time goes to CPU, a figure a busy
+    machine changes far less than the wall time."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    started = time.perf_counter()
+    proc = subprocess.run(command, env=env, capture_output=True, stdin=subprocess.DEVNULL, timeout=4 * 3600)
+    took = time.perf_counter() - started
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    CPU.append(after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime)
+    if proc.returncode != 0:
+        raise RuntimeError(f"{' '.join(command[:4])}... gave {proc.returncode}: "
+                           f"{(proc.stdout + proc.stderr).decode(errors='replace').strip()[:500]}")
+    return took
+
+
+def main():
+    if len(sys.argv) not in (2, 3):
+        sys.exit(__doc__)
+    binary = os.path.abspath(sys.argv[1])
+    runs = int(sys.argv[2]) if len(sys.argv) == 3 else 11
+    top = tempfile.mkdtemp(prefix="mirelan-sync-bench-")
+    server = Radicale(top)
+    server.start()
+    try:
+        # Mirelan: a data folder of a year, its account on this computer.
+        root = os.path.join(top, "data")
+        write_day_files(root)
+        home = os.path.join(top, "home")
+        for sub in ("config", "state"):
+            os.makedirs(os.path.join(home, sub))
+        password_file = os.path.join(home, "password")
+        with open(password_file, "w") as f:
+            f.write(PASSWORD + "\n")
+        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                   XDG_STATE_HOME=os.path.join(home, "state"), MIRELAN_TODAY="2026-12-14",
+                   DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(home, "no-bus"))
+        mirelan_url = make_collection(server, "mirelan")
+        # vdirsyncer: the same to-dos as .ics files, paired with a collection of its own.
+        vdir = os.path.join(top, "vdir")
+        write_ics_folder(vdir)
+        vdir_url = make_collection(server, "vdirsyncer")
+        config = os.path.join(top, "vdirsyncer.conf")
+        with open(config, "w") as f:
+            f.write(f"""[general]
+status_path = "{top}/vdirsyncer-status/"
+
+[pair bench]
+a = "bench_folder"
+b = "bench_server"
+collections = null
+conflict_resolution = "a wins"
+
+[storage bench_folder]
+type = "filesystem"
+path = "{vdir}/"
+fileext = ".ics"
+
+[storage bench_server]
+type = "caldav"
+url = "{vdir_url}"
+username = "{USER}"
+password.fetch = ["command", "cat", "{password_file}"]
+""")
+        vdirsyncer = ["vdirsyncer", "-c", config]
+        subprocess.run(vdirsyncer + ["discover"], env=env, check=True, capture_output=True, timeout=600)
+
+        cpu = {}
+        mirelan_first = timed([binary, "--root", root, "sync", "--setup", mirelan_url, "--user", USER,
+                               "--password-command", "cat " + password_file], env)
+        cpu["mirelan first"] = CPU[-1]
+        vdir_first = timed(vdirsyncer + ["sync"], env)
+        cpu["vdirsyncer first"] = CPU[-1]
+        total = len(list(tasks()))
+        got = count_items(mirelan_url), count_items(vdir_url)
+        if got != (total, total):
+            raise RuntimeError(f"to-dos on the server after the first syncs (Mirelan, vdirsyncer): {got}, not {total} each")
+
+        mirelan_again, vdir_again = [], []
+        cpu["mirelan again"], cpu["vdirsyncer again"] = [], []
+        for _ in range(runs):
+            mirelan_again.append(timed([binary, "--root", root, "sync"], env))
+            cpu["mirelan again"].append(CPU[-1])
+            vdir_again.append(timed(vdirsyncer + ["sync"], env))
+            cpu["vdirsyncer again"].append(CPU[-1])
+
+        def row(name, first, again):
+            return (f"{name:<12} {first:8.2f} s   {statistics.median(again):8.3f} s "
+                    f"(min {min(again):.3f}, max {max(again):.3f})   processor time: first "
+                    f"{cpu[name + ' first']:.2f} s, no-change median {statistics.median(cpu[name + ' again']):.3f} s")
+        print(f"{total} to-dos in {total // PER_DAY} days, Radicale {server_version()} on 127.0.0.1, "
+              f"{runs} no-change runs each, load average {os.getloadavg()[0]:.1f}")
+        print(f"{'':<12} {'first sync':>10}   {'no-change sync (median)':>24}")
+        print(row("mirelan", mirelan_first, mirelan_again))
+        print(row("vdirsyncer", vdir_first, vdir_again))
+        no_change = statistics.median(mirelan_again)
+        verdicts = [("no-change sync <= 0.3 s", no_change <= TARGET_NO_CHANGE),
+                    ("first sync no slower than vdirsyncer's", mirelan_first <= vdir_first)]
+        for what, held in verdicts:
+            print(f"target {what}: {'met' if held else 'MISSED'}")
+        return 0 if all(held for _, held in verdicts) else 1
+    except (RuntimeError, subprocess.CalledProcessError, OSError) as e:
+        print(f"sync bench failed: {e}")
+        return 1
+    finally:
+        server.stop()
+        shutil.rmtree(top, ignore_errors=True)
+
+
+def server_version():
+    proc = subprocess.run(["radicale", "--version"], capture_output=True, text=True)
+    return proc.stdout.strip()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,753 @@
+#!/usr/bin/env python3
+"""End to end: `mirelan sync` against a real CalDAV server on 127.0.0.1, with
+another device changing the same collection through its own CalDAV client.
+
+Usage: caldav_sync.py MIRELAN_BINARY SERVER GROUP [CASE...]
+  SERVER  radicale | xandikos
+  GROUP   tables (the sync's results) | faults (the server misbehaving)
+          | kills (kill -9 of the sync at random moments)
+  CASE    run only the cases with these names
+
+Every case starts from a new collection and new data folders and ends in the
+exact set of tasks on both sides. MIRELAN_SYNC_KILLS sets the number of kills
+(a few by default; 100 or more for the long run), MIRELAN_SYNC_SEED the random
+seed of the kills (printed, to repeat a run). Fails, never skips, when the
+server cannot start.
+"""
+
+import datetime
+import os
+import random
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import shutil
+import traceback
+import urllib.parse
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "rig"))
+
+from book import SIDE_B, TODAY, Book, Computer  # noqa: E402
+from device import Device  # noqa: E402
+from proxy import Answer, Before, Cut, Delay, Huge, Proxy, Spoil  # noqa: E402
+from servers import PASSWORD, SERVERS, USER, ServerError  # noqa: E402
+
+D1, D2, D3 = TODAY, "2026-12-15", "2026-12-16"
+CASES = {"tables": [], "faults": [], "kills": []}
+
+
+def case(group):
+    def register(fn):
+        CASES[group].append(fn)
+        return fn
+    return register
+
+
+class Failed(AssertionError):
+    pass
+
+
+def check(what, got, want):
+    if got != want:
+        raise Failed(f"{what}:\n   got  {got!r}\n   want {want!r}")
+
+
+def check_that(what, condition, detail=""):
+    if not condition:
+        raise Failed(what + (f": {detail}" if detail else ""))
+
+
+def day(iso):
+    return datetime.date.fromisoformat(iso)
+
+
+class Rig:
+    """One server, the proxy in front of it and the other device, for a run."""
+
+    def __init__(self, binary, server_name, top):
+        self.binary = binary
+        self.top = top
+        self.server = SERVERS[server_name](top)
+        self.server.start()
+        self.proxy = Proxy(self.server.port, None if self.server.checks_password else (USER, PASSWORD))
+        self.proxy.start()
+        self.device = Device(self.server.base, USER, PASSWORD)
+        self.count = 0
+
+    def stop(self):
+        self.proxy.stop()
+        self.server.stop()
+
+
+class Case:
+    """A new collection and the places for a case's data folders."""
+
+    def __init__(self, rig, name):
+        self.rig = rig
+        self.device = rig.device
+        self.proxy = rig.proxy
+        rig.count += 1
+        self.top = os.path.join(rig.top, f"{rig.count:03d}-{name}")
+        os.makedirs(self.top)
+        collection = f"tasks-{rig.count:03d}"
+        self.url = self.device.make_collection(rig.server.calendar_home(), collection)  # the device's
+        self.mirelan_url = self.url.replace(rig.server.base, rig.proxy.base)             # Mirelan's
+        self.books = []
+        rig.proxy.clear()
+
+    def book(self, name="here", computer=None):
+        b = Book(self.rig.binary, self.top, name, computer)
+        self.books.append(b)
+        return b
+
+    def server(self):
+        return self.device.listing(self.url)
+
+    def create(self, summary, due=None, **kw):
+        """A new to-do on the server; `due` a date text, a datetime, None or SIDE_B."""
+        if due == SIDE_B:
+            due = None
+        return self.device.create(self.url, summary, due=day(due) if isinstance(due, str) else due, **kw)
+
+    def change(self, name, **what):
+        if isinstance(what.get("due"), str):
+            what["due"] = day(what["due"])
+        self.device.change(self.url, name, **what)
+
+    def delete(self, summary):
+        self.device.delete(self.url, summary)
+
+    def agreed(self, book, want):
+        """Both sides hold exactly `want` (sorted (list, text, remark, done))."""
+        want = sorted(want)
+        check("the day files", book.tasks(), want)
+        check("the server", self.server(), want)
+
+    def synced(self, book, what="sync"):
+        status, out, err = book.sync()
+        check_that(f"{what} succeeds", status == 0, f"status {status}: {out}{err}")
+        return out + err
+
+    def setup(self, book):
+        status, out, err = book.setup(self.mirelan_url)
+        check_that("sync --setup succeeds", status == 0, f"status {status}: {out}{err}")
+        return out + err
+
+    def finish(self):
+        """What holds after every case: the password in no output and no file
+        of the data folder or the account, and every write conditional."""
+        for b in self.books:
+            for args, status, out, err in b.outputs:
+                check_that("the password never in output", PASSWORD not in out + err, f"mirelan {' '.join(args)}")
+            for place in (b.root, b.computer.config, b.computer.state):
+                for folder, _, files in os.walk(place):
+                    for name in files:
+                        with open(os.path.join(folder, name), "rb") as f:
+                            check_that("the password in no file", PASSWORD.encode() not in f.read(),
+                                       os.path.join(folder, name))
+        for r in self.proxy.requests:
+            if r.method == "PUT":
+                check_that("every PUT is conditional",
+                           r.header("If-Match") or (r.header("If-None-Match") or "").strip() == "*", r.path)
+            if r.method == "DELETE":
+                check_that("every DELETE is conditional", bool(r.header("If-Match")), r.path)
+
+
+def raw_of(c, summary):
+    return c.device.find(c.url, summary)
+
+
+# ---------------------------------------------------------------- tables
+
+@case("tables")
+def first_sync_sends_the_files_up(c):
+    here = c.book()
+    here.write_list(D1, [("買い物", "牛乳", True), ("電話する", "", False)])
+    here.write_list(D2, [("会議の準備", "資料3部", False)])
+    here.write_list(SIDE_B, [("本を読む", "", False)])
+    c.setup(here)
+    c.agreed(here, [(D1, "買い物", "牛乳", True), (D1, "電話する", "", False),
+                    (D2, "会議の準備", "資料3部", False), (SIDE_B, "本を読む", "", False)])
+    check_that("a day's task is due on its date", "DUE;VALUE=DATE:20261215" in raw_of(c, "会議の準備").ics)
+    side_b = raw_of(c, "本を読む").vtodo
+    check_that("a Side B task has neither DUE nor DTSTART", "DUE" not in side_b and "DTSTART" not in side_b)
+    check_that("a done task says when", "COMPLETED" in raw_of(c, "買い物").vtodo)
+    check_that("an empty remark sends no DESCRIPTION", "DESCRIPTION" not in raw_of(c, "電話する").vtodo)
+
+    # Nothing changed on either side: at most two requests, nothing rewritten.
+    before = here.snapshot()
+    c.proxy.clear()
+    c.synced(here, "a sync with no change")
+    check_that("a sync with no change makes at most two requests", len(c.proxy.requests) <= 2,
+               [f"{r.method} {r.path}" for r in c.proxy.requests])
+    check("the files after a sync with no change", here.snapshot(), before)
+
+
+@case("tables")
+def first_sync_brings_the_server_down(c):
+    c.create("歯医者", D1, description="10時")
+    c.create("朝会", datetime.datetime(2026, 12, 15, 9, 30))
+    c.create("始める", extra=["DTSTART;VALUE=DATE:20261216"])
+    c.create("いつか")
+    c.create("済み", D1, done=True)
+    c.create("取り消し", D1, extra=["STATUS:CANCELLED"])
+    here = c.book()
+    c.setup(here)
+    check("the day files", here.tasks(), sorted([
+        (D1, "歯医者", "10時", False), (D2, "朝会", "", False), (D3, "始める", "", False),
+        (SIDE_B, "いつか", "", False), (D1, "済み", "", True)]))
+    check_that("a cancelled to-do stays on the server", "CANCELLED" in raw_of(c, "取り消し").ics)
+
+
+@case("tables")
+def first_sync_both_ways_keeps_one_of_a_task_on_both(c):
+    c.create("共通", D1)
+    c.create("向こうだけ", D2, description="電話で")
+    here = c.book()
+    here.write_list(D1, [("共通", "", False), ("ここだけ", "", False)])
+    c.setup(here)
+    c.agreed(here, [(D1, "共通", "", False), (D1, "ここだけ", "", False), (D2, "向こうだけ", "電話で", False)])
+
+
+@case("tables")
+def each_change_here_reaches_the_server_as_the_same_item(c):
+    here = c.book()
+    here.write_list(D1, [("印を付ける", "", False), ("書き直す", "元", False), ("明日へ送る", "", False),
+                         ("B面へ", "", False), ("消す", "", False)])
+    here.write_list(SIDE_B, [("A面へ", "", False)])
+    c.setup(here)
+    uids = {t.value("SUMMARY"): t.uid for t in c.device.todos(c.url)}
+    # (what the user does, the task as it then is, or None when gone)
+    steps = [
+        (lambda: here.tick(D1, "印を付ける"), "印を付ける", (D1, "印を付ける", "", True)),
+        (lambda: here.edit(D1, "書き直す", "書き直した", "新しい備考"), "書き直す", (D1, "書き直した", "新しい備考", False)),
+        (lambda: here.carry(D1, "明日へ送る", D2), "明日へ送る", (D2, "明日へ送る", "", False)),
+        (lambda: here.move_to_b(D1, "B面へ"), "B面へ", (SIDE_B, "B面へ", "", False)),
+        (lambda: here.move_to_day("A面へ", D3), "A面へ", (D3, "A面へ", "", False)),
+        (lambda: here.remove(D1, "消す"), "消す", None),
+    ]
+    want = {t: t for t in here.tasks()}
+    by_name = {t[1]: t for t in here.tasks()}
+    for act, name, after in steps:
+        act()
+        want.pop(by_name[name])
+        if after:
+            want[after] = after
+        c.synced(here, f"the sync after changing {name}")
+        c.agreed(here, list(want))
+        if after:
+            check(f"the server's item of {name} after the change", raw_of(c, after[1]).uid, uids[name])
+
+
+@case("tables")
+def each_change_there_reaches_the_files(c):
+    for name, due in [("完了する", D1), ("名前を変える", D1), ("期日を変える", D1), ("期日を外す", D1),
+                      ("期日を付ける", None), ("削除する", D1)]:
+        c.create(name, due)
+    here = c.book()
+    c.setup(here)
+    steps = [
+        (lambda: c.change("完了する", done=True), "完了する", (D1, "完了する", "", True)),
+        (lambda: c.change("名前を変える", summary="名前を変えた", description="備考も"), "名前を変える",
+         (D1, "名前を変えた", "備考も", False)),
+        (lambda: c.change("期日を変える", due=D2), "期日を変える", (D2, "期日を変える", "", False)),
+        (lambda: c.change("期日を外す", due=None), "期日を外す", (SIDE_B, "期日を外す", "", False)),
+        (lambda: c.change("期日を付ける", due=D3), "期日を付ける", (D3, "期日を付ける", "", False)),
+        (lambda: c.delete("削除する"), "削除する", None),
+    ]
+    want = {t: t for t in here.tasks()}
+    by_name = {t[1]: t for t in here.tasks()}
+    for act, name, after in steps:
+        act()
+        want.pop(by_name[name])
+        if after:
+            want[after] = after
+        c.synced(here, f"the sync after the server's change of {name}")
+        c.agreed(here, list(want))
+
+
+@case("tables")
+def both_sides_changing_one_task_keep_both_unless_equal(c):
+    here = c.book()
+    here.write_list(D1, [("両方で変える", "", False), ("同じに変える", "", False)])
+    c.setup(here)
+    here.edit(D1, "両方で変える", new_remark="ここで")
+    c.change("両方で変える", summary="向こうで変えた")
+    here.tick(D1, "同じに変える")
+    c.change("同じに変える", done=True)
+    c.synced(here)
+    c.agreed(here, [(D1, "両方で変える", "ここで", False), (D1, "向こうで変えた", "", False),
+                    (D1, "同じに変える", "", True)])
+    c.synced(here, "the sync after")
+    c.agreed(here, [(D1, "両方で変える", "ここで", False), (D1, "向こうで変えた", "", False),
+                    (D1, "同じに変える", "", True)])
+
+
+@case("tables")
+def delete_against_change_keeps_the_changed_one(c):
+    here = c.book()
+    here.write_list(D1, [("ここで消す", "", False), ("向こうで消す", "", False), ("両方で消す", "", False),
+                         ("残る", "", False)])
+    c.setup(here)
+    here.remove(D1, "ここで消す")
+    c.change("ここで消す", description="向こうで変えた")
+    here.tick(D1, "向こうで消す")
+    c.delete("向こうで消す")
+    here.remove(D1, "両方で消す")
+    c.delete("両方で消す")
+    c.synced(here)
+    want = [(D1, "ここで消す", "向こうで変えた", False), (D1, "向こうで消す", "", True), (D1, "残る", "", False)]
+    c.agreed(here, want)
+    c.synced(here, "the sync after")
+    c.agreed(here, want)
+
+
+DAY_NAMES = [re.escape(x) for x in ("2026-12-14", "2026/12/14", "20261214", "12月14日", "12/14")]
+
+
+@case("tables")
+def a_full_day_leaves_the_31st_on_the_server_and_says_so(c):
+    here = c.book()
+    thirty = [(f"仕事{i:02d}", "", False) for i in range(1, 31)]
+    here.write_list(D1, thirty)
+    c.setup(here)
+    c.create("三十一番目", D1)
+    out = c.synced(here)
+    check_that("the sync names the full day", any(re.search(p, out) for p in DAY_NAMES), out)
+    local = [(D1, *t) for t in thirty]
+    check("the day files (the day full)", here.tasks(), sorted(local))
+    check("the server", c.server(), sorted(local + [(D1, "三十一番目", "", False)]))
+    out = c.synced(here, "the next sync")
+    check("the server after the next sync (not dropped, not doubled)", c.server(),
+          sorted(local + [(D1, "三十一番目", "", False)]))
+    # Once there is room the to-do comes down.
+    here.remove(D1, "仕事01")
+    c.synced(here, "the sync after a task of the full day was removed")
+    c.agreed(here, local[1:] + [(D1, "三十一番目", "", False)])
+
+
+@case("tables")
+def long_text_and_emoji_from_the_server_stay_whole_there(c):
+    summary = "長い件名" + "あいうえお" * 25 + " 🎉 done"  # 134 characters, one CP932 lacks
+    description = "備考が十九文字を越えて長く続く場合でも😀サーバーでは元のまま"
+    c.create(summary, D1, description=description)
+    c.create("絵文字だけ😀", D2)
+    here = c.book()
+    c.setup(here)
+    shown = here.tasks()
+    check("two tasks arrive", len(shown), 2)
+    long = [t for t in shown if t[0] == D1][0]
+    check_that("the long text is shown cut to 99", len(long[1]) <= 99 and long[1].startswith("長い件名あいうえお"), long)
+    check_that("the long remark is shown cut to 19", len(long[2]) <= 19 and long[2].startswith("備考"), long)
+    before = {t.uid: (t.value("SUMMARY"), t.value("DESCRIPTION")) for t in c.device.todos(c.url)}
+    c.synced(here, "a sync with no change")
+    c.synced(here, "a second sync with no change")
+    after = {t.uid: (t.value("SUMMARY"), t.value("DESCRIPTION")) for t in c.device.todos(c.url)}
+    check("the server's texts after syncs with no change", after, before)
+    check_that("no write to the server for a text only shown cut",
+               not [r for r in c.proxy.requests if r.method in ("PUT", "DELETE")],
+               [f"{r.method} {r.path}" for r in c.proxy.requests if r.method in ("PUT", "DELETE")])
+    # A tick here changes the status, not the texts it could not show whole.
+    here.tick(D1, long[1])
+    c.synced(here, "the sync after a tick")
+    ticked = [t for t in c.device.todos(c.url) if t.value("STATUS") == "COMPLETED"]
+    check("the ticked to-do's texts", [(t.value("SUMMARY"), t.value("DESCRIPTION")) for t in ticked],
+          [(summary, description)])
+    check("the emoji's to-do", raw_of(c, "絵文字だけ😀").task, (D2, "絵文字だけ😀", "", False))
+
+
+OWNED = {"SUMMARY", "DESCRIPTION", "DUE", "STATUS", "COMPLETED", "DTSTAMP", "LAST-MODIFIED", "SEQUENCE"}
+
+
+def foreign(todo):
+    """Everything in the item Mirelan does not own, as text. Categories as a
+    set: one CATEGORIES line with a list and one line each say the same."""
+    def text(v):
+        return v.to_ical() if hasattr(v, "to_ical") else str(v).encode()
+    items = [(k, v) for k, vs in todo.vtodo.items() if k not in OWNED
+             for v in (vs if isinstance(vs, list) else [vs])]
+    categories = sorted(c for k, v in items if k == "CATEGORIES" for c in text(v).split(b","))
+    props = sorted((k, text(v)) for k, v in items if k != "CATEGORIES") + [("CATEGORIES", categories)]
+    components = sorted(sub.to_ical() for sub in todo.vtodo.subcomponents)
+    others = sorted(sub.to_ical() for sub in todo.calendar.subcomponents if sub.name != "VTODO")
+    return props, components, others
+
+
+@case("tables")
+def foreign_properties_stay_when_mirelan_changes_the_task(c):
+    extra = ["PRIORITY:1", "CATEGORIES:仕事,電話", "X-PHONE-COLOUR:#ff8800", "RELATED-TO:parent-1",
+             "BEGIN:VALARM", "ACTION:DISPLAY", "DESCRIPTION:思い出す", "TRIGGER:-PT15M", "END:VALARM"]
+    c.create("飾り付き", D1, extra=extra)
+    c.create("飾り付き二", D1, extra=extra)
+    here = c.book()
+    c.setup(here)
+    before = {name: foreign(raw_of(c, name)) for name in ("飾り付き", "飾り付き二")}
+    check_that("the server holds the alarm", before["飾り付き"][1], before)
+    here.tick(D1, "飾り付き")
+    here.edit(D1, "飾り付き二", "飾り付き二(改)", "備考")
+    c.synced(here)
+    here.carry(D1, "飾り付き二(改)", D2)
+    c.synced(here, "the sync after the carry")
+    c.agreed(here, [(D1, "飾り付き", "", True), (D2, "飾り付き二(改)", "備考", False)])
+    check("what Mirelan does not own, after a tick", foreign(raw_of(c, "飾り付き")), before["飾り付き"])
+    check("what Mirelan does not own, after an edit and a carry", foreign(raw_of(c, "飾り付き二(改)")),
+          before["飾り付き二"])
+
+
+@case("tables")
+def two_data_folders_on_one_account_converge(c):
+    computer = Computer(c.top, "computer")
+    a = c.book("a", computer)
+    b = c.book("b", computer)
+    a.write_list(D1, [("Aの仕事", "", False)])
+    b.write_list(D1, [("Bの仕事", "", False)])
+    b.write_list(SIDE_B, [("Bの本", "", False)])
+    c.setup(a)
+    c.setup(b)
+    c.synced(a)
+    everything = [(D1, "Aの仕事", "", False), (D1, "Bの仕事", "", False), (SIDE_B, "Bの本", "", False)]
+    c.agreed(a, everything)
+    c.agreed(b, everything)
+    a.tick(D1, "Bの仕事")
+    b.edit(D1, "Aの仕事", "Aの仕事(B で直した)")
+    b.move_to_day("Bの本", D2)
+    c.synced(a)
+    c.synced(b)
+    c.synced(a)
+    everything = [(D1, "Aの仕事(B で直した)", "", False), (D1, "Bの仕事", "", True), (D2, "Bの本", "", False)]
+    c.agreed(a, everything)
+    c.agreed(b, everything)
+
+
+@case("tables")
+def two_syncs_at_once_double_nothing(c):
+    here = c.book()
+    here.write_list(D1, [("最初", "", False)])
+    c.setup(here)
+    here.add(D1, "ここで足した")
+    here.tick(D1, "最初")
+    c.create("向こうで足した", D2)
+    env = here.env()
+    env["MIRELAN_LOCK_WAIT_MS"] = "60000"  # the second waits for the first rather than refuse
+    both = [subprocess.Popen(here.command("sync"), env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                             stdin=subprocess.DEVNULL) for _ in range(2)]
+    results = [(p.wait(timeout=120), p.stdout.read().decode(errors="replace")) for p in both]
+    for p in both:
+        p.stdout.close()
+    check_that("both syncs succeed", all(status == 0 for status, _ in results), results)
+    want = [(D1, "最初", "", True), (D1, "ここで足した", "", False), (D2, "向こうで足した", "", False)]
+    c.agreed(here, want)
+    c.synced(here, "the sync after")
+    c.agreed(here, want)
+
+
+@case("tables")
+def the_window_holding_the_folder_gives_status_3(c):
+    here = c.book()
+    here.write_list(D1, [("最初", "", False)])
+    c.setup(here)
+    here.add(D1, "ここで足した")
+    env = here.env()
+    env["QT_QPA_PLATFORM"] = "offscreen"
+    window = subprocess.Popen([here.binary, "--root", here.root], env=env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+    try:
+        # Until the window holds the lock, a sync started now would keep the
+        # window from opening; /proc/locks says when it holds it, untouched.
+        inode = os.stat(os.path.join(here.root, "lockfile.txt")).st_ino
+
+        def held():
+            with open("/proc/locks") as f:
+                return any(f" {window.pid} " in line and line.split()[5].endswith(f":{inode}") for line in f)
+        deadline = time.monotonic() + 60
+        while not held() and window.poll() is None and time.monotonic() < deadline:
+            time.sleep(0.2)
+        check_that("the window holds the data folder", held(), f"window status {window.poll()}")
+        status, out, err = here.sync()
+        check("the status of a sync while the window is open", status, 3)
+        check_that("the window's status says so in one line", len((out + err).strip().splitlines()) == 1, out + err)
+    finally:
+        window.terminate()
+        window.wait(timeout=30)
+
+
+# ---------------------------------------------------------------- faults
+
+def agreed_then_pending(c):
+    """A collection and a data folder in agreement, then a change on each side
+    not yet synced. Returns the book and the set the next good sync gives."""
+    here = c.book()
+    here.write_list(D1, [("そのまま", "", False), ("ここで印", "", False)])
+    c.create("向こうから", D2)
+    c.setup(here)
+    here.tick(D1, "ここで印")
+    here.add(D1, "ここで足した")
+    c.create("向こうで足した", D1)
+    return here, [(D1, "そのまま", "", False), (D1, "ここで印", "", True), (D1, "ここで足した", "", False),
+                  (D2, "向こうから", "", False), (D1, "向こうで足した", "", False)]
+
+
+def fails_cleanly(c, here, what, timeout=120):
+    """The sync fails with one line naming the server, and nothing moved."""
+    files, server = here.snapshot(), c.server()
+    started = time.monotonic()
+    status, out, err = here.sync(timeout=timeout)
+    took = time.monotonic() - started
+    check(f"the status when {what}", status, 1)
+    text = (out + err).strip()
+    check_that(f"the message when {what} names the server", f"127.0.0.1:{c.proxy.port}" in text, text)
+    check_that(f"the message when {what} is one line", len(text.splitlines()) == 1, text)
+    check("the files after the failed sync", here.snapshot(), files)
+    check("the server after the failed sync", c.server(), server)
+    return text, took
+
+
+def listing_request(r):
+    return r.method == "PROPFIND" and r.header("Depth") == "1" or \
+        r.method == "REPORT" and b"sync-collection" in r.body
+
+
+@case("faults")
+def server_down(c):
+    here, want = agreed_then_pending(c)
+    c.proxy.stop()
+    try:
+        fails_cleanly(c, here, "the server is down")
+    finally:
+        c.proxy.start()
+    c.synced(here, "the sync once the server is back")
+    c.agreed(here, want)
+
+
+@case("faults")
+def wrong_password(c):
+    here, want = agreed_then_pending(c)
+    here.computer.set_password("not-the-password")
+    text, _ = fails_cleanly(c, here, "the password is wrong")
+    check_that("the wrong password is not shown either", "not-the-password" not in text, text)
+    here.computer.set_password(PASSWORD)
+    c.synced(here, "the sync with the right password")
+    c.agreed(here, want)
+
+
+@case("faults")
+def server_error_on_every_request(c):
+    here, want = agreed_then_pending(c)
+    c.proxy.fault = lambda r: Answer(500, b"internal error")
+    fails_cleanly(c, here, "the server answers 500")
+    c.proxy.clear()
+    c.synced(here, "the sync once the server is well")
+    c.agreed(here, want)
+
+
+@case("faults")
+def server_error_on_a_write(c):
+    here, want = agreed_then_pending(c)
+    c.proxy.fault = lambda r: Answer(500, b"disk full") if r.method == "PUT" else None
+    status, out, err = here.sync()
+    check("the status when a write fails", status, 1)
+    check_that("the message names the server", f"127.0.0.1:{c.proxy.port}" in out + err, out + err)
+    c.proxy.clear()
+    c.synced(here, "the sync once the server is well")
+    c.agreed(here, want)
+
+
+@case("faults")
+def precondition_failed_on_a_put(c):
+    """The other device changes a to-do just before Mirelan's write of it
+    reaches the server: the server's 412 is real, and both forms are kept."""
+    here = c.book()
+    here.write_list(D1, [("取り合い", "", False), ("そのまま", "", False)])
+    c.setup(here)
+    here.tick(D1, "取り合い")
+    raced = []
+
+    def race(r):
+        if r.method == "PUT" and r.header("If-Match") and not raced:
+            raced.append(r)
+            return Before(lambda: c.change("取り合い", summary="取り合い(向こう)"))
+        return None
+    c.proxy.fault = race
+    status, out, err = here.sync()
+    check_that("the write was tried with If-Match", bool(raced))
+    check_that("a 412 is no failure of the sync", status == 0, f"status {status}: {out}{err}")
+    c.proxy.fault = None
+    c.synced(here, "the sync after")
+    c.agreed(here, [(D1, "取り合い", "", True), (D1, "取り合い(向こう)", "", False), (D1, "そのまま", "", False)])
+
+
+@case("faults")
+def slow_answer_within_bounds(c):
+    here, want = agreed_then_pending(c)
+    c.proxy.fault = lambda r: Delay(3) if listing_request(r) else None
+    c.synced(here, "a sync with a slow answer")
+    c.agreed(here, want)
+
+
+@case("faults")
+def answer_that_never_comes(c):
+    here, want = agreed_then_pending(c)
+    c.proxy.fault = lambda r: Delay(600) if listing_request(r) else None
+    _, took = fails_cleanly(c, here, "the server never answers", timeout=90)
+    check_that("a server that never answers is given up within a minute", took < 60, f"{took:.0f} s")
+    c.proxy.clear()
+    c.proxy.stopping.set()  # lets the held answer go
+    time.sleep(0.3)
+    c.proxy.stopping.clear()
+    c.synced(here, "the sync once the server answers")
+    c.agreed(here, want)
+
+
+@case("faults")
+def huge_answer(c):
+    here, want = agreed_then_pending(c)
+    for chunked in (False, True):
+        c.proxy.fault = lambda r: Huge(200 << 20, chunked) if listing_request(r) else None
+        fails_cleanly(c, here, "the answer is huge" + (", in chunks" if chunked else ""))
+    c.proxy.clear()
+    c.synced(here, "the sync after")
+    c.agreed(here, want)
+
+
+@case("faults")
+def malformed_item_is_skipped_and_named(c):
+    here, want = agreed_then_pending(c)
+    href = urllib.parse.urlparse(c.create("壊される", D2)).path
+    name = href.rstrip("/").rsplit("/", 1)[-1]
+    c.proxy.fault = lambda r: Spoil(href) if r.method == "REPORT" else None
+    status, out, err = here.sync()
+    check_that("a malformed item does not stop the sync", status == 0, f"status {status}: {out}{err}")
+    check("the day files", here.tasks(), sorted(want))
+    check_that("the malformed item is named", name in out + err or href in out + err, out + err)
+    check("the server", c.server(), sorted(want + [(D2, "壊される", "", False)]))
+    c.proxy.clear()
+    c.synced(here, "the sync once the item is whole")
+    c.agreed(here, want + [(D2, "壊される", "", False)])
+
+
+@case("faults")
+def connection_cut_mid_answer(c):
+    here, want = agreed_then_pending(c)
+    c.proxy.fault = lambda r: Cut() if r.method in ("REPORT", "PROPFIND") else None
+    fails_cleanly(c, here, "the connection is cut mid-answer")
+    c.proxy.clear()
+    c.synced(here, "the sync after")
+    c.agreed(here, want)
+
+
+# ---------------------------------------------------------------- kills
+
+@case("kills")
+def kill_at_random_moments(c):
+    kills = int(os.environ.get("MIRELAN_SYNC_KILLS", "4"))
+    seed = int(os.environ.get("MIRELAN_SYNC_SEED", str(random.randrange(1 << 30))))
+    print(f"   {kills} kills, MIRELAN_SYNC_SEED={seed}", flush=True)
+    rnd = random.Random(seed)
+    here = c.book()
+    here.write_list(D1, [("最初", "", False)])
+    c.create("向こうの最初", SIDE_B)
+    c.setup(here)
+    want = {(D1, "最初", "", False), (SIDE_B, "向こうの最初", "", False)}
+    # How long a whole sync with a few changes takes, for the random moments.
+    started = time.monotonic()
+    c.synced(here)
+    whole = max(time.monotonic() - started, 0.2)
+    days = [f"2026-12-{d:02d}" for d in range(14, 32)] + [SIDE_B]
+    prev = None
+    landed = 0  # kills that found the sync still running
+    for i in range(kills):
+        # A change on each side: a new task, and a tick of the other side's last one.
+        lst_here, lst_there = rnd.choice(days), rnd.choice(days)
+        here.add(lst_here, f"ここ{i}")
+        want.add((lst_here, f"ここ{i}", "", False))
+        c.create(f"向こう{i}", lst_there)
+        want.add((lst_there, f"向こう{i}", "", False))
+        if prev:
+            (ph, pt) = prev
+            here.tick(pt[0], pt[1])
+            want.discard(pt)
+            want.add((pt[0], pt[1], "", True))
+            c.change(ph[1], done=True)
+            want.discard(ph)
+            want.add((ph[0], ph[1], "", True))
+        prev = ((lst_here, f"ここ{i}", "", False), (lst_there, f"向こう{i}", "", False))
+
+        proc = subprocess.Popen(here.command("sync"), env=here.env(), stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+        if rnd.random() < 0.5:
+            moment = f"after {whole * rnd.random():.2f} s"
+            time.sleep(float(moment.split()[1]))
+            proc.send_signal(signal.SIGKILL)
+        else:
+            nth = rnd.randint(1, 4)  # a sync with changes on both sides makes four or more
+            moment = f"at request {nth}"
+            seen = len(c.proxy.requests)
+
+            def kill_at(r, nth=nth, seen=seen):
+                if r.number - seen == nth:
+                    proc.send_signal(signal.SIGKILL)
+                    proc.wait()
+                return None
+            c.proxy.fault = kill_at
+            try:
+                proc.wait(timeout=120)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+        landed += proc.wait() == -signal.SIGKILL
+        c.proxy.fault = None
+        try:
+            c.synced(here, f"the sync after kill {i + 1} ({moment})")
+            c.agreed(here, list(want))
+        except Failed as e:
+            raise Failed(f"kill {i + 1} of {kills} ({moment}, MIRELAN_SYNC_SEED={seed}): {e}")
+        if (i + 1) % 10 == 0:
+            print(f"   {i + 1} kills, {landed} landed, every task in place", flush=True)
+    print(f"   {landed} of {kills} kills landed while the sync ran", flush=True)
+    check_that("most kills land while the sync runs", landed * 2 >= kills, f"{landed} of {kills}")
+
+
+def main():
+    if len(sys.argv) < 4 or sys.argv[2] not in SERVERS or sys.argv[3] not in CASES:
+        sys.exit(__doc__)
+    binary, server_name, group, only = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4:]
+    top = tempfile.mkdtemp(prefix=f"mirelan-sync-{server_name}-")
+    failures = 0
+    try:
+        try:
+            rig = Rig(binary, server_name, top)
+        except ServerError as e:
+            print(f"FAIL: {e}")
+            return 1
+        try:
+            for fn in CASES[group]:
+                if only and fn.__name__ not in only:
+                    continue
+                started = time.monotonic()
+                c = None
+                try:
+                    c = Case(rig, fn.__name__)
+                    fn(c)
+                    c.finish()
+                    print(f"ok    {server_name} {fn.__name__} ({time.monotonic() - started:.1f} s)", flush=True)
+                except Exception as e:
+                    failures += 1
+                    detail = str(e) if isinstance(e, Failed) else traceback.format_exc()
+                    print(f"FAIL  {server_name} {fn.__name__}: {detail}", flush=True)
+                    for b in c.books if c else []:
+                        for args, status, out, err in b.outputs[-3:]:
+                            print(f"      mirelan {' '.join(args)} -> {status} {(out + err).strip()[:400]}")
+        finally:
+            rig.stop()
+    finally:
+        if failures == 0 and not os.environ.get("MIRELAN_SYNC_KEEP"):
+            shutil.rmtree(top, ignore_errors=True)
+        else:
+            print(f"(files kept in {top})")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
