@@ -19,6 +19,7 @@ struct CommandRequest {
     std::optional<std::string> from;    // --from
     std::optional<std::string> to;      // --to
     std::optional<std::string> ics;     // --ics FILE or -
+    bool list = false;                  // undo --list
 };
 
 }  // namespace mirelan::cli

@@ -26,6 +26,7 @@
 #include "ui/WindowColors.h"
 #include "ui/WindowMover.h"
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -95,6 +96,10 @@ public:
     void OnShowSideB();
     void OnCarryForward();
     void OnMoveToOtherSide();
+    // Taking back and putting back the last change, whichever copy of the
+    // program made it (CTaskDlgUndo.cpp); the shown list and calendar reload.
+    void OnUndo();
+    void OnRedo();
 
     // The calendar pane (CTaskDlgCalendar.cpp).
     void OnToggleHoliday();
@@ -224,6 +229,9 @@ private:
     // a save succeeds again.
     void SaveAsYouGo();
     int RowOfEdit(const QObject* edit) const;
+    // Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y; false for every other key.
+    bool UndoKey(const QKeyEvent* event);
+    void TakeBack(bool undo);
 
     const DataRoot& m_root;
     Clock& m_clock;

@@ -13,6 +13,7 @@
 #include "platform/CodePage.h"
 #include "platform/File.h"
 #include "platform/qt/Prompts.h"
+#include "storage/ChangeJournal.h"
 #include "storage/TaskFile.h"
 #include "ui/CTaskDlg.h"
 #include "ui/ControlIds.h"
@@ -109,6 +110,15 @@ void CTaskDlg::OnToggleHoliday()
     m_holidayFlags.Set(m_calMonth, day, holiday);
     SetHolidayButtonText(holiday);
     BuildMonthGrid(m_calYear, m_calMonth, day);
+    {
+        // Written at once, as a tick is, so that Ctrl+Z can take it back like
+        // any other change; a failure is shown and the flag waits for the
+        // next save of the year.
+        ChangeScope change(m_root, holiday ? "holiday-on" : "holiday-off",
+                           QString::asprintf("%04d-%02d-%02d", m_displayedDate.year, m_displayedDate.month,
+                                             m_displayedDate.day).toStdString());
+        SaveHolidayYear(m_calYear);
+    }
     FocusTitle();
 }
 
