@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "cli/TerminalLanguage.h"
+#include "storage/ChangeSummary.h"
 #include "storage/Retention.h"
 #include "storage/TaskFile.h"
 

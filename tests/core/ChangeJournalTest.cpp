@@ -9,6 +9,7 @@
 #include "platform/CodePage.h"
 #include "platform/File.h"
 #include "storage/ChangeJournal.h"
+#include "storage/ChangeSummary.h"
 #include "support/TempRoot.h"
 
 namespace fs = std::filesystem;

@@ -64,6 +64,7 @@ std::optional<std::string> EnglishWord(const std::string& line)
     static const std::set<std::string> kNames {
         "mirelan", "Mirelan", "iCalendar", "MiB",  "today",  "tomorrow", "text",  "tsv",    "open",     "done",
         "help",    "list",    "add",       "undone", "remove", "carry",  "move", "export", "holidays",
+        "undo",    "redo",
     };
     const std::string bare = std::regex_replace(line, std::regex("`[^`]*`"), " ");
     static const std::regex kRun("[A-Za-z0-9_$~./+-]+");

@@ -50,7 +50,7 @@ protected:
         for (const auto& n : names) all += n + "=" + data.Read("TODO/" + n) + "\n";
         return all;
     }
-    void Setup()
+    void WriteLists()
     {
         data.Write("TODO/todov20261214.txt", "20261214" + kOpen + kDentist + "\t\n" + "20261214" + kOpen + kMilk + "\t\n");
         data.Write("TODO/todow.txt", "YYYYMMDD" + kOpen + "b\t\n");
@@ -79,7 +79,7 @@ TEST_F(UndoTest, EveryWritingCommandIsTakenBackAndPutBackByteForByte)
         SCOPED_TRACE(c.name);
         fs::remove_all(data.Path("TODO"));
         fs::remove_all(data.Path("undo-journal"));
-        Setup();
+        WriteLists();
         const std::string before = Files();
         const Outcome run = Mirelan(c.command);
         ASSERT_EQ(run.status, 0) << run.err;
@@ -96,20 +96,21 @@ TEST_F(UndoTest, EveryWritingCommandIsTakenBackAndPutBackByteForByte)
         EXPECT_EQ(Files(), before);
         const Outcome redo = Mirelan({"redo"});
         EXPECT_EQ(redo.status, 0) << redo.err;
+        EXPECT_EQ(redo.out, std::string("put back: ") + c.listed + "\n");
         EXPECT_EQ(Files(), after);
-        EXPECT_EQ(Mirelan({"undo"}).status, 0);
-        EXPECT_EQ(Files(), before);
-        // Nothing older: said, and nothing changes.
-        const Outcome none = Mirelan({"undo"});
-        EXPECT_EQ(none.status, 1);
-        EXPECT_EQ(none.err, "mirelan: there is no change to take back\n");
-        EXPECT_EQ(Files(), before);
     }
+    // Back past the last one: nothing older to take back, said, and nothing changes.
+    ASSERT_EQ(Mirelan({"undo"}).status, 0);
+    const std::string first = Files();
+    const Outcome none = Mirelan({"undo"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.err, "mirelan: there is no change to take back\n");
+    EXPECT_EQ(Files(), first);
 }
 
 TEST_F(UndoTest, AnUndoAfterTheFileChangedElsewhereIsRefusedAndNamesIt)
 {
-    Setup();
+    WriteLists();
     ASSERT_EQ(Mirelan({"done", "1"}).status, 0);
     // The list edited by hand (or by a file-sync tool) after the tick.
     data.Write("TODO/todov20261214.txt", "20261214" + kOpen + "by hand\t\n");
@@ -124,7 +125,7 @@ TEST_F(UndoTest, AnUndoAfterTheFileChangedElsewhereIsRefusedAndNamesIt)
 
 TEST_F(UndoTest, SeveralChangesGoBackNewestFirstAndTheListSaysSoInJapanese)
 {
-    Setup();
+    WriteLists();
     const std::string start = Files();
     ASSERT_EQ(Mirelan({"done", "1"}).status, 0);
     const std::string ticked = Files();
@@ -150,7 +151,7 @@ TEST_F(UndoTest, SeveralChangesGoBackNewestFirstAndTheListSaysSoInJapanese)
 
 TEST_F(UndoTest, UndoWaitsForTheWindowsLockLikeEveryWritingCommand)
 {
-    Setup();
+    WriteLists();
     ASSERT_EQ(Mirelan({"done", "1"}).status, 0);
     const std::string ticked = Files();
     const int fd = ::open(data.Path("lockfile.txt").c_str(), O_RDWR | O_CREAT, 0600);

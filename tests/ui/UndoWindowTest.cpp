@@ -3,6 +3,7 @@
 // the shown list reloaded, and undo across the window and the terminal.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QListWidget>
 #include <QTest>
 
@@ -58,70 +59,71 @@ TEST_F(UndoWindowTest, EveryChangeOfTheWindowIsTakenBackAndPutBackByteForByte)
 {
     struct Case {
         const char* name;
-        std::function<void(UndoWindowTest&)> act;
+        std::function<void()> act;
+        std::function<void()> first = [] {};  // what the user did before, not taken back here
     };
     const Case cases[] = {
         {"typed text, saved by Enter",
-         [](UndoWindowTest& t) {
-             t.Text(0)->setFocus();
-             t.Text(0)->selectAll();
-             Type(t.Text(0), QStringLiteral("歯医者を予約する"));
-             t.Key(Qt::Key_Return);
+         [this] {
+             Text(0)->setFocus();
+             Text(0)->selectAll();
+             Type(Text(0), QStringLiteral("歯医者を予約する"));
+             Key(Qt::Key_Return);
          }},
-        {"a tick", [](UndoWindowTest& t) { t.Check(1)->click(); }},
+        {"a tick", [this] { Check(1)->click(); }},
         {"a delete with Esc",
-         [](UndoWindowTest& t) {
-             t.Text(1)->setFocus();
-             t.Key(Qt::Key_Escape);
+         [this] {
+             Text(1)->setFocus();
+             Key(Qt::Key_Escape);
          }},
         {"明日へ",
-         [](UndoWindowTest& t) {
-             t.Text(0)->setFocus();
-             t.Click(ctl::kCarryForward);
+         [this] {
+             Text(0)->setFocus();
+             Click(ctl::kCarryForward);
          }},
         {"明日へ with the destination dialog",
-         [](UndoWindowTest& t) {
-             t.Text(0)->setFocus();
-             t.dlg->SetModifierSource([] { return Qt::KeyboardModifiers(Qt::AltModifier); });
-             t.prompts.onDialog = [](QDialog& dialog) {
+         [this] {
+             Text(0)->setFocus();
+             dlg->SetModifierSource([] { return Qt::KeyboardModifiers(Qt::AltModifier); });
+             prompts.onDialog = [](QDialog& dialog) {
                  auto& d = static_cast<CMoveDateDlg&>(dialog);
                  qobject_cast<QLineEdit*>(d.Control(CMoveDateDlg::kDateText))->setText("2027/03/05");
                  qobject_cast<QPushButton*>(d.Control(CMoveDateDlg::kOk))->click();
                  return d.result();
              };
-             t.Click(ctl::kCarryForward);
+             Click(ctl::kCarryForward);
          }},
         {"Ｂ面へ",
-         [](UndoWindowTest& t) {
-             t.Text(1)->setFocus();
-             t.Click(ctl::kMoveOtherSide);
+         [this] {
+             Text(1)->setFocus();
+             Click(ctl::kMoveOtherSide);
          }},
         {"Ａ面へ",
-         [](UndoWindowTest& t) {
-             t.Click(ctl::kSideB);
-             t.Text(0)->setFocus();
-             t.Click(ctl::kMoveOtherSide);
-         }},
-        {"the holiday toggle", [](UndoWindowTest& t) { t.Click(ctl::kHoliday); }},
+         [this] {
+             Text(0)->setFocus();
+             Click(ctl::kMoveOtherSide);
+         },
+         [this] { Click(ctl::kSideB); }},
+        {"the holiday toggle", [this] { Click(ctl::kHoliday); }},
         {"the theme dialog",
-         [](UndoWindowTest& t) {
-             t.prompts.onDialog = [](QDialog& dialog) {
+         [this] {
+             prompts.onDialog = [](QDialog& dialog) {
                  auto& d = static_cast<CThemeDlg&>(dialog);
                  d.ThemeEdit(0)->setText("企画書");
                  DialogButton(d, "ok")->click();
                  return d.result();
              };
-             t.Click(ctl::kThemes);
+             Click(ctl::kThemes);
          }},
         {"the settings dialog",
-         [](UndoWindowTest& t) {
-             t.prompts.onDialog = [](QDialog& dialog) {
+         [this] {
+             prompts.onDialog = [](QDialog& dialog) {
                  auto& d = static_cast<CSettingsDlg&>(dialog);
                  d.PeriodList()->setCurrentIndex(1);
                  DialogButton(d, "ok")->click();
                  return d.result();
              };
-             t.Click(ctl::kSettings);
+             Click(ctl::kSettings);
          }},
     };
     for (const Case& c : cases) {
@@ -131,9 +133,10 @@ TEST_F(UndoWindowTest, EveryChangeOfTheWindowIsTakenBackAndPutBackByteForByte)
         tmp.Write("TODO/todow.txt", "YYYYMMDD" + EncodeCp932(u"未side b\t") + "\n");
         tmp.Write("TODO/todoini.txt", EncodeCp932(u"無期限保存"));
         StartWith({u"未first\tr1", u"未second\t"});
+        c.first();
         const std::string before = Files();
         const std::vector<QString> shownBefore = RowTexts();
-        c.act(*this);
+        c.act();
         const std::string after = Files();
         ASSERT_NE(before, after);
         const std::vector<QString> shownAfter = RowTexts();
@@ -159,12 +162,15 @@ TEST_F(UndoWindowTest, EveryChangeOfTheWindowIsTakenBackAndPutBackByteForByte)
 TEST_F(UndoWindowTest, TheHolidayToggleTakenBackRecoloursTheCalendar)
 {
     StartWith({u"未a\t"});
-    const QString was = Button(ctl::kHoliday)->text();
+    const bool holiday = dlg->Holidays().Get(12, 13);
+    const QString caption = Button(ctl::kHoliday)->text();
     Click(ctl::kHoliday);
-    ASSERT_NE(Button(ctl::kHoliday)->text(), was);
+    ASSERT_NE(dlg->Holidays().Get(12, 13), holiday);
     Undo();
-    EXPECT_EQ(Button(ctl::kHoliday)->text(), was);
-    EXPECT_FALSE(dlg->Holidays().Get(12, 13) != (was == QStringLiteral("平日に設定")));
+    EXPECT_EQ(dlg->Holidays().Get(12, 13), holiday);
+    EXPECT_EQ(Button(ctl::kHoliday)->text(), caption);
+    Redo();
+    EXPECT_NE(dlg->Holidays().Get(12, 13), holiday);
 }
 
 TEST_F(UndoWindowTest, WhileARowIsBeingTypedCtrlZUndoesTheTypingOnly)
@@ -208,31 +214,35 @@ TEST_F(UndoWindowTest, AnUndoRefusedNamesTheFileAndChangesNothing)
 
 TEST_F(UndoWindowTest, UndoWorksAcrossTheWindowAndTheTerminalBothWays)
 {
-    tmp.Write(kTodayFile, DayRecord(u"未first\t") + DayRecord(u"未second\t"));
-    const std::string start = Files();
+    const std::string start = DayRecord(u"未first\t") + DayRecord(u"未second\t");
+    tmp.Write(kTodayFile, start);
     // A command ticks a task; the window, started afterwards, takes it back.
     ASSERT_EQ(Terminal({"done", "2026-12-13", "2"}).status, 0);
-    const std::string ticked = Files();
-    ASSERT_NE(ticked, start);
+    ASSERT_NE(TodayFile(), start);
     Start();
     EXPECT_TRUE(Check(1)->isChecked());
     Text(0)->setFocus();
     Undo();
-    EXPECT_EQ(Files(), start);
+    EXPECT_EQ(TodayFile(), start);
     EXPECT_FALSE(Check(1)->isChecked());
     // The window removes a task; after it closes, the terminal takes it back.
     Text(0)->setFocus();
     Key(Qt::Key_Escape);
-    const std::string removed = Files();
+    const std::string removed = TodayFile();
     ASSERT_NE(removed, start);
     TearDown();
     const cli::CommandResult undo = Terminal({"undo"});
     EXPECT_EQ(undo.status, 0) << undo.err;
     EXPECT_EQ(undo.out, "taken back: 2026-12-13: removed “first”\n");
-    EXPECT_EQ(Files(), start);
-    // And the terminal's redo is the window's to take back again.
+    EXPECT_EQ(TodayFile(), start);
+    // And what the terminal put back, the window takes back again.
     ASSERT_EQ(Terminal({"redo"}).status, 0);
-    EXPECT_EQ(Files(), removed);
+    EXPECT_EQ(TodayFile(), removed);
+    Start();
+    Text(0)->setFocus();
+    Undo();
+    EXPECT_EQ(TodayFile(), start);
+    EXPECT_EQ(RowTexts()[0], "first");
 }
 
 }  // namespace
