@@ -1,8 +1,15 @@
 #include "cli/UndoCommand.h"
 
-#include <cctype>
+#include <strings.h>
 
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "calendar/HolidayFile.h"
+#include "cli/DateArg.h"
 #include "cli/TerminalLanguage.h"
+#include "platform/CodePage.h"
 #include "storage/ChangeSummary.h"
 #include "storage/Retention.h"
 #include "storage/TaskFile.h"
@@ -22,6 +29,32 @@ std::string ListLabel(const std::string& name)
     };
     if (lower(name) == lower(std::string(kSideBFileName))) return Tr("Terminal", "Side B");
     return "\"" + bare + "\"";
+}
+
+// The holiday file's saves: one day toggled is named, several are the year's.
+std::string DescribeHolidays(const JournalEntry& entry)
+{
+    const int year = std::atoi(entry.detail.c_str());
+    const JournalFile* file = nullptr;
+    for (const JournalFile& f : entry.files)
+        if (f.name.size() == std::strlen(kHolidayFileName) && strcasecmp(f.name.c_str(), kHolidayFileName) == 0) file = &f;
+    const auto flags = [year](const std::optional<std::string>& bytes) {
+        const std::string_view line = bytes ? YearLineBytes(*bytes, year) : std::string_view();
+        return ScanYearLine(DecodeCp932(line)).flags;
+    };
+    if (file) {
+        const HolidayFlags before = flags(file->before), after = flags(file->after);
+        std::vector<Date> changed;
+        for (int m = 1; m <= HolidayFlags::kMonths; ++m)
+            for (int d = 1; d <= HolidayFlags::kDays; ++d)
+                if (before.Get(m, d) != after.Get(m, d)) changed.push_back({year, m, d});
+        if (changed.size() == 1) {
+            const Date& day = changed.front();
+            return Fill(after.Get(day.month, day.day) ? Tr("Terminal", "%1: made a holiday") : Tr("Terminal", "%1: made a working day"),
+                        {FormatIsoDate(day)});
+        }
+    }
+    return Fill(Tr("Terminal", "changed the holidays of %1"), {entry.detail});
 }
 
 std::string Subject(const ChangeSummary& s)
@@ -88,8 +121,7 @@ CommandResult List(const Environment& env)
 std::string DescribeChange(const JournalEntry& entry)
 {
     const std::string& kind = entry.kind;
-    if (kind == "holiday-on") return Fill(Tr("Terminal", "%1: made a holiday"), {entry.detail});
-    if (kind == "holiday-off") return Fill(Tr("Terminal", "%1: made a working day"), {entry.detail});
+    if (kind == "holiday") return DescribeHolidays(entry);
     if (kind == "theme") return Tr("Terminal", "changed the themes");
     if (kind == "settings") return Tr("Terminal", "changed how long day files are kept");
     if (kind == "sweep")

@@ -272,6 +272,13 @@ bool RemoveFile(const DataRoot& root, std::string_view name, std::string* error)
     return After(*path, true);
 }
 
+bool RemoveEmptyDirectory(const DataRoot& root, std::string_view name)
+{
+    ++g_others;
+    auto path = root.Resolve(name);
+    return path && ::rmdir(path->c_str()) == 0;
+}
+
 int RemoveFilesIn(const DataRoot& root, std::string_view dir, const std::vector<std::string>& names)
 {
     ++g_others;

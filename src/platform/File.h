@@ -69,6 +69,8 @@ bool DirectoryExists(const DataRoot& root, std::string_view name);
 bool IsRegularFile(const DataRoot& root, std::string_view name);
 bool CreateDirectory(const DataRoot& root, std::string_view name, std::string* error);
 bool RemoveFile(const DataRoot& root, std::string_view name, std::string* error);
+// Removes the folder when it is empty; false, touching nothing, otherwise.
+bool RemoveEmptyDirectory(const DataRoot& root, std::string_view name);
 // Removes the entries of folder `dir` named exactly as given (as a listing of
 // it returned them), through the folder opened once; never a folder. Returns
 // how many were removed.

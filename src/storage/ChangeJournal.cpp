@@ -248,9 +248,11 @@ long long SizeOf(const DataRoot& root, const std::string& name)
 // write left is cleared, a new change ends what could be put back (not a
 // note, which is no change of the user's), and the oldest entries go until
 // the new one fits the bounds.
-long long PrepareForEntry(const DataRoot& root, bool endsRedo, std::string* error)
+long long PrepareForEntry(const DataRoot& root, bool endsRedo)
 {
-    if (!DirectoryExists(root, kJournalDirName) && !CreateDirectory(root, kJournalDirName, error)) return 0;
+    // Most often it is there already; a folder that cannot be made shows when
+    // the entry cannot be written.
+    CreateDirectory(root, kJournalDirName, nullptr);
     RemoveStaleTemporaryFiles(root, kJournalDirName);
     std::vector<EntryName> entries = ListEntries(root);
     const long long number = entries.empty() ? 1 : entries.back().number + 1;
@@ -376,7 +378,7 @@ void ChangeScope::Start()
 {
     m_started = true;
     m_entry.time = Now();
-    const long long number = PrepareForEntry(m_root, true, &m_problem);
+    const long long number = PrepareForEntry(m_root, true);
     m_entry.number = number;
     if (number > 0) m_entryName = JournalName(BareName(number, JournalEntry::State::Made));
 }
@@ -452,7 +454,9 @@ void ChangeScope::Finish()
                             m_entry.files.end());
     }
     if (m_entry.files.empty()) {
+        // Nothing changed (or the write failed): no trace, not even a new folder.
         RemoveFile(m_root, m_entryName, nullptr);
+        RemoveEmptyDirectory(m_root, kJournalDirName);
         m_problem.clear();
         return;
     }
@@ -476,7 +480,7 @@ void RecordJournalNote(const DataRoot& root, std::string kind, std::string detai
 {
     if (names.empty()) return;
     Unwatched unwatched;
-    const long long number = PrepareForEntry(root, false, nullptr);
+    const long long number = PrepareForEntry(root, false);
     if (number == 0) return;
     JournalEntry e;
     e.kind = std::move(kind);

@@ -95,6 +95,8 @@ bool CTaskDlg::WriteHolidayYear(int year, std::string& error, bool& renameFailed
     renameFailed = false;
     if (year == 0) return true;  // no month has been shown yet
     if (m_damagedLineFlags && *m_damagedLineFlags == m_holidayFlags) return true;  // untouched: keep it as it stands
+    // The toggles since the last save are one change, whenever they reach the file.
+    ChangeScope change(m_root, "holiday", std::to_string(year));
     return SaveHolidayYearFile(m_root, year, m_holidayFlags, &error, &renameFailed);
 }
 
@@ -110,15 +112,6 @@ void CTaskDlg::OnToggleHoliday()
     m_holidayFlags.Set(m_calMonth, day, holiday);
     SetHolidayButtonText(holiday);
     BuildMonthGrid(m_calYear, m_calMonth, day);
-    {
-        // Written at once, as a tick is, so that Ctrl+Z can take it back like
-        // any other change; a failure is shown and the flag waits for the
-        // next save of the year.
-        ChangeScope change(m_root, holiday ? "holiday-on" : "holiday-off",
-                           QString::asprintf("%04d-%02d-%02d", m_displayedDate.year, m_displayedDate.month,
-                                             m_displayedDate.day).toStdString());
-        SaveHolidayYear(m_calYear);
-    }
     FocusTitle();
 }
 

@@ -35,9 +35,10 @@ void CTaskDlg::OnRedo() { TakeBack(false); }
 void CTaskDlg::TakeBack(bool undo)
 {
     if (g_closing == 1) return;
-    // Typing not yet saved becomes a change of its own first, so the key
-    // takes back no more than the user sees.
+    // Typing not yet saved, and holiday toggles not yet saved, become a change
+    // of their own first: the key takes back what the user did last.
     FinishEdit();
+    if (!SaveHolidayYear(m_calYear)) return;
     const UndoOutcome outcome = undo ? UndoLastChange(m_root) : RedoNextChange(m_root);
     switch (outcome.status) {
     case UndoOutcome::Status::Nothing: QApplication::beep(); return;

@@ -68,12 +68,14 @@ TEST(CrashSafety, AKillDuringAJournalledChangeThenUndoGivesBackTheFilesBefore)
     const int kills = v && std::atoi(v) > 0 ? std::atoi(v) : 30;
     std::mt19937 random(std::random_device {}());
     std::uniform_int_distribution<int> delayUs(0, 20000);
-    int cutOff = 0, undone = 0;
+    int cutOff = 0, undone = 0, nothing = 0;
     for (int k = 0; k < kills; ++k) {
         SCOPED_TRACE("kill " + std::to_string(k));
         const pid_t child = StartUndoChild(tmp.Dir());
         ASSERT_GT(child, 0) << "the child did not start";
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+        // On a busy machine the child may not reach its first change in
+        // time: widen the window until kills find changes to take back.
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random) << std::min(nothing, 5)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -87,11 +89,13 @@ TEST(CrashSafety, AKillDuringAJournalledChangeThenUndoGivesBackTheFilesBefore)
         const UndoOutcome undo = UndoLastChange(tmp.Root());
         if (undo.status == UndoOutcome::Status::Nothing) {
             EXPECT_LE(running, 0);
+            ++nothing;
             continue;
         }
         ASSERT_EQ(undo.status, UndoOutcome::Status::Done) << undo.file << undo.error;
         const long g = std::atol(undo.entry.detail.c_str());
         EXPECT_TRUE(Holds(tmp, undokill::Expected(g - 1))) << "cycle " << g << " not taken back whole";
+        nothing = 0;
         cutOff += undo.alreadyThere ? 1 : 0;
         ++undone;
         // What was taken back can be put back as the entry has it (a cut-off

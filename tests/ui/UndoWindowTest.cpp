@@ -104,7 +104,12 @@ TEST_F(UndoWindowTest, EveryChangeOfTheWindowIsTakenBackAndPutBackByteForByte)
              Click(ctl::kMoveOtherSide);
          },
          [this] { Click(ctl::kSideB); }},
-        {"the holiday toggle", [this] { Click(ctl::kHoliday); }},
+        {"the holiday toggle, saved as the calendar leaves the year",
+         [this] {
+             Click(ctl::kHoliday);
+             Click(ctl::kNextMonth);
+             Click(ctl::kPrevMonth);
+         }},
         {"the theme dialog",
          [this] {
              prompts.onDialog = [](QDialog& dialog) {
@@ -159,24 +164,33 @@ TEST_F(UndoWindowTest, EveryChangeOfTheWindowIsTakenBackAndPutBackByteForByte)
     }
 }
 
-TEST_F(UndoWindowTest, TheHolidayToggleTakenBackRecoloursTheCalendar)
+TEST_F(UndoWindowTest, AHolidayToggleNotYetSavedIsWhatCtrlZTakesBack)
 {
     StartWith({u"未a\t"});
+    Check(0)->click();  // an earlier change, which must stay
+    const std::string before = Files();
     const bool holiday = dlg->Holidays().Get(12, 13);
     const QString caption = Button(ctl::kHoliday)->text();
+    // The toggle waits in the window until the year is saved; Ctrl+Z saves
+    // it and takes it back, not the tick before it.
     Click(ctl::kHoliday);
     ASSERT_NE(dlg->Holidays().Get(12, 13), holiday);
     Undo();
     EXPECT_EQ(dlg->Holidays().Get(12, 13), holiday);
     EXPECT_EQ(Button(ctl::kHoliday)->text(), caption);
+    EXPECT_EQ(Files(), before);
+    EXPECT_TRUE(Check(0)->isChecked());
     Redo();
     EXPECT_NE(dlg->Holidays().Get(12, 13), holiday);
+    const std::vector<JournalEntry> journal = ReadJournal(tmp.Root());
+    ASSERT_FALSE(journal.empty());
+    EXPECT_EQ(cli::DescribeChange(journal.back()), "2026-12-13: made a working day");
 }
 
 TEST_F(UndoWindowTest, WhileARowIsBeingTypedCtrlZUndoesTheTypingOnly)
 {
-    StartWith({u"未first\t"});
-    Click(ctl::kHoliday);  // a saved change that must stay
+    StartWith({u"未first\t", u"未second\t"});
+    Check(1)->click();  // a saved change that must stay
     const std::string saved = Files();
     Text(0)->setFocus();
     Text(0)->end(false);
