@@ -610,5 +610,9 @@ change ends what can be put back.
         <source>%1: changed %2</source>
         <translation>%1 の%2を書き換えた</translation>
     </message>
+    <message>
+        <source>changed the holidays of %1</source>
+        <translation>%1 年の休日を変更した</translation>
+    </message>
 </context>
 </TS>
