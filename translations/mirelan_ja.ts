@@ -325,6 +325,40 @@ such day after today); without one the command works on today&apos;s list.
 省略すると今日の一覧が対象です。--side-b を付けると日付のない一覧（Ｂ面）が対象です。
 </translation>
     </message>
+    <message>
+        <source>take back the last change</source>
+        <translation>最後の変更を元に戻します</translation>
+    </message>
+    <message>
+        <source>Takes back the last change to the data folder, whether the window or a
+command made it: each file it touched gets its bytes from before the change.
+When a file has changed since, nothing is changed and the file is named
+(status 1). The last 100 changes are kept. --list shows them, newest first;
+day files the keeping setting removed are listed but cannot be taken back.
+</source>
+        <translation>データフォルダーへの最後の変更を、ウィンドウとコマンドのどちらによるものでも
+元に戻します。変更したファイルはそれぞれ変更前の内容に戻ります。その後に変更
+されたファイルがあるときは何も変更せず、そのファイルの名前を示します（ステー
+タス 1）。変更は最後の 100 件まで残ります。--list で新しい順に表示します。保存
+期間の設定で削除した日のファイルは表示されますが、元に戻せません。
+</translation>
+    </message>
+    <message>
+        <source>show the recent changes</source>
+        <translation>最近の変更を表示します</translation>
+    </message>
+    <message>
+        <source>put back what undo took back</source>
+        <translation>元に戻した変更をやり直します</translation>
+    </message>
+    <message>
+        <source>Puts back the change the last undo took back, on the same terms. A new
+change ends what can be put back.
+</source>
+        <translation>最後に元に戻した変更を、同じ条件でやり直します。新しい変更をすると、それより
+前に元に戻した変更はやり直せなくなります。
+</translation>
+    </message>
 </context>
 <context>
     <name>Terminal</name>
@@ -815,6 +849,122 @@ such day after today); without one the command works on today&apos;s list.
     <message>
         <source>cannot load the window (%1)</source>
         <translation>ウィンドウを読み込めません（%1）</translation>
+    </message>
+    <message>
+        <source>warning: the change cannot be taken back: %1</source>
+        <translation>警告: この変更は元に戻せません: %1</translation>
+    </message>
+    <message>
+        <source>“%1” and %2 more</source>
+        <translation>「%1」ほか%2件</translation>
+    </message>
+    <message>
+        <source>“%1”</source>
+        <translation>「%1」</translation>
+    </message>
+    <message>
+        <source>there is no change to take back</source>
+        <translation>元に戻す変更はありません</translation>
+    </message>
+    <message>
+        <source>there is no change to put back</source>
+        <translation>やり直す変更はありません</translation>
+    </message>
+    <message>
+        <source>cannot take back %1: %2 has changed since (nothing was changed)</source>
+        <translation>%1 を元に戻せません: %2 がその後に変更されています（何も変更していません）</translation>
+    </message>
+    <message>
+        <source>cannot put back %1: %2 has changed since (nothing was changed)</source>
+        <translation>%1 をやり直せません: %2 がその後に変更されています（何も変更していません）</translation>
+    </message>
+    <message>
+        <source>cannot take back %1: %2</source>
+        <translation>%1 を元に戻せません: %2</translation>
+    </message>
+    <message>
+        <source>cannot put back %1: %2</source>
+        <translation>%1 をやり直せません: %2</translation>
+    </message>
+    <message>
+        <source>the last change</source>
+        <translation>最後の変更</translation>
+    </message>
+    <message>
+        <source>taken back: %1</source>
+        <translation>元に戻しました: %1</translation>
+    </message>
+    <message>
+        <source>put back: %1</source>
+        <translation>やり直しました: %1</translation>
+    </message>
+    <message>
+        <source>[taken back]</source>
+        <translation>［取り消し済み］</translation>
+    </message>
+    <message>
+        <source>[cannot be taken back]</source>
+        <translation>［元に戻せません］</translation>
+    </message>
+    <message>
+        <source>warning: a journal entry cannot be read: %1</source>
+        <translation>警告: 変更履歴の項目を読めません: %1</translation>
+    </message>
+    <message>
+        <source>%1: made a holiday</source>
+        <translation>%1 を休日にした</translation>
+    </message>
+    <message>
+        <source>%1: made a working day</source>
+        <translation>%1 を平日にした</translation>
+    </message>
+    <message>
+        <source>changed the themes</source>
+        <translation>テーマを変更した</translation>
+    </message>
+    <message>
+        <source>changed how long day files are kept</source>
+        <translation>保存期間を変更した</translation>
+    </message>
+    <message>
+        <source>removed %1 old day files as the keeping setting says (cannot be taken back)</source>
+        <translation>保存期間の設定で古い日のファイルを %1 件削除した（元に戻せません）</translation>
+    </message>
+    <message>
+        <source>synchronised: %1</source>
+        <translation>同期した: %1</translation>
+    </message>
+    <message>
+        <source>changed %1</source>
+        <translation>%1 を変更した</translation>
+    </message>
+    <message>
+        <source>%1: moved %2 to %3</source>
+        <translation>%1 の%2を %3 へ送った</translation>
+    </message>
+    <message>
+        <source>%1: added %2</source>
+        <translation>%1 に%2を追加した</translation>
+    </message>
+    <message>
+        <source>%1: removed %2</source>
+        <translation>%1 の%2を削除した</translation>
+    </message>
+    <message>
+        <source>%1: ticked %2</source>
+        <translation>%1 の%2を完了にした</translation>
+    </message>
+    <message>
+        <source>%1: unticked %2</source>
+        <translation>%1 の%2を未完了に戻した</translation>
+    </message>
+    <message>
+        <source>%1: changed %2</source>
+        <translation>%1 の%2を書き換えた</translation>
+    </message>
+    <message>
+        <source>changed the holidays of %1</source>
+        <translation>%1 年の休日を変更した</translation>
     </message>
 </context>
 </TS>

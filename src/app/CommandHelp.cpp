@@ -120,6 +120,19 @@ const std::vector<CommandSpec>& Specs()
          "national holidays by the law of that year, which the calendar adds to the\n"
          "file when it reaches the year. YEAR is 1948 to 2099.\n"),
          {}},
+        {"undo", "undo [--list]", QT_TRANSLATE_NOOP("Help", "take back the last change"),
+         QT_TRANSLATE_NOOP("Help",
+         "Takes back the last change to the data folder, whether the window or a\n"
+         "command made it: each file it touched gets its bytes from before the change.\n"
+         "When a file has changed since, nothing is changed and the file is named\n"
+         "(status 1). The last 100 changes are kept. --list shows them, newest first;\n"
+         "day files the keeping setting removed are listed but cannot be taken back.\n"),
+         {{"list", nullptr, QT_TRANSLATE_NOOP("Help", "show the recent changes"), nullptr}}},
+        {"redo", "redo", QT_TRANSLATE_NOOP("Help", "put back what undo took back"),
+         QT_TRANSLATE_NOOP("Help",
+         "Puts back the change the last undo took back, on the same terms. A new\n"
+         "change ends what can be put back.\n"),
+         {}},
     };
     return specs;
 }

@@ -169,6 +169,7 @@ Options ParseCommand(const std::string& root, const std::string& name, const QSt
     if (known("password-command")) request.passwordCommand = value("password-command");
     if (known("ca")) request.ca = value("ca");
     request.forget = known("forget") && flag("forget");
+    request.list = known("list") && flag("list");
     return options;
 }
 

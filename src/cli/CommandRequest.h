@@ -28,6 +28,7 @@ struct CommandRequest {
     // How many operands came before "--", when it was given: after it come
     // only operands, none of them a date ("add -- -5 kg").
     std::optional<size_t> operandsBeforeEnd;
+    bool list = false;                  // undo --list
 };
 
 }  // namespace mirelan::cli

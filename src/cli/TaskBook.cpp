@@ -16,6 +16,7 @@
 #include "cli/CopyMerge.h"
 #include "cli/DateArg.h"
 #include "platform/File.h"
+#include "storage/ChangeJournal.h"
 #include "storage/TaskFile.h"
 #include "storage/TextFiles.h"
 #include "cli/TerminalLanguage.h"
@@ -223,6 +224,11 @@ std::optional<CommandResult> WriteSession::Begin(const Environment& env)
     EnsureDataDirectory(env.root);
     m_held.emplace();
     return std::nullopt;
+}
+
+WriteSession::~WriteSession()
+{
+    if (m_held) FinishOpenChange();
 }
 
 std::string Utf8(std::u16string_view text)

@@ -83,6 +83,8 @@ public:
     // Creates an unnamed missing folder, then takes the lock. The result to
     // give back when writing must not go on.
     std::optional<CommandResult> Begin(const Environment& env);
+    // The change the command made is journalled whole before the lock goes.
+    ~WriteSession();
 
 private:
     LockFile m_lock;

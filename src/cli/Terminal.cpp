@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "cli/CopyMerge.h"
 #include "cli/EditCommands.h"
@@ -12,6 +13,7 @@
 #include "cli/ListCommand.h"
 #include "cli/MoveCommands.h"
 #include "cli/SyncCommand.h"
+#include "cli/UndoCommand.h"
 #include "platform/DataRoot.h"
 #include "cli/TerminalLanguage.h"
 
@@ -29,6 +31,7 @@ const std::map<std::string, Runner>& Runners()
         {"carry", RunCarry},   {"move", RunMove},     {"holidays", RunHolidays},
         {"sync", RunSyncCommand},
         {"edit", RunEdit},
+        {"undo", RunUndo},     {"redo", RunRedo},
     };
     return runners;
 }
@@ -47,9 +50,18 @@ CommandResult RunCommand(const CommandRequest& request, const Environment& env)
 {
     auto it = Runners().find(request.command);
     if (it == Runners().end()) return CommandResult::Usage(Fill(Tr("Terminal", "unknown command: %1"), {request.command}));
+    // Whatever the command writes is one change for undo; undo and redo
+    // themselves are no change of their own.
+    std::optional<ChangeScope> change;
+    if (request.command != "undo" && request.command != "redo") change.emplace(env.root, request.command);
     CopyMergeScope merges(env.root);
     CommandResult result = it->second(request, env);
     result.err += merges.Notes();
+    if (change) {
+        change->Finish();
+        if (!change->Problem().empty())
+            result.err += "mirelan: " + Fill(Tr("Terminal", "warning: the change cannot be taken back: %1"), {change->Problem()}) + "\n";
+    }
     return result;
 }
 

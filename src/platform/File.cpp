@@ -49,6 +49,32 @@ std::atomic<long> g_probes {0};
 std::atomic<long> g_opens {0};
 std::atomic<long> g_others {0};
 std::atomic<int> g_renameFault {0};
+thread_local FileChangeWatcher* t_watcher = nullptr;
+
+void Before(const std::string& path, std::optional<std::string_view> after)
+{
+    if (t_watcher) t_watcher->BeforeFileChange(path, after);
+}
+
+bool After(const std::string& path, bool changed)
+{
+    if (t_watcher) t_watcher->AfterFileChange(path, changed);
+    return changed;
+}
+
+// What a rename will put in place, for the watcher.
+std::string BytesAt(const std::string& path)
+{
+    std::string bytes;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return bytes;
+    char chunk[4096];
+    ssize_t n;
+    while ((n = ::read(fd, chunk, sizeof chunk)) > 0 && bytes.size() < File::kWholeFileMaxBytes)
+        bytes.append(chunk, static_cast<size_t>(n));
+    ::close(fd);
+    return bytes;
+}
 
 }  // namespace
 
@@ -62,6 +88,13 @@ void ResetFileAccessCounts()
 }
 
 void FailNextRename(int errorNumber) { g_renameFault = errorNumber; }
+
+FileChangeWatcher* WatchFileChanges(FileChangeWatcher* watcher)
+{
+    FileChangeWatcher* before = t_watcher;
+    t_watcher = watcher;
+    return before;
+}
 
 std::string DescribeFileError(const std::string& path, int errorNumber)
 {
@@ -229,11 +262,21 @@ bool RemoveFile(const DataRoot& root, std::string_view name, std::string* error)
         if (error) *error = Unresolvable(name);
         return false;
     }
+    Before(*path, std::nullopt);
     if (::unlink(path->c_str()) != 0) {
-        if (error) *error = DescribeFileError(*path, errno);
+        const int err = errno;
+        After(*path, false);
+        if (error) *error = DescribeFileError(*path, err);
         return false;
     }
-    return true;
+    return After(*path, true);
+}
+
+bool RemoveEmptyDirectory(const DataRoot& root, std::string_view name)
+{
+    ++g_others;
+    auto path = root.Resolve(name);
+    return path && ::rmdir(path->c_str()) == 0;
 }
 
 int RemoveFilesIn(const DataRoot& root, std::string_view dir, const std::vector<std::string>& names)
@@ -248,7 +291,9 @@ int RemoveFilesIn(const DataRoot& root, std::string_view dir, const std::vector<
     for (const std::string& name : names) {
         // A single name only: a slash could reach past the folder.
         if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") continue;
-        if (::unlinkat(dirFd, name.c_str(), 0) == 0) ++removed;
+        const std::string entry = *path + "/" + name;
+        Before(entry, std::nullopt);
+        if (After(entry, ::unlinkat(dirFd, name.c_str(), 0) == 0)) ++removed;
     }
     ::close(dirFd);
     return removed;
@@ -267,9 +312,22 @@ bool RenameFile(const DataRoot& root, std::string_view from, std::string_view to
         if (error) *error = DescribeFileError(*src, fault);
         return false;
     }
+    if (t_watcher && *src != *dst) {
+        Before(*dst, BytesAt(*src));
+        Before(*src, std::nullopt);
+    }
     if (::rename(src->c_str(), dst->c_str()) != 0) {
-        if (error) *error = DescribeFileError(*src, errno);
+        const int err = errno;
+        if (t_watcher && *src != *dst) {
+            After(*dst, false);
+            After(*src, false);
+        }
+        if (error) *error = DescribeFileError(*src, err);
         return false;
+    }
+    if (t_watcher && *src != *dst) {
+        After(*dst, true);
+        After(*src, true);
     }
     return true;
 }
@@ -292,6 +350,7 @@ bool ReplaceFileContents(const DataRoot& root, std::string_view name, std::strin
         return false;
     }
 
+    Before(*path, bytes);
     const std::string folder = ParentOf(*path);
     std::string temp = *path + std::string(kTemporaryInfix) + std::string(kTemporaryRandomChars, 'X');
     // The temporary name sits beside the target, so the rename never crosses a
@@ -300,15 +359,16 @@ bool ReplaceFileContents(const DataRoot& root, std::string_view name, std::strin
     templ.push_back('\0');
     int fd = ::mkostemp(templ.data(), O_CLOEXEC);
     if (fd < 0) {
-        if (error) *error = DescribeFileError(*path, errno);
-        return false;
+        const int err = errno;
+        if (error) *error = DescribeFileError(*path, err);
+        return After(*path, false);
     }
     temp = templ.data();
     auto fail = [&](int err) {
         ::close(fd);
         ::unlink(temp.c_str());
         if (error) *error = DescribeFileError(*path, err);
-        return false;
+        return After(*path, false);
     };
     // Keep the permissions the user gave the file; a new file gets the usual ones.
     mode_t mode = targetExists ? (target.st_mode & 07777) : 0666;
@@ -324,13 +384,13 @@ bool ReplaceFileContents(const DataRoot& root, std::string_view name, std::strin
         int err = errno;
         ::unlink(temp.c_str());
         if (error) *error = DescribeFileError(*path, err);
-        return false;
+        return After(*path, false);
     }
     if (::rename(temp.c_str(), path->c_str()) != 0) {
         int err = errno;
         ::unlink(temp.c_str());
         if (error) *error = DescribeFileError(*path, err);
-        return false;
+        return After(*path, false);
     }
     // Make the rename itself durable.
     int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -338,7 +398,7 @@ bool ReplaceFileContents(const DataRoot& root, std::string_view name, std::strin
         ::fsync(dirFd);
         ::close(dirFd);
     }
-    return true;
+    return After(*path, true);
 }
 
 bool IsReplaceTemporaryName(std::string_view name)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,8 @@ bool DirectoryExists(const DataRoot& root, std::string_view name);
 bool IsRegularFile(const DataRoot& root, std::string_view name);
 bool CreateDirectory(const DataRoot& root, std::string_view name, std::string* error);
 bool RemoveFile(const DataRoot& root, std::string_view name, std::string* error);
+// Removes the folder when it is empty; false, touching nothing, otherwise.
+bool RemoveEmptyDirectory(const DataRoot& root, std::string_view name);
 // Removes the entries of folder `dir` named exactly as given (as a listing of
 // it returned them), through the folder opened once; never a folder. Returns
 // how many were removed.
@@ -114,6 +117,23 @@ struct FileAccessCounts {
 };
 FileAccessCounts CountedFileAccess();
 void ResetFileAccessCounts();
+
+// Told about every change ReplaceFileContents, RenameFile, RemoveFile and
+// RemoveFilesIn make to a file, so that the change journal can keep each
+// file's bytes before the change reaches it. `path` is the resolved path;
+// `after` the bytes the file is to hold, none when it is to go.
+class FileChangeWatcher {
+public:
+    virtual void BeforeFileChange(const std::string& path, std::optional<std::string_view> after) = 0;
+    // Whether the change reached the file; a failed one left it as it was.
+    virtual void AfterFileChange(const std::string& path, bool changed) = 0;
+
+protected:
+    ~FileChangeWatcher() = default;
+};
+
+// Sets this thread's watcher (none for nullptr); returns the one before.
+FileChangeWatcher* WatchFileChanges(FileChangeWatcher* watcher);
 
 // Makes the next RenameFile fail with this error number without touching the
 // disk (0 cancels). A rename that fails after its side file was written

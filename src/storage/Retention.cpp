@@ -4,6 +4,7 @@
 
 #include "calendar/DateMath.h"
 #include "platform/File.h"
+#include "storage/ChangeJournal.h"
 #include "storage/ConflictCopies.h"
 #include "storage/TaskFile.h"
 #include "storage/TaskRecord.h"
@@ -143,6 +144,11 @@ int ApplyRetention(TextFiles& files, const Date& today, int* keptOpen)
         }
     }
     const int removed = RemoveFilesIn(files.Root(), kDataDirName, old);
+    // Not to be taken back, but the user can see where the days went.
+    std::vector<std::string> names;
+    for (const std::string& name : old)
+        if (!FileExists(files.Root(), std::string(kDataDirName) + "\\" + name)) names.push_back(std::string(kDataDirName) + "\\" + name);
+    RecordJournalNote(files.Root(), "sweep", {}, names);
     // Their conflict copies were merged into them at start-up: they go too.
     RemoveConflictCopiesOfRemoved(files.Root(), old);
     return removed;

@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/File.h"
 #include "platform/qt/Prompts.h"
+#include "storage/ChangeJournal.h"
 #include "storage/ConflictCopies.h"
 #include "storage/TaskFile.h"
 #include "ui/CDoneDlg.h"
@@ -171,6 +172,8 @@ bool CTaskDlg::WriteShownList(std::string& error)
         error = UnreadableOnSaveDescription(m_taskFileUnreadable);
         return false;
     }
+    // A save on its own is the typed text's; a command around it names itself.
+    ChangeScope change(m_root, "edit");
     if (!WriteTaskFile(m_text, m_taskFilePath, m_taskList, &error)) return false;
     // What was typed is in the file now: no pause in typing needs to save it.
     m_editPending = false;
@@ -213,7 +216,10 @@ void CTaskDlg::OnTaskTick(int row)
     m_rows.WriteBackVisibleTasks(m_taskList);
     // The tick is in the file before the congratulation asks for anything.
     // A tick on a row without a task changes nothing a file holds.
-    if (!m_rows.m_rowText[static_cast<size_t>(row)]->text().isEmpty()) SaveAsYouGo();
+    if (!m_rows.m_rowText[static_cast<size_t>(row)]->text().isEmpty()) {
+        ChangeScope change(m_root, "tick");
+        SaveAsYouGo();
+    }
     CheckAllDone();
 }
 
@@ -276,6 +282,7 @@ void CTaskDlg::OnCancel()
     const MessageRequest ask {QStringLiteral("このタスクを削除します。\n") + text, QStringLiteral("Mirelan"),
                               PromptButtons::OkCancel, PromptIcon::Exclamation};
     if (m_prompts.Message(this, ask) != PromptAnswer::Ok) return;
+    ChangeScope change(m_root, "remove");
     if (TakeOut(row)) m_rows.SetCurrentRow(row);
 }
 
@@ -321,6 +328,7 @@ bool CTaskDlg::SaveForSessionEnd(std::string& error)
 
 void CTaskDlg::keyPressEvent(QKeyEvent* event)
 {
+    if (UndoKey(event)) return;
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter: OnOK(); return;
@@ -367,6 +375,11 @@ void CTaskDlg::mouseReleaseEvent(QMouseEvent* event)
 
 bool CTaskDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    // Typing not yet saved is the row edit's own to undo; otherwise the keys
+    // take back the last saved change.
+    if (event->type() == QEvent::KeyPress && RowOfEdit(watched) >= 0 && !m_editPending &&
+        UndoKey(static_cast<QKeyEvent*>(event)))
+        return true;
     if (event->type() == QEvent::MouseButtonRelease) {
         for (int i = 0; i < MonthPane::kCells; ++i) {
             if (watched == m_controls.at(ctl::kCell[static_cast<size_t>(i)])) {

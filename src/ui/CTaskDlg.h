@@ -27,6 +27,7 @@
 #include "ui/WindowColors.h"
 #include "ui/WindowMover.h"
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -115,6 +116,10 @@ public:
     // Up (-1) and Down (+1) from a row: the row above or below becomes
     // current, in the same column; at the ends of the page the page turns.
     void MoveRow(int step);
+    // Taking back and putting back the last change, whichever copy of the
+    // program made it (CTaskDlgUndo.cpp); the shown list and calendar reload.
+    void OnUndo();
+    void OnRedo();
 
     // The calendar pane (CTaskDlgCalendar.cpp).
     void OnToggleHoliday();
@@ -254,6 +259,9 @@ private:
     // a save succeeds again.
     void SaveAsYouGo();
     int RowOfEdit(const QObject* edit) const;
+    // Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y; false for every other key.
+    bool UndoKey(const QKeyEvent* event);
+    void TakeBack(bool undo);
 
     const DataRoot& m_root;
     Clock& m_clock;

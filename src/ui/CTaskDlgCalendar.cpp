@@ -13,6 +13,7 @@
 #include "platform/CodePage.h"
 #include "platform/File.h"
 #include "platform/qt/Prompts.h"
+#include "storage/ChangeJournal.h"
 #include "storage/TaskFile.h"
 #include "ui/CTaskDlg.h"
 #include "ui/ControlIds.h"
@@ -94,6 +95,8 @@ bool CTaskDlg::WriteHolidayYear(int year, std::string& error, bool& renameFailed
     renameFailed = false;
     if (year == 0) return true;  // no month has been shown yet
     if (m_damagedLineFlags && *m_damagedLineFlags == m_holidayFlags) return true;  // untouched: keep it as it stands
+    // The toggles since the last save are one change, whenever they reach the file.
+    ChangeScope change(m_root, "holiday", std::to_string(year));
     return SaveHolidayYearFile(m_root, year, m_holidayFlags, &error, &renameFailed);
 }
 

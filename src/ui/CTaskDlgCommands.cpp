@@ -10,6 +10,7 @@
 
 #include "platform/Clock.h"
 #include "platform/qt/Prompts.h"
+#include "storage/ChangeJournal.h"
 #include "storage/Retention.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CSettingsDlg.h"
@@ -90,6 +91,7 @@ void CTaskDlg::OnVersion()
 void CTaskDlg::OnSettings()
 {
     CSettingsDlg settings(m_root, m_clock, m_prompts, this);
+    ChangeScope change(m_root, "settings");
     m_prompts.RunDialog(settings);
     FocusTitle();
 }
@@ -97,6 +99,7 @@ void CTaskDlg::OnSettings()
 void CTaskDlg::OnThemes()
 {
     CThemeDlg themes(m_root, m_prompts, this);
+    ChangeScope change(m_root, "theme");
     m_prompts.RunDialog(themes);
     FocusTitle();
 }

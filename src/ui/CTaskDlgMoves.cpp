@@ -15,6 +15,7 @@
 #include "calendar/TaskDateRange.h"
 #include "platform/File.h"
 #include "platform/qt/Prompts.h"
+#include "storage/ChangeJournal.h"
 #include "storage/TaskFile.h"
 #include "ui/CMoveDateDlg.h"
 #include "ui/CTaskDlg.h"
@@ -95,6 +96,8 @@ std::optional<CTaskDlg::MovingTask> CTaskDlg::CurrentTask() const
 
 bool CTaskDlg::MoveTaskTo(const MovingTask& task, std::string_view target, std::u16string_view dateField)
 {
+    // The copy into the target and the save without the task are one change.
+    ChangeScope change(m_root, "move");
     TargetBackup before;
     if (!AppendTaskLine(MakeRecordLine(dateField, task.done, task.text, task.remark), target, &before)) return false;
     if (TakeOut(task.row)) return true;

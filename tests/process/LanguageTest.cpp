@@ -66,6 +66,7 @@ std::optional<std::string> EnglishWord(const std::string& line)
         "help",    "list",    "add",       "undone", "remove", "carry",  "move", "export", "holidays",
         "sync",    "CalDAV",
         "edit",    "json",    "yesterday", "mon",    "sun",
+        "undo",    "redo",
     };
     const std::string bare = std::regex_replace(line, std::regex("`[^`]*`"), " ");
     static const std::regex kRun("[A-Za-z0-9_$~./+-]+");
