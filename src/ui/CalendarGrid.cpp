@@ -55,6 +55,14 @@ CalendarGrid::CalendarGrid(WindowColors& colors, QWidget* parent) : QWidget(pare
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(QStringLiteral("カレンダー"));
     InstallCalendarAccessibility();
+    // With a screen reader running, Qt made this widget's interface while its
+    // QWidget part was being built, when it could not yet be known as the
+    // grid: drop that plain one so that the next question makes the table.
+    if (QAccessible::isActive()) {
+        QAccessibleInterface* early = QAccessible::queryAccessibleInterface(this);
+        if (early && early->role() != QAccessible::Table)
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(early));
+    }
 }
 
 void CalendarGrid::SetFonts(const QFont& normal, const QFont& selected)

@@ -8,8 +8,8 @@ ColorRef WindowColors::Shown(ColorRef standard) const
 {
     if (m_scheme == ColorScheme::Standard) return standard;
     switch (standard) {
-    case kBlue: return 0x00A00000;  // navy: white on it reaches 13:1
-    case kRed: return 0x00B0B0FF;   // a light red that still reads as red on navy
+    case kBlue: return 0x00800000;  // navy: white on it reaches 16:1
+    case kRed: return 0x005050FF;   // a red light enough for navy (5:1), still plainly red
     case kGrey: return 0x00606060;  // a button that cannot be pressed, on white
     default: return standard;
     }

@@ -41,7 +41,8 @@ TEST_F(AccessibleNamesTest, EveryControlHasANameByWhatItDoesAndItsState)
         {"row 1's task", Text(0), "1行目 タスク", QAccessible::EditableText, -1},
         {"row 1's remark", Remark(0), "1行目 備考", QAccessible::EditableText, -1},
         {"row 1's tick, open", Check(0), "1行目 完了", QAccessible::CheckBox, 0},
-        {"row 2's tick, done", Check(1), "2行目 完了", QAccessible::CheckBox, 1},
+        {"row 2's tick, open", Check(1), "2行目 完了", QAccessible::CheckBox, 0},
+        {"row 3's tick, done (done tasks go last)", Check(2), "3行目 完了", QAccessible::CheckBox, 1},
         {"row 3's remark", Remark(2), "3行目 備考", QAccessible::EditableText, -1},
         {"row 10's task", Text(9), "10行目 タスク", QAccessible::EditableText, -1},
         {"↑", Button(ctl::kScrollUp), "前のページ", QAccessible::Button, -1},
@@ -63,7 +64,9 @@ TEST_F(AccessibleNamesTest, EveryControlHasANameByWhatItDoesAndItsState)
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->text(QAccessible::Name), c.spoken);
         EXPECT_EQ(a->role(), c.role);
-        if (c.checked >= 0) EXPECT_EQ(a->state().checked, c.checked == 1);
+        if (c.checked >= 0) {
+            EXPECT_EQ(a->state().checked, c.checked == 1);
+        }
     }
 
     // Nothing a screen reader can reach is nameless: every shown control has
@@ -166,7 +169,7 @@ TEST_F(AccessibleNamesTest, CalendarArrowsMoveTheDayAndEnterShowsIt)
         }
         EXPECT_EQ(dlg->DisplayedDate(), c.shown);
         // Like a click: the list shown before is in its file.
-        EXPECT_EQ(TodayFile(), DayRecord(u"未kept!\t"));
+        EXPECT_EQ(TodayFile(), DayRecord(u"未!kept\t")) << "typed at the start of the row";
         dlg.reset();
     }
 }
