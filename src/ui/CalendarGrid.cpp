@@ -53,15 +53,16 @@ CalendarGrid::CalendarGrid(WindowColors& colors, QWidget* parent) : QWidget(pare
     setMask(own);
     // Clicks leave the focus where typing goes; Tab reaches the grid.
     setFocusPolicy(Qt::TabFocus);
-    setAccessibleName(QStringLiteral("カレンダー"));
     InstallCalendarAccessibility();
-    // With a screen reader running, Qt made this widget's interface while its
+    setAccessibleName(QStringLiteral("カレンダー"));
+    // Qt may have made this widget's interface while its
     // QWidget part was being built, when it could not yet be known as the
     // grid: drop that plain one so that the next question makes the table.
-    if (QAccessible::isActive()) {
-        QAccessibleInterface* early = QAccessible::queryAccessibleInterface(this);
-        if (early && early->role() != QAccessible::Table)
-            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(early));
+    const QAccessible::Id early = QAccessible::uniqueId(QAccessible::queryAccessibleInterface(this));
+    if (QAccessible::accessibleInterface(early)->role() != QAccessible::Table) {
+        QAccessible::deleteAccessibleInterface(early);
+        QAccessibleEvent made(this, QAccessible::ObjectCreated);
+        QAccessible::updateAccessibility(&made);
     }
 }
 

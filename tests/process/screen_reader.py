@@ -23,7 +23,7 @@ EXPECTED = [
     ("check box", "1行目 完了", None),
     ("radio button", "Ａ面", pyatspi.STATE_CHECKED),
     ("table", "カレンダー 2026年12月", None),
-    ("column header", "月曜日", None),
+    ("table column header", "月曜日", None),
     ("table cell", "2026年12月14日 月曜日 今日 予定あり", pyatspi.STATE_SELECTED),
     ("table cell", "2026年12月13日 日曜日 休日", None),
 ]
