@@ -67,8 +67,15 @@ def main():
     window = subprocess.Popen([program, "--root", root], env=env)
     found, left = [], EXPECTED
     try:
-        deadline = time.monotonic() + 60
-        while time.monotonic() < deadline and window.poll() is None:
+        deadline = time.monotonic() + 90
+        while time.monotonic() < deadline:
+            # xvfb-run hands over the display before the server takes
+            # clients on a busy machine: a window that could not open it is
+            # started again.
+            if window.poll() is not None:
+                time.sleep(1)
+                window = subprocess.Popen([program, "--root", root], env=env)
+                continue
             found = window_tree()
             left = missing(found)
             if not left:
