@@ -28,6 +28,8 @@
 #include "support/FakeClock.h"
 #include "support/FakePrompts.h"
 #include "ui/CTaskDlg.h"
+#include "ui/CalendarGrid.h"
+#include "ui/RowNumbers.h"
 #include "ui/ControlIds.h"
 
 namespace mirelan::bench {
@@ -65,22 +67,18 @@ struct Window {
 
     QWidget* Control(int id) const { return dlg->Control(id); }
     void Click(int id) const { static_cast<QAbstractButton*>(Control(id))->click(); }
-    int FirstSlotShown() const { return static_cast<QLabel*>(Control(ctl::kRowLabel[0]))->text().toInt(); }
+    int FirstSlotShown() const { return dlg->Rows().m_rowLabel->Text(0).toInt(); }
 
     // A release of the mouse on calendar cell i, as a click delivers it.
     void ClickCell(int i) const
     {
         if (i < 0) return;
-        QTest::mouseClick(Control(ctl::kCell[static_cast<size_t>(i)]), Qt::LeftButton);
+        QTest::mouseClick(dlg->Month().m_cells, Qt::LeftButton, Qt::NoModifier, CalendarGrid::CellRect(i).center());
     }
     // The cell that shows the given day of the shown month, or -1.
     int CellOfDay(int day) const
     {
-        for (int i = 0; i < ctl::kCells; ++i) {
-            auto* cell = qobject_cast<QLabel*>(Control(ctl::kCell[static_cast<size_t>(i)]));
-            if (cell && cell->isVisible() && cell->text().toInt() == day) return i;
-        }
-        return -1;
+        return dlg->Month().m_cells->CellOfDay(day);
     }
 
     bool Shows(const Date& date) const { return dlg->TaskFilePath() == MakeDayFileName(date); }

@@ -20,6 +20,7 @@ MIRELAN_PACKAGES=(
 MIRELAN_TEST_PACKAGES=(
   clang-14 libfuzzer-14-dev       # the fuzzing compiler and runtime
   xvfb openbox xdotool wmctrl     # an X server and a window manager for the desktop's close request
+  at-spi2-core python3-pyatspi dbus-daemon  # a screen reader's bus and a client of it
   syncthing                       # the file-sync tool of the synced-folder test
   reuse                           # the licence check of the tree
   man-db locales                  # reading the manual pages, in Japanese too

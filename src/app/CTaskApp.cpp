@@ -38,7 +38,7 @@ void CTaskApp::FirstRunSetup(const DataRoot& root)
 int CTaskApp::InitInstance(const std::string& screenshotFile)
 {
     FirstRunSetup(m_root);
-    CTaskDlg dlg(m_root, m_clock, m_prompts);
+    CTaskDlg dlg(m_root, m_clock, m_prompts, nullptr, DesktopSettings().Colors());
     if (!screenshotFile.empty()) {
         // Nobody can answer a box in this mode: each is answered at once and
         // said on standard error, and the status tells that one was shown.

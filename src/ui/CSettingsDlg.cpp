@@ -1,5 +1,6 @@
 #include "ui/CSettingsDlg.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -16,7 +17,7 @@ namespace {
 
 // The template gives the controls only; the dialog is as large as they need.
 constexpr int kWidthUnits = 164;
-constexpr int kHeightUnits = 124;
+constexpr int kHeightUnits = 136;
 
 // The data folder as a path the user can find in a file manager.
 QString ShownFolder(const DataRoot& root)
@@ -47,13 +48,13 @@ CSettingsDlg::CSettingsDlg(const DataRoot& root, const Clock& clock, Prompts& pr
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("ok"));
     ok->setDefault(true);
-    ok->setGeometry(du.ToPixels(25, 103, 50, 14));
+    ok->setGeometry(du.ToPixels(25, 115, 50, 14));
     connect(ok, &QPushButton::clicked, this, &CSettingsDlg::OnOK);
 
     auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
     cancel->setObjectName(QStringLiteral("cancel"));
     cancel->setAutoDefault(false);
-    cancel->setGeometry(du.ToPixels(80, 104, 50, 14));
+    cancel->setGeometry(du.ToPixels(80, 116, 50, 14));
     connect(cancel, &QPushButton::clicked, this, &CSettingsDlg::OnCancel);
 
     auto* label = new QLabel(QStringLiteral("保存日数"), this);
@@ -95,6 +96,13 @@ CSettingsDlg::CSettingsDlg(const DataRoot& root, const Clock& clock, Prompts& pr
     auto* sizeNote = new QLabel(QStringLiteral("次回の起動から"), this);
     PlaceText(sizeNote, du.ToPixels(100, 84, 56, 10));
 
+    // Under the size, as it is a matter of the look too, and from the next
+    // start like it.
+    m_clearColors = new QCheckBox(QStringLiteral("見やすい配色"), this);
+    m_clearColors->setObjectName(QStringLiteral("clearColors"));
+    m_clearColors->setChecked(DesktopSettings().Colors() == ColorScheme::Clear);
+    m_clearColors->setGeometry(du.ToPixels(8, 98, 120, 12));
+
     m_infoText = new QLabel(QStringLiteral("Static"), this);
     m_infoText->setObjectName(QStringLiteral("info"));
     OnInitDialog();
@@ -130,6 +138,7 @@ void CSettingsDlg::OnOK()
 {
     // The size goes to the desktop's own file, never into the settings file.
     DesktopSettings().SetScalePercent(m_sizeList->currentData().toInt());
+    DesktopSettings().SetColors(m_clearColors->isChecked() ? ColorScheme::Clear : ColorScheme::Standard);
     const int selected = m_periodList->currentIndex();
     // Nothing selected (the file held no period's name): the file stays as it is.
     if (selected >= 0) {

@@ -4,6 +4,7 @@
 
 #include "storage/TextFiles.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 
@@ -14,7 +15,8 @@ class DataRoot;
 class Prompts;
 
 // "設定": how long past day files are kept, with how many day files there are,
-// and how large the window is drawn. Both take effect at the next start.
+// how large the window is drawn and in which colours. The desktop's settings
+// take effect at the next start.
 class CSettingsDlg : public QDialog {
     Q_OBJECT
 
@@ -38,6 +40,7 @@ public:
     QLabel* InfoText() const { return m_infoText; }
     QLabel* Explanation() const { return m_explanation; }
     QComboBox* SizeList() const { return m_sizeList; }
+    QCheckBox* ClearColors() const { return m_clearColors; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -50,6 +53,7 @@ private:
     QLabel* m_infoText = nullptr;
     QLabel* m_explanation = nullptr;
     QComboBox* m_sizeList = nullptr;
+    QCheckBox* m_clearColors = nullptr;
 };
 
 }  // namespace mirelan

@@ -37,12 +37,13 @@ constexpr int kWindowHeight = 216;
 
 }  // namespace
 
-CTaskDlg::CTaskDlg(const DataRoot& root, Clock& clock, Prompts& prompts, QWidget* parent)
+CTaskDlg::CTaskDlg(const DataRoot& root, Clock& clock, Prompts& prompts, QWidget* parent, ColorScheme colors)
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint),
       m_root(root),
       m_clock(clock),
       m_prompts(prompts),
       m_hIcon(ProgramIcon()),
+      m_colors(colors),
       m_rows(m_colors),
       m_text(root)
 {
@@ -352,7 +353,7 @@ void CTaskDlg::closeEvent(QCloseEvent* event)
 void CTaskDlg::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    PaintMainWindow(painter, m_month.m_cellHasDayFile);
+    PaintMainWindow(painter, m_month.m_cellHasDayFile, m_colors);
 }
 
 void CTaskDlg::mousePressEvent(QMouseEvent* event)
@@ -380,14 +381,6 @@ bool CTaskDlg::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && RowOfEdit(watched) >= 0 && !m_editPending &&
         UndoKey(static_cast<QKeyEvent*>(event)))
         return true;
-    if (event->type() == QEvent::MouseButtonRelease) {
-        for (int i = 0; i < MonthPane::kCells; ++i) {
-            if (watched == m_controls.at(ctl::kCell[static_cast<size_t>(i)])) {
-                OnDayCell(i);
-                return true;
-            }
-        }
-    }
     if (event->type() == QEvent::FocusOut) {
         // Leaving the row for another control of this window finishes its
         // edit; moving between the row's two edits does not. A box or another

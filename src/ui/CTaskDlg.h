@@ -49,7 +49,8 @@ class CTaskDlg : public QDialog {
 
 public:
     // The window keeps references to all three; they must outlive it.
-    CTaskDlg(const DataRoot& root, Clock& clock, Prompts& prompts, QWidget* parent = nullptr);
+    CTaskDlg(const DataRoot& root, Clock& clock, Prompts& prompts, QWidget* parent = nullptr,
+             ColorScheme colors = ColorScheme::Standard);
     ~CTaskDlg() override;
 
     // The start-up sequence. Returns true; when another copy holds the lock the
@@ -127,6 +128,9 @@ public:
     void OnNextMonth();
     // A click on day cell 0..41.
     void OnDayCell(int cell);
+    // The calendar's arrow keys past the month's ends: the month turns as
+    // "←" or "→" turn it, and the keys go on from `day` of the new month.
+    void OnCalendarMonthStep(int step, int day);
     // Shows the month with `day` selected: a full build for another month, a
     // refresh of what changed when the month is already shown.
     void BuildMonthGrid(int year, int month, int day);
@@ -248,8 +252,10 @@ private:
     // Calendar helpers (CTaskDlgCalendar.cpp).
     void SetHolidayButtonText(bool holiday);
     void SetCellColor(int cell, ColorRef color);
-    void SetCellFont(int cell, const QFont& font);
+    void SetCellFont(int cell, bool selectedDay);
     void CopyShownMonthFlags(int month);
+    // Today's frame on the calendar, moved when the date has changed.
+    void ShowTodayFrame();
     // The holiday button by the flag of the day it toggles.
     void ShowHolidayButtonForDisplayedDay();
     // The day-file mark of the shown month's day whose file is `path`, probed

@@ -10,12 +10,14 @@
 #include "calendar/HolidayFile.h"
 #include "calendar/HolidayStore.h"
 #include "calendar/MonthGrid.h"
+#include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
 #include "platform/qt/Prompts.h"
 #include "storage/ChangeJournal.h"
 #include "storage/TaskFile.h"
 #include "ui/CTaskDlg.h"
+#include "ui/CalendarGrid.h"
 #include "ui/ControlIds.h"
 
 namespace mirelan {
@@ -134,14 +136,12 @@ void CTaskDlg::SetCellColor(int cell, ColorRef color)
     if (!ValidCell(cell)) return;
     const auto i = static_cast<size_t>(cell);
     m_month.m_cellTextColor[i] = color;
-    QPalette palette = m_colors.Static();
-    palette.setColor(QPalette::WindowText, ToQColor(color));
-    m_month.m_cells[i]->setPalette(palette);
+    m_month.m_cells->SetCellColor(cell, color);
 }
 
-void CTaskDlg::SetCellFont(int cell, const QFont& font)
+void CTaskDlg::SetCellFont(int cell, bool selectedDay)
 {
-    if (ValidCell(cell)) m_month.m_cells[static_cast<size_t>(cell)]->setFont(font);
+    if (ValidCell(cell)) m_month.m_cells->SetCellSelectedFont(cell, selectedDay);
 }
 
 void CTaskDlg::CopyShownMonthFlags(int month)
@@ -162,12 +162,11 @@ void CTaskDlg::BuildMonthGrid(int year, int month, int day)
             if (flag == (m_month.m_shownMonthFlags[static_cast<size_t>(d - 1)] != 0)) continue;
             SetHolidayButtonText(flag);
             SetCellColor(cellOf(d), flag ? kRed : kWhite);
-            if (ValidCell(cellOf(d))) m_month.m_cells[static_cast<size_t>(cellOf(d))]->update();
         }
         if (day != m_calDay) {
-            SetCellFont(cellOf(m_calDay), m_fontNormal);
-            SetCellFont(cellOf(day), m_fontSelectedDay);
-            if (ValidCell(cellOf(day))) m_month.m_selectedCell = m_month.m_cells[static_cast<size_t>(cellOf(day))];
+            SetCellFont(cellOf(m_calDay), false);
+            SetCellFont(cellOf(day), true);
+            if (ValidCell(cellOf(day))) m_month.m_selectedCell = cellOf(day);
         }
         CopyShownMonthFlags(month);
         m_calYear = year;
@@ -182,26 +181,28 @@ void CTaskDlg::BuildMonthGrid(int year, int month, int day)
     m_calMonth = month;
     m_calDay = day;
     m_month.m_caption->setText(QStringLiteral("%1年%2月").arg(year).arg(month));
-    m_month.m_selectedCell = nullptr;
+    CalendarGrid& grid = *m_month.m_cells;
+    grid.SetMonth(year, month);
+    grid.SetCursorCell(-1);
+    m_month.m_selectedCell = -1;
     for (int cell = 0; cell < MonthPane::kCells; ++cell) {
-        QLabel* label = m_month.m_cells[static_cast<size_t>(cell)];
         const int d = layout.DayOfCell(cell);
         if (d == 0) {
             // Empty cells keep their font and colour; with no text neither shows.
-            label->setText(QString());
+            grid.SetCellText(cell, QString());
             continue;
         }
         if (m_displayedDate == Date {year, month, d}) {
-            label->setFont(m_fontSelectedDay);
-            m_month.m_selectedCell = label;
+            SetCellFont(cell, true);
+            m_month.m_selectedCell = cell;
             SetHolidayButtonText(m_holidayFlags.Get(month, day));
         } else {
-            label->setFont(m_fontNormal);
+            SetCellFont(cell, false);
         }
         SetCellColor(cell, m_holidayFlags.Get(month, d) ? kRed : kWhite);
-        label->setText(QString::number(d));
+        grid.SetCellText(cell, QString::number(d));
     }
-    if (!m_month.m_selectedCell) m_month.m_selectedCell = m_month.m_cells[0];
+    if (m_month.m_selectedCell < 0) m_month.m_selectedCell = 0;
     CopyShownMonthFlags(month);
     ShowHolidayButtonForDisplayedDay();
     MarkDayFileCells();
@@ -213,14 +214,33 @@ void CTaskDlg::MarkDayFileCells()
     // another spelling of their name; this reads it once for all of them.
     const DataRoot::ListingScope listings(m_root);
     m_month.m_cellHasDayFile.fill(0);
+    CalendarGrid& grid = *m_month.m_cells;
     for (int cell = 0; cell < MonthPane::kCells; ++cell) {
-        const QString text = m_month.m_cells[static_cast<size_t>(cell)]->text();
+        const QString text = grid.CellText(cell);
+        grid.SetCellHasDayFile(cell, false);
         if (text.isEmpty()) continue;
         const Date day {m_calYear, m_calMonth, text.toInt()};
-        if (FileExists(m_root, MakeDayFileName(day))) m_month.m_cellHasDayFile[static_cast<size_t>(cell)] = 1;
+        if (FileExists(m_root, MakeDayFileName(day))) {
+            m_month.m_cellHasDayFile[static_cast<size_t>(cell)] = 1;
+            grid.SetCellHasDayFile(cell, true);
+        }
     }
+    grid.SetSelectedCell(m_displayedDate.year == m_calYear && m_displayedDate.month == m_calMonth
+                             ? grid.CellOfDay(m_displayedDate.day)
+                             : -1);
+    ShowTodayFrame();
     // The underlines are drawn on the window itself, under the cells.
     update();
+}
+
+void CTaskDlg::ShowTodayFrame()
+{
+    // Framed whichever day is selected: after a click on another day the
+    // selected-day font has moved, and nothing else would say which is today.
+    const Date today = m_clock.Today();
+    CalendarGrid& grid = *m_month.m_cells;
+    grid.SetTodayDate(today);
+    grid.SetTodayCell(today.year == m_calYear && today.month == m_calMonth ? grid.CellOfDay(today.day) : -1);
 }
 
 // ---- commands ------------------------------------------------------------
@@ -228,8 +248,7 @@ void CTaskDlg::MarkDayFileCells()
 void CTaskDlg::OnDayCell(int cell)
 {
     if (!ValidCell(cell)) return;
-    QLabel* clicked = m_month.m_cells[static_cast<size_t>(cell)];
-    const QString text = clicked->text().left(128);
+    const QString text = m_month.m_cells->CellText(cell).left(128);
     if (text.isEmpty()) return;
     const int day = text.toInt();
 
@@ -243,15 +262,30 @@ void CTaskDlg::OnDayCell(int cell)
     m_radioSideB->setChecked(false);
     static_cast<QPushButton*>(m_controls.at(ctl::kMoveOtherSide))->setText(QStringLiteral("Ｂ面へ"));
     m_controls.at(ctl::kCarryForward)->setEnabled(true);
-    if (m_month.m_selectedCell) m_month.m_selectedCell->setFont(m_fontNormal);
-    clicked->setFont(m_fontSelectedDay);
-    m_month.m_selectedCell = clicked;
+    SetCellFont(m_month.m_selectedCell, false);
+    SetCellFont(cell, true);
+    m_month.m_selectedCell = cell;
+    m_month.m_cells->SetSelectedCell(cell);
+    m_month.m_cells->SetCursorCell(cell);
     m_calDay = day;
 
     m_displayedDate = {m_calYear, m_calMonth, day};
     LoadTaskFile();
     BuildTaskList();
     m_rows.SetCurrentRow(0);
+}
+
+void CTaskDlg::OnCalendarMonthStep(int step, int day)
+{
+    const Date before = CalendarPosition();
+    if (step < 0)
+        OnPrevMonth();
+    else
+        OnNextMonth();
+    // A failed holiday save keeps the month: the keys stay where they were.
+    if (CalendarPosition().month == before.month && CalendarPosition().year == before.year) return;
+    m_month.m_cells->SetCursorCell(m_month.m_cells->CellOfDay(day));
+    m_month.m_cells->setFocus(Qt::OtherFocusReason);
 }
 
 void CTaskDlg::OnNextMonth()

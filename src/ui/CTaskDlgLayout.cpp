@@ -8,10 +8,12 @@
 #include <QShortcut>
 
 #include "ui/CTaskDlg.h"
+#include "ui/CalendarGrid.h"
 #include "ui/ControlIds.h"
 #include "ui/OwnBackground.h"
 #include "ui/OneLineValidator.h"
 #include "ui/Resources.h"
+#include "ui/RowNumbers.h"
 
 namespace mirelan {
 
@@ -26,7 +28,7 @@ struct ControlDef {
     int x, y, w, h;
 };
 
-// Everything but the rows and the calendar cells, in the order they are
+// Everything but the rows and the calendar's grid, in the order they are
 // placed.
 constexpr ControlDef kControls[] = {
     {ctl::kHeadingDone, Kind::Label, u"完", 33, 14, 15, 12},
@@ -60,9 +62,22 @@ constexpr ControlDef kMonthControls[] = {
     {ctl::kNextMonth, Kind::Button, u"→", 604, 23, 18, 15},
 };
 
-constexpr const char16_t* kWeekdays[7] = {u"日", u"月", u"火", u"水", u"木", u"金", u"土"};
-
 QString Q(const char16_t* s) { return QString::fromUtf16(s); }
+
+// What a screen reader says for controls whose caption is an arrow or a
+// picture: what they do or show.
+constexpr struct {
+    int id;
+    const char16_t* name;
+} kSpokenNames[] = {
+    {ctl::kScrollUp, u"前のページ"},
+    {ctl::kScrollDown, u"次のページ"},
+    {ctl::kPrevMonth, u"前の月"},
+    {ctl::kNextMonth, u"次の月"},
+    {ctl::kMoreAbove, u"前のページにもタスクがあります"},
+    {ctl::kMoreBelow, u"次のページにもタスクがあります"},
+    {ctl::kStatus, u"状態"},
+};
 
 }  // namespace
 
@@ -120,17 +135,14 @@ void CTaskDlg::CreateControls()
     };
     for (const ControlDef& c : kControls) create(c);
     for (const ControlDef& c : kMonthControls) create(c);
-    for (int c = 0; c < 7; ++c) {
-        QLabel* heading = makeLabel(ctl::kFirstWeekday + c, Q(kWeekdays[c]), Qt::AlignHCenter);
-        if (c == 0) heading->setPalette(m_colors.SundayHeading());
-    }
-    for (int i = 0; i < ctl::kCells; ++i)
-        makeLabel(ctl::kCell[static_cast<size_t>(i)], QStringLiteral("00"), Qt::AlignHCenter)->installEventFilter(this);
+    m_rows.m_rowLabel = new RowNumbers(m_colors, this);
+    m_rows.m_rowLabel->setObjectName(QStringLiteral("rowNumbers"));
+    m_rows.m_rowLabel->hide();
+    for (int r = 0; r < ctl::kRows; ++r) m_rows.m_rowLabel->SetText(r, QString::number(r + 1));
 
     QWidget* previousEdit = nullptr;
     for (int r = 0; r < ctl::kRows; ++r) {
         const auto i = static_cast<size_t>(r);
-        makeLabel(ctl::kRowLabel[i], QString::number(r + 1), Qt::AlignRight);
         auto* check = new QCheckBox(this);
         check->setFocusPolicy(Qt::ClickFocus);
         FillOwnBackground(check, filler);
@@ -149,6 +161,21 @@ void CTaskDlg::CreateControls()
             previousEdit = edit;
         }
     }
+    for (const auto& spoken : kSpokenNames) {
+        QWidget* w = m_controls.at(spoken.id);
+        // The status label speaks its text while it has one.
+        if (spoken.id == ctl::kStatus)
+            w->setAccessibleDescription(Q(spoken.name));
+        else
+            w->setAccessibleName(Q(spoken.name));
+    }
+    // The weekday headings and the day cells: one widget paints them all.
+    // Made after the rows, so that the window's first focus stays on row 1.
+    m_month.m_cells = new CalendarGrid(m_colors, this);
+    m_month.m_cells->setObjectName(QStringLiteral("calendar"));
+    m_month.m_cells->hide();
+    connect(m_month.m_cells, &CalendarGrid::DayChosen, this, &CTaskDlg::OnDayCell);
+    connect(m_month.m_cells, &CalendarGrid::MonthStepWanted, this, &CTaskDlg::OnCalendarMonthStep);
     // Other commands move the focus here so that no row edit keeps it.
     m_controls[ctl::kTitle]->setFocusPolicy(Qt::ClickFocus);
 }
@@ -187,15 +214,10 @@ void CTaskDlg::BindControls()
 {
     for (int r = 0; r < ctl::kRows; ++r) {
         const auto i = static_cast<size_t>(r);
-        m_rows.m_rowLabel[i] = static_cast<QLabel*>(m_controls.at(ctl::kRowLabel[i]));
         m_rows.m_rowCheck[i] = static_cast<QCheckBox*>(m_controls.at(ctl::kRowCheck[i]));
         m_rows.m_rowText[i] = static_cast<QLineEdit*>(m_controls.at(ctl::kRowText[i]));
         m_rows.m_rowRemark[i] = static_cast<QLineEdit*>(m_controls.at(ctl::kRowRemark[i]));
     }
-    for (int i = 0; i < ctl::kCells; ++i)
-        m_month.m_cells[static_cast<size_t>(i)] = static_cast<QLabel*>(m_controls.at(ctl::kCell[static_cast<size_t>(i)]));
-    for (int c = 0; c < 7; ++c)
-        m_month.m_headings[static_cast<size_t>(c)] = static_cast<QLabel*>(m_controls.at(ctl::kFirstWeekday + c));
     m_month.m_caption = static_cast<QLabel*>(m_controls.at(ctl::kMonthCaption));
     m_month.m_prevMonth = static_cast<QPushButton*>(m_controls.at(ctl::kPrevMonth));
     m_month.m_nextMonth = static_cast<QPushButton*>(m_controls.at(ctl::kNextMonth));
@@ -218,7 +240,7 @@ void CTaskDlg::PlaceControl(int id, int x, int y, int width, int height)
 void CTaskDlg::LayoutControls()
 {
     for (const ControlDef& c : kControls) PlaceControl(c.id, c.x, c.y, c.w, c.h);
-    for (int r = 0; r < ctl::kRows; ++r) PlaceControl(ctl::kRowLabel[static_cast<size_t>(r)], 12, 34 + 18 * r, 18, 13);
+    m_rows.m_rowLabel->show();
     for (int r = 0; r < ctl::kRows; ++r) PlaceControl(ctl::kRowCheck[static_cast<size_t>(r)], 32, 31 + 18 * r, 17, 17);
     // The fonts come from the task edit's own font before any is given to it,
     // so all four derive from the window font.
@@ -229,9 +251,8 @@ void CTaskDlg::LayoutControls()
     }
     for (int r = 0; r < ctl::kRows; ++r) PlaceControl(ctl::kRowRemark[static_cast<size_t>(r)], 354, 33 + 18 * r, 88, 14);
     for (const ControlDef& c : kMonthControls) PlaceControl(c.id, c.x, c.y, c.w, c.h);
-    for (int c = 0; c < 7; ++c) PlaceControl(ctl::kFirstWeekday + c, 484 + 20 * c, 39, 18, 15);
-    for (int i = 0; i < ctl::kCells; ++i)
-        PlaceControl(ctl::kCell[static_cast<size_t>(i)], 484 + 20 * (i % 7), 55 + 16 * (i / 7), 18, 14);
+    m_month.m_cells->SetFonts(m_fontNormal, m_fontSelectedDay);
+    m_month.m_cells->show();
     m_rows.SetFonts({&m_fontOpenTask, &m_fontDoneTask});
 }
 

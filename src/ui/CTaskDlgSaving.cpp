@@ -13,6 +13,7 @@
 #include "platform/qt/Prompts.h"
 #include "storage/TaskFile.h"
 #include "ui/CTaskDlg.h"
+#include "ui/CalendarGrid.h"
 #include "ui/ControlIds.h"
 #include "ui/FileBoxes.h"
 
@@ -90,12 +91,13 @@ void CTaskDlg::SaveAsYouGo()
 void CTaskDlg::MarkDayFileOf(std::string_view path)
 {
     for (int cell = 0; cell < MonthPane::kCells; ++cell) {
-        const QString text = m_month.m_cells[static_cast<size_t>(cell)]->text();
+        const QString text = m_month.m_cells->CellText(cell);
         if (text.isEmpty()) continue;
         if (MakeDayFileName({m_calYear, m_calMonth, text.toInt()}) != path) continue;
         const std::uint8_t mark = FileExists(m_root, path) ? 1 : 0;
         if (m_month.m_cellHasDayFile[static_cast<size_t>(cell)] != mark) {
             m_month.m_cellHasDayFile[static_cast<size_t>(cell)] = mark;
+            m_month.m_cells->SetCellHasDayFile(cell, mark == 1);
             update();
         }
         return;
@@ -113,6 +115,7 @@ void CTaskDlg::OnDayWatch()
         // day's list or the undated side stays where the user put it.
         m_daySwitchWaiting = m_radioSideA->isChecked() && m_displayedDate == m_knownToday;
         m_knownToday = today;
+        ShowTodayFrame();
         // The heading says "today" by comparing with the clock: from now on it
         // names the shown day, or says today for a list that has become it.
         const bool sideB = !m_radioSideA->isChecked();

@@ -14,6 +14,8 @@ namespace {
 
 const QString kPlaceKey = QStringLiteral("window/place");
 const QString kScaleKey = QStringLiteral("window/scalePercent");
+const QString kColorsKey = QStringLiteral("window/colors");
+const QString kClearColors = QStringLiteral("clear");
 
 // A folder's path may hold any character, "/" included, which QSettings reads
 // as a group: the key is a digest of it.
@@ -50,6 +52,18 @@ int DesktopSettings::ScalePercent() const
     const QSettings file(m_file, QSettings::IniFormat);
     const int percent = file.value(kScaleKey, 100).toInt();
     return std::find(std::begin(kScalePercents), std::end(kScalePercents), percent) != std::end(kScalePercents) ? percent : 100;
+}
+
+ColorScheme DesktopSettings::Colors() const
+{
+    const QSettings file(m_file, QSettings::IniFormat);
+    return file.value(kColorsKey).toString() == kClearColors ? ColorScheme::Clear : ColorScheme::Standard;
+}
+
+void DesktopSettings::SetColors(ColorScheme scheme)
+{
+    QSettings file(m_file, QSettings::IniFormat);
+    file.setValue(kColorsKey, scheme == ColorScheme::Clear ? kClearColors : QStringLiteral("standard"));
 }
 
 void DesktopSettings::SetScalePercent(int percent)

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "ui/WindowColors.h"
+
 namespace mirelan {
 
 // What the desktop remembers for this user apart from the data folder: where
@@ -28,6 +30,11 @@ public:
     // 100, 150 or 200; anything else in the file reads as 100.
     int ScalePercent() const;
     void SetScalePercent(int percent);
+
+    // The window's colours: the program's own, or "見やすい配色". Anything
+    // but the latter's key in the file reads as the program's own.
+    ColorScheme Colors() const;
+    void SetColors(ColorScheme scheme);
 
     // How many old days with open tasks the start-up last spoke of, per data folder.
     int KeptOpenTold(const QString& dataFolder) const;

@@ -33,20 +33,22 @@ void DrawHLine(QPainter& painter, int x1, int x2, int y, int penWidth, ColorRef 
     painter.fillRect(x1, PenStart(y, penWidth), x2 - x1, penWidth, ToQColor(pen));
 }
 
-void PaintMainWindow(QPainter& painter, const std::array<std::uint8_t, 42>& cellHasDayFile)
+void PaintMainWindow(QPainter& painter, const std::array<std::uint8_t, 42>& cellHasDayFile,
+                     const WindowColors& colors)
 {
+    const ColorRef fill = colors.Shown(kBlue);
     // The bar between "↑" and "↓".
-    DrawBox(painter, 448, 55, 465, 184, 1, kBlack, kBlue);
+    DrawBox(painter, 448, 55, 465, 184, 1, kBlack, fill);
 
     // Green boxes: the side choice, the move commands, and the three headings.
-    DrawBox(painter, 475, 171, 628, 194, 3, kGreen, kBlue);
-    DrawBox(painter, 475, 192, 628, 214, 3, kGreen, kBlue);
-    DrawBox(painter, 33, 12, 48, 29, 3, kGreen, kBlue);
-    DrawBox(painter, 50, 12, 350, 30, 3, kGreen, kBlue);
-    DrawBox(painter, 352, 12, 444, 30, 3, kGreen, kBlue);
+    DrawBox(painter, 475, 171, 628, 194, 3, kGreen, fill);
+    DrawBox(painter, 475, 192, 628, 214, 3, kGreen, fill);
+    DrawBox(painter, 33, 12, 48, 29, 3, kGreen, fill);
+    DrawBox(painter, 50, 12, 350, 30, 3, kGreen, fill);
+    DrawBox(painter, 352, 12, 444, 30, 3, kGreen, fill);
 
     // Row frames; neighbours share their common edge.
-    for (int r = 0; r < 10; ++r) DrawBox(painter, 8, 30 + 18 * r, 445, 49 + 18 * r, 2, kBlack, kBlue);
+    for (int r = 0; r < 10; ++r) DrawBox(painter, 8, 30 + 18 * r, 445, 49 + 18 * r, 2, kBlack, fill);
 
     // Under each calendar cell: a thin black line when its day has a day file,
     // else a thick line of the background colour that also wipes out an old

@@ -21,6 +21,8 @@ void DrawHLine(QPainter& painter, int x1, int x2, int y, int penWidth, ColorRef 
 // What the main window draws under its controls: the bar between the page
 // buttons, the green boxes, the ten row frames and the underlines of the
 // calendar cells (black where the day has a day file).
-void PaintMainWindow(QPainter& painter, const std::array<std::uint8_t, 42>& cellHasDayFile);
+// Drawn in the colours of the scheme in use.
+void PaintMainWindow(QPainter& painter, const std::array<std::uint8_t, 42>& cellHasDayFile,
+                     const WindowColors& colors);
 
 }  // namespace mirelan

@@ -10,17 +10,20 @@ class QPushButton;
 
 namespace mirelan {
 
+class CalendarGrid;
+
 // The month calendar at the right of the window: caption, the two month
-// buttons, seven weekday headings and 42 day cells in six weeks.
+// buttons, and the grid that paints seven weekday headings and 42 day cells
+// in six weeks.
 struct MonthPane {
     static constexpr int kCells = 42;
 
     QLabel* m_caption = nullptr;
     QPushButton* m_prevMonth = nullptr;
     QPushButton* m_nextMonth = nullptr;
-    std::array<QLabel*, 7> m_headings {};
-    std::array<QLabel*, kCells> m_cells {};
-    QLabel* m_selectedCell = nullptr;
+    CalendarGrid* m_cells = nullptr;
+    // The cell that the next day click gives back the normal font.
+    int m_selectedCell = -1;
 
     // Text colour of each cell and whether its day has a day file; the
     // window's painting draws the underline from the latter.

@@ -3,14 +3,21 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QWidget>
 
 #include "tasks/TaskList.h"
+#include "ui/RowNumbers.h"
 
 namespace mirelan {
 
 namespace {
 
 QString ToQ(const std::u16string& s) { return QString::fromStdU16String(s); }
+
+void Name(QWidget* w, const QString& name)
+{
+    if (w->accessibleName() != name) w->setAccessibleName(name);
+}
 
 std::u16string Cut(const QLineEdit* edit, int maxChars)
 {
@@ -23,7 +30,11 @@ void TaskRows::RenderRow(int r, int n, const TaskList& list)
 {
     const auto i = static_cast<size_t>(r);
     const TaskEntry& slot = list.Slot(n - 1);
-    m_rowLabel[i]->setText(QString::number(n));
+    m_rowLabel->SetText(r, QString::number(n));
+    // A screen reader hears the row by the number shown at its left.
+    Name(m_rowCheck[i], QStringLiteral("%1行目 完了").arg(n));
+    Name(m_rowText[i], QStringLiteral("%1行目 タスク").arg(n));
+    Name(m_rowRemark[i], QStringLiteral("%1行目 備考").arg(n));
     m_rowCheck[i]->setChecked(slot.status == std::u16string(1, kDoneMark));
     ApplyTaskFont(r);
     m_rowText[i]->setText(ToQ(slot.text));
@@ -47,7 +58,7 @@ void TaskRows::UpdateMarkers(int firstSlot, const TaskList& list)
 
 int TaskRows::RowSlotNumber(int r) const
 {
-    const QString label = m_rowLabel[static_cast<size_t>(r)]->text().left(9);
+    const QString label = m_rowLabel->Text(r).left(9);
     int n = 0;
     for (QChar c : label) {
         if (c < u'0' || c > u'9') break;

@@ -12,12 +12,13 @@ class QLineEdit;
 
 namespace mirelan {
 
+class RowNumbers;
 class TaskList;
 
 // The ten task rows: each a slot-number label, a done box, a task edit and a
-// remark edit. The rows are a view of ten consecutive slots; the label holds
-// the 1-based number of the slot its row shows, and that label is the only
-// record of the page.
+// remark edit. The rows are a view of ten consecutive slots; the number
+// painted at the left holds the 1-based number of the slot its row shows, and
+// that number is the only record of the page.
 class TaskRows {
 public:
     static constexpr int kRows = 10;
@@ -29,7 +30,7 @@ public:
 
     explicit TaskRows(WindowColors& colors) : m_colors(colors) {}
 
-    std::array<QLabel*, kRows> m_rowLabel {};
+    RowNumbers* m_rowLabel = nullptr;
     std::array<QCheckBox*, kRows> m_rowCheck {};
     std::array<QLineEdit*, kRows> m_rowText {};
     std::array<QLineEdit*, kRows> m_rowRemark {};

@@ -2,13 +2,24 @@
 
 namespace mirelan {
 
-namespace {
+QColor ToQColor(ColorRef c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
-QPalette Make(ColorRef background, ColorRef text)
+ColorRef WindowColors::Shown(ColorRef standard) const
+{
+    if (m_scheme == ColorScheme::Standard) return standard;
+    switch (standard) {
+    case kBlue: return 0x00800000;  // navy: white on it reaches 16:1
+    case kRed: return 0x005050FF;   // a red light enough for navy (5:1), still plainly red
+    case kGrey: return 0x00606060;  // a button that cannot be pressed, on white
+    default: return standard;
+    }
+}
+
+QPalette WindowColors::Make(ColorRef background, ColorRef text) const
 {
     QPalette p;
-    const QColor bg = ToQColor(background);
-    const QColor fg = ToQColor(text);
+    const QColor bg = ShownQ(background);
+    const QColor fg = ShownQ(text);
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         p.setColor(group, QPalette::Window, bg);
         p.setColor(group, QPalette::WindowText, fg);
@@ -18,16 +29,13 @@ QPalette Make(ColorRef background, ColorRef text)
         p.setColor(group, QPalette::ButtonText, fg);
     }
     // A button that cannot be pressed ("明日へ" on Side B) must look it.
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(128, 128, 128));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, ShownQ(kGrey));
     return p;
 }
 
-}  // namespace
-
-QColor ToQColor(ColorRef c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
-WindowColors::WindowColors()
-    : m_window(Make(kPaleBlue, kBlack)),
+WindowColors::WindowColors(ColorScheme scheme)
+    : m_scheme(scheme),
+      m_window(Make(kPaleBlue, kBlack)),
       m_static(Make(kBlue, kWhite)),
       m_button(Make(kWhite, kBlack)),
       m_sunday(Make(kBlue, kRed))
@@ -46,6 +54,5 @@ const QPalette& WindowColors::Edit(ColorRef background)
     if (it == m_edits.end()) it = m_edits.emplace(background, Make(background, kBlack)).first;
     return it->second;
 }
-
 
 }  // namespace mirelan

@@ -24,11 +24,9 @@ constexpr char kHolidayFile[] = "TODO/holiday.txt";
 
 class CalendarTest : public TaskDlgTest {
 protected:
-    QLabel* Cell(int i) const { return qobject_cast<QLabel*>(Widget(ctl::kCell[static_cast<size_t>(i)])); }
     QString Caption() const { return qobject_cast<QLabel*>(Widget(ctl::kMonthCaption))->text(); }
     QString HolidayButton() const { return Button(ctl::kHoliday)->text(); }
     void Click(int id) { QTest::mouseClick(Button(id), Qt::LeftButton); }
-    void ClickCell(int i) { QTest::mouseClick(Cell(i), Qt::LeftButton); }
     bool Selected(int i) const { return Cell(i)->font() == dlg->FontSelectedDay(); }
     // Non-empty cells in the selected-day font.
     std::vector<int> SelectedCells() const

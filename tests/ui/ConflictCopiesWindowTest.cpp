@@ -61,7 +61,7 @@ TEST_F(TaskDlgTest, StartUpShowsTodayWithItsCopyMergedAndTellsEachLeftoverOnce)
     EXPECT_EQ(BoxesSaying(prompts, "theme (conflict).txt"), 1);
 
     // Tomorrow's list, shown: the copy is found again, and not told again.
-    QTest::mouseClick(Widget(ctl::kCell[15]), Qt::LeftButton);
+    ClickCell(15);
     QTest::mouseClick(Button(ctl::kToday), Qt::LeftButton);
     EXPECT_EQ(prompts.asked.size(), 2u);
 }

@@ -27,7 +27,6 @@ std::string Record(const std::string& field, const std::u16string& record) { ret
 class DayByDayTest : public TaskDlgTest {
 protected:
     void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
-    QLabel* Cell(int i) const { return qobject_cast<QLabel*>(Widget(ctl::kCell[static_cast<size_t>(i)])); }
     int CellOfDay(int day) const
     {
         for (int i = 0; i < 42; ++i)
@@ -265,7 +264,7 @@ TEST_F(DayByDayTest, AtMidnightAnotherDaysListStaysAndItsHeadingFollowsTheDate)
 {
     tmp.Write(kFile14, Record("20261214", u"未tomorrow's\t"));
     StartWith({u"未task"});
-    Click(Cell(CellOfDay(14)));
+    ClickCell(CellOfDay(14));
     EXPECT_EQ(Title(), "12月14日のタスク");
     clock.today = {2026, 12, 14};
     DayWatchTick();
@@ -280,7 +279,7 @@ TEST_F(DayByDayTest, TheHolidayButtonNamesTheFlagOfTheDayItToggles)
 {
     clock.today = {2026, 12, 14};  // a Monday
     Start();
-    Click(Cell(CellOfDay(13)));  // a Sunday
+    ClickCell(CellOfDay(13));  // a Sunday
     EXPECT_EQ(Button(ctl::kHoliday)->text(), "平日に設定");
     Click(Button(ctl::kToday));
     EXPECT_EQ(Button(ctl::kHoliday)->text(), "休日に設定");
@@ -299,7 +298,7 @@ TEST_F(DayByDayTest, DayFileMarksFollowEveryMoveSaveAndDelete)
     Click(Button(ctl::kCarryForward));
     EXPECT_TRUE(Marked(14)) << "carry forward";
 
-    Click(Cell(CellOfDay(20)));
+    ClickCell(CellOfDay(20));
     Click(Text(0));
     Type(Text(0), QStringLiteral("new"));
     Key(Qt::Key_Return);
@@ -308,7 +307,7 @@ TEST_F(DayByDayTest, DayFileMarksFollowEveryMoveSaveAndDelete)
     Key(Qt::Key_Escape);
     EXPECT_FALSE(Marked(20)) << "the only task deleted";
 
-    Click(Cell(CellOfDay(13)));
+    ClickCell(CellOfDay(13));
     Click(Text(0));
     Click(Button(ctl::kMoveOtherSide));
     EXPECT_FALSE(Marked(13)) << "the last task sent to Side B";
@@ -326,7 +325,7 @@ TEST_F(DayByDayTest, TheCongratulationNamesTheDayWhenItIsNotToday)
         return int(QDialog::Accepted);
     };
     Click(Check(0));
-    Click(Cell(CellOfDay(18)));
+    ClickCell(CellOfDay(18));
     Click(Check(0));
     EXPECT_EQ(said, (std::vector<QString> {QStringLiteral("おめでとう！\n今日のタスクは全部できました。"),
                                            QStringLiteral("おめでとう！\n12月18日のタスクは全部できました。")}));

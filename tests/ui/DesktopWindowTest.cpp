@@ -16,6 +16,7 @@
 #include <set>
 
 #include "app/SessionEnd.h"
+#include "ui/CalendarGrid.h"
 #include "ui/TaskDlgFixture.h"
 
 using namespace mirelan;
@@ -87,7 +88,9 @@ TEST_F(TaskDlgTest, DraggingTheBareBackgroundMovesTheWindowAndNothingElseDoes)
         {"drag on the left margin", dlg.get(), {3, 100}, far, 1},
         {"drag on the top strip", dlg.get(), {300, 4}, -far, 1},
         {"press without travel", dlg.get(), {3, 100}, 1, 0},
-        {"drag from a calendar day", Widget(ctl::kCell[10]), {5, 5}, far, 0},
+        {"drag from a calendar day", dlg->Month().m_cells, CalendarGrid::CellRect(10).topLeft() + QPoint(5, 5), far, 0},
+        {"drag from between two calendar days", dlg.get(), {502, 60}, far, 1},
+        {"drag from between two row numbers", dlg.get(), {20, 48}, far, 1},
         {"drag from a heading", Widget(ctl::kHeadingRemark), {5, 5}, far, 0},
         {"drag across a task edit", Text(1), {5, 5}, far, 0},
     };

@@ -3,6 +3,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "ui/CalendarGrid.h"
+#include "ui/RowNumbers.h"
 #include "ui/TaskDlgFixture.h"
 
 using namespace mirelan;
@@ -29,17 +31,12 @@ TEST_F(TaskDlgTest, EveryControlIsShownAtItsPlace)
         {1053, 484, 196, 29, 16}, {1048, 524, 195, 49, 17}, {1049, 576, 194, 50, 17}, {1121, 452, 29, 7, 4},
         {1122, 452, 205, 7, 4},
         // Row 9 and a middle row.
-        {1045, 12, 196, 18, 13}, {1050, 32, 193, 17, 17}, {1082, 50, 195, 301, 14}, {1107, 354, 195, 88, 14},
-        {1029, 12, 106, 18, 13}, {1005, 32, 103, 17, 17}, {1013, 50, 105, 301, 14}, {1021, 354, 105, 88, 14},
-        // Headings and the corner cells of the calendar.
-        {1054, 484, 39, 18, 15}, {1060, 604, 39, 18, 15}, {1061, 484, 55, 18, 14}, {1067, 604, 55, 18, 14},
-        {1099, 484, 135, 18, 14}, {1105, 604, 135, 18, 14}, {1083, 484, 103, 18, 14}, {1090, 604, 103, 18, 14},
+        {1050, 32, 193, 17, 17}, {1082, 50, 195, 301, 14}, {1107, 354, 195, 88, 14},
+        {1005, 32, 103, 17, 17}, {1013, 50, 105, 301, 14}, {1021, 354, 105, 88, 14},
     };
     for (int r = 0; r < 10; ++r) {
-        places.push_back({ctl::kRowLabel[static_cast<size_t>(r)], 12, 34 + 18 * r, 18, 13});
         places.push_back({ctl::kRowText[static_cast<size_t>(r)], 50, 33 + 18 * r, 301, 14});
     }
-    for (int i = 0; i < 42; ++i) places.push_back({ctl::kCell[static_cast<size_t>(i)], 484 + 20 * (i % 7), 55 + 16 * (i / 7), 18, 14});
     for (const Place& p : places) {
         SCOPED_TRACE(p.id);
         QWidget* w = Widget(p.id);
@@ -48,6 +45,27 @@ TEST_F(TaskDlgTest, EveryControlIsShownAtItsPlace)
         if (p.id != ctl::kMoreAbove && p.id != ctl::kMoreBelow) {
             EXPECT_TRUE(w->isVisible());
         }
+    }
+    // The painted parts: row numbers, weekday headings and day cells where
+    // their labels stood, each the only thing a click there reaches.
+    QWidget* numbers = dlg->Rows().m_rowLabel;
+    QWidget* grid = dlg->Month().m_cells;
+    EXPECT_TRUE(numbers->isVisible() && grid->isVisible());
+    struct Painted {
+        QWidget* owner;
+        QRect own;
+        QRect expected;
+    };
+    std::vector<Painted> painted;
+    for (int r = 0; r < 10; ++r) painted.push_back({numbers, RowNumbers::NumberRect(r), {12, 34 + 18 * r, 18, 13}});
+    for (int c = 0; c < 7; ++c) painted.push_back({grid, CalendarGrid::HeadingRect(c), {484 + 20 * c, 39, 18, 15}});
+    for (int i = 0; i < 42; ++i)
+        painted.push_back({grid, CalendarGrid::CellRect(i), {484 + 20 * (i % 7), 55 + 16 * (i / 7), 18, 14}});
+    for (const Painted& p : painted) {
+        SCOPED_TRACE(testing::Message() << p.expected.x() << "," << p.expected.y());
+        EXPECT_EQ(p.own.translated(p.owner->pos()), p.expected);
+        for (QPoint corner : {p.expected.topLeft(), p.expected.bottomRight()}) EXPECT_EQ(dlg->childAt(corner), p.owner);
+        EXPECT_NE(dlg->childAt(p.expected.bottomRight() + QPoint(1, 1)), p.owner) << "the gap is the window's";
     }
     EXPECT_EQ(dlg->pos(), QPoint(0, 0));
     EXPECT_GE(dlg->width(), 637);

@@ -5,6 +5,8 @@
 #include <QTest>
 
 #include "platform/CodePage.h"
+#include "ui/CalendarGrid.h"
+#include "ui/RowNumbers.h"
 
 namespace mirelan::test {
 
@@ -39,7 +41,23 @@ QWidget* TaskDlgTest::Widget(int id) const
     return w;
 }
 
-QLabel* TaskDlgTest::Label(int r) const { return qobject_cast<QLabel*>(Widget(ctl::kRowLabel[static_cast<size_t>(r)])); }
+QString CellView::text() const { return grid->CellText(cell); }
+QFont CellView::font() const { return grid->CellFont(cell); }
+QPalette CellView::palette() const
+{
+    QPalette p;
+    p.setColor(QPalette::WindowText, ToQColor(grid->CellColor(cell)));
+    return p;
+}
+QString RowNumberView::text() const { return numbers->Text(row); }
+
+RowNumberView TaskDlgTest::Label(int r) const { return {dlg->Rows().m_rowLabel, r}; }
+CellView TaskDlgTest::Cell(int i) const { return {dlg->Month().m_cells, i}; }
+
+void TaskDlgTest::ClickCell(int i)
+{
+    QTest::mouseClick(dlg->Month().m_cells, Qt::LeftButton, Qt::NoModifier, CalendarGrid::CellRect(i).center());
+}
 QCheckBox* TaskDlgTest::Check(int r) const { return qobject_cast<QCheckBox*>(Widget(ctl::kRowCheck[static_cast<size_t>(r)])); }
 QLineEdit* TaskDlgTest::Text(int r) const { return qobject_cast<QLineEdit*>(Widget(ctl::kRowText[static_cast<size_t>(r)])); }
 QLineEdit* TaskDlgTest::Remark(int r) const { return qobject_cast<QLineEdit*>(Widget(ctl::kRowRemark[static_cast<size_t>(r)])); }

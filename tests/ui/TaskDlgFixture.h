@@ -17,7 +17,29 @@
 #include "ui/CTaskDlg.h"
 #include "ui/ControlIds.h"
 
+namespace mirelan {
+class CalendarGrid;
+class RowNumbers;
+}
+
 namespace mirelan::test {
+
+// A painted day cell or row number, read the way its label was read.
+struct CellView {
+    const CalendarGrid* grid;
+    int cell;
+    QString text() const;
+    QFont font() const;
+    // The text colour the cell is painted in, as a label's palette held it.
+    QPalette palette() const;
+    const CellView* operator->() const { return this; }
+};
+struct RowNumberView {
+    const RowNumbers* numbers;
+    int row;
+    QString text() const;
+    const RowNumberView* operator->() const { return this; }
+};
 
 // The real main window over a temporary root, today 13 December 2026.
 class TaskDlgTest : public ::testing::Test {
@@ -36,7 +58,10 @@ protected:
     void StartWith(const std::vector<std::u16string>& records);
     void Start();
 
-    QLabel* Label(int r) const;
+    RowNumberView Label(int r) const;
+    CellView Cell(int i) const;
+    // A click on calendar cell i where it is painted.
+    void ClickCell(int i);
     QCheckBox* Check(int r) const;
     QLineEdit* Text(int r) const;
     QLineEdit* Remark(int r) const;

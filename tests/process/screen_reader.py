@@ -1,0 +1,95 @@
+#!/usr/bin/python3
+"""Starts the window and reads it the way a screen reader does, through AT-SPI.
+
+Run inside an X display and a D-Bus session of its own:
+    screen_reader.py MIRELAN DATA_ROOT
+Prints every role and name it found, and exits 0 when each expected one is
+there with its state, 1 otherwise.
+"""
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+# (role, name, state that must be set or None)
+EXPECTED = [
+    ("push button", "前のページ", None),
+    ("push button", "次の月", None),
+    ("text", "1行目 タスク", None),
+    ("text", "1行目 備考", None),
+    ("check box", "2行目 完了", pyatspi.STATE_CHECKED),
+    ("check box", "1行目 完了", None),
+    ("radio button", "Ａ面", pyatspi.STATE_CHECKED),
+    ("table", "カレンダー 2026年12月", None),
+    ("table column header", "月曜日", None),
+    ("table cell", "2026年12月14日 月曜日 今日 予定あり", pyatspi.STATE_SELECTED),
+    ("table cell", "2026年12月13日 日曜日 休日", None),
+]
+
+
+def walk(node, found, depth=0):
+    if node is None or depth > 12:
+        return
+    try:
+        found.append((node.getRoleName(), node.name or "", node.getState()))
+        for i in range(node.childCount):
+            walk(node.getChildAtIndex(i), found, depth + 1)
+    except Exception:  # a node that went away while it was read
+        pass
+
+
+def window_tree():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.name == "mirelan":
+            found = []
+            walk(app, found)
+            return found
+    return []
+
+
+def missing(found):
+    left = []
+    for role, name, state in EXPECTED:
+        hits = [s for r, n, s in found if r == role and n == name]
+        if not hits or (state is not None and not any(s.contains(state) for s in hits)):
+            left.append((role, name))
+    return left
+
+
+def main():
+    program, root = sys.argv[1], sys.argv[2]
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
+               MIRELAN_TODAY="2026-12-14")
+    window = subprocess.Popen([program, "--root", root], env=env)
+    found, left = [], EXPECTED
+    try:
+        deadline = time.monotonic() + 90
+        while time.monotonic() < deadline:
+            # xvfb-run hands over the display before the server takes
+            # clients on a busy machine: a window that could not open it is
+            # started again.
+            if window.poll() is not None:
+                time.sleep(1)
+                window = subprocess.Popen([program, "--root", root], env=env)
+                continue
+            found = window_tree()
+            left = missing(found)
+            if not left:
+                break
+            time.sleep(0.5)
+    finally:
+        window.terminate()
+        window.wait(30)
+    for role, name, _ in found:
+        print(f"{role}\t{name}")
+    for role, name in left:
+        print(f"MISSING {role}\t{name}", file=sys.stderr)
+    return 0 if found and not left else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
