@@ -124,6 +124,7 @@ Options ParseCommand(const std::string& root, const std::string& name, const QSt
     if (known("from")) request.from = value("from");
     if (known("to")) request.to = value("to");
     if (known("ics")) request.ics = value("ics");
+    request.open = known("open") && flag("open");
     return options;
 }
 

@@ -19,6 +19,7 @@ struct CommandRequest {
     std::optional<std::string> from;    // --from
     std::optional<std::string> to;      // --to
     std::optional<std::string> ics;     // --ics FILE or -
+    bool open = false;                  // --open
 };
 
 }  // namespace mirelan::cli

@@ -11,6 +11,7 @@
 #include "cli/HolidaysCommand.h"
 #include "cli/ListCommand.h"
 #include "cli/MoveCommands.h"
+#include "cli/SearchCommand.h"
 #include "platform/DataRoot.h"
 #include "cli/TerminalLanguage.h"
 
@@ -26,6 +27,7 @@ const std::map<std::string, Runner>& Runners()
         {"list", RunList},     {"add", RunAdd},       {"done", RunDone},
         {"undone", RunUndone}, {"remove", RunRemove}, {"export", RunExport},
         {"carry", RunCarry},   {"move", RunMove},     {"holidays", RunHolidays},
+        {"search", RunSearch},
     };
     return runners;
 }
