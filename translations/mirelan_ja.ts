@@ -229,6 +229,37 @@ $MIRELAN_ROOT で指定したフォルダーが存在しなければ拒否し（
 コマンド（画面は不要です。詳しくは mirelan help COMMAND）:
 </translation>
     </message>
+    <message>
+        <source>find tasks by their text or remark</source>
+        <translation>タスクを文言や備考で探す</translation>
+    </message>
+    <message>
+        <source>Prints every task of every day and of Side B whose text or remark holds all
+the words of TEXT: Side B first, then the days, newest first, each task with
+the number `list` gives it. Letter case, full-width and half-width forms and
+hiragana and katakana do not count (ＡＢＣ finds abc, ｶﾀｶﾅ and かたかな find
+カタカナ). --from and --to keep to those days and leave Side B out. --format tsv
+prints date (side-b for Side B), number, open|done, text and remark separated
+by TABs. A list that cannot be read is named and the others are searched
+(status 1).
+</source>
+        <translation>すべての日とＢ面のタスクのうち、文言か備考に TEXT の言葉をすべて含むものを
+表示します。Ｂ面が先、続いて日付の新しい順で、各タスクには `list` と同じ番号が
+付きます。大文字と小文字、全角と半角、ひらがなとカタカナは区別しません
+（ＡＢＣ で abc が、ｶﾀｶﾅ や かたかな で カタカナ が見つかります）。--from と --to は
+その期間の日に限り、Ｂ面は含めません。--format tsv は日付（Ｂ面は side-b）、番号、
+open|done、文言、備考をタブ区切りで表示します。読めないリストがあれば名前を示し、
+ほかのリストを検索します（終了コード 1）。
+</translation>
+    </message>
+    <message>
+        <source>only open tasks</source>
+        <translation>未完了のタスクだけ</translation>
+    </message>
+    <message>
+        <source>only done tasks</source>
+        <translation>完了したタスクだけ</translation>
+    </message>
 </context>
 <context>
     <name>Terminal</name>
@@ -463,6 +494,18 @@ $MIRELAN_ROOT で指定したフォルダーが存在しなければ拒否し（
     <message>
         <source>--screenshot is for the window, not for %1</source>
         <translation>--screenshot はウィンドウ用のため、%1 には使えません。</translation>
+    </message>
+    <message>
+        <source>give --open or --done, not both</source>
+        <translation>--open と --done はどちらか一方だけを指定してください。</translation>
+    </message>
+    <message>
+        <source>search needs a text to look for</source>
+        <translation>探す言葉を指定してください。</translation>
+    </message>
+    <message>
+        <source>%1; the rest was searched</source>
+        <translation>%1（ほかのリストは検索しました）</translation>
     </message>
 </context>
 </TS>
