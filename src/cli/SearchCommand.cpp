@@ -46,6 +46,7 @@ CommandResult RunSearch(const CommandRequest& request, const Environment& env)
     if (matcher.Empty()) return CommandResult::Usage(Tr("Terminal", "search needs a text to look for"));
 
     BookScope scope;
+    scope.status = request.open ? BookScope::Status::Open : request.done ? BookScope::Status::Done : BookScope::Status::Any;
     const Date today = env.clock.Today();
     for (auto [text, into] : {std::pair {&request.from, &scope.from}, std::pair {&request.to, &scope.to}}) {
         if (!*text) continue;
@@ -53,7 +54,6 @@ CommandResult RunSearch(const CommandRequest& request, const Environment& env)
         if (!*into) return CommandResult::Usage(Fill(Tr("Terminal", "bad date: %1 (use YYYY-MM-DD, today, tomorrow or +N)"), {**text}));
     }
     if (scope.from && scope.to && DateKey(*scope.from) > DateKey(*scope.to)) return CommandResult::Usage(Tr("Terminal", "--from is after --to"));
-    const auto status = request.open ? BookScope::Status::Open : request.done ? BookScope::Status::Done : BookScope::Status::Any;
 
     bool rootMissing = false;
     if (auto stop = CheckRootForReading(env, &rootMissing)) return *stop;
@@ -65,12 +65,12 @@ CommandResult RunSearch(const CommandRequest& request, const Environment& env)
     BookIndex index;
     index.Load(files, scope, [&files](std::string_view path, RawRecordList& raw, std::string* unreadable) {
         ReadMergedRecords(files, path, raw, unreadable);
-    });
+    }, &matcher);
 
     CommandResult result;
     const BookTask* previous = nullptr;
-    for (size_t place : index.Find(matcher, status)) {
-        const BookTask& task = index.Tasks()[place];
+    // Only the matches were kept.
+    for (const BookTask& task : index.Tasks()) {
         const TaskEntry shown = Printable(task.entry);
         if (tsv) {
             result.out += TsvLine(task, shown);

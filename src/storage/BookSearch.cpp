@@ -72,16 +72,29 @@ std::vector<Date> DayFileDatesNewestFirst(const DataRoot& root)
     return dates;
 }
 
-void BookIndex::AddList(bool sideB, const Date& date, const RawRecordList& raw)
+namespace {
+
+bool HasStatus(const TaskEntry& entry, BookScope::Status status)
+{
+    return status == BookScope::Status::Any || entry.IsOpen() == (status == BookScope::Status::Open);
+}
+
+}  // namespace
+
+void BookIndex::AddList(bool sideB, const Date& date, const RawRecordList& raw, const TaskMatcher* keepOnly,
+                        BookScope::Status status)
 {
     int number = 0;
     for (TaskEntry& entry : TasksInFileOrder(raw)) {
-        m_folded.push_back(TaskMatcher::FoldForSearch(entry.text, entry.remark));
-        m_tasks.push_back(BookTask {sideB, sideB ? Date {} : date, ++number, std::move(entry)});
+        ++number;
+        std::u16string folded = TaskMatcher::FoldForSearch(entry.text, entry.remark);
+        if (keepOnly && !(HasStatus(entry, status) && keepOnly->MatchesFolded(folded))) continue;
+        m_folded.push_back(std::move(folded));
+        m_tasks.push_back(BookTask {sideB, sideB ? Date {} : date, number, std::move(entry)});
     }
 }
 
-void BookIndex::Load(TextFiles& files, const BookScope& scope, const ListReader& reader)
+void BookIndex::Load(TextFiles& files, const BookScope& scope, const ListReader& reader, const TaskMatcher* keepOnly)
 {
     m_tasks.clear();
     m_folded.clear();
@@ -95,13 +108,13 @@ void BookIndex::Load(TextFiles& files, const BookScope& scope, const ListReader&
     };
     if (!scope.from && !scope.to) {
         read(kSideBFileName);
-        AddList(true, {}, raw);
+        AddList(true, {}, raw, keepOnly, scope.status);
     }
     for (const Date& date : DayFileDatesNewestFirst(files.Root())) {
         if ((scope.from && DateKey(date) < DateKey(*scope.from)) || (scope.to && DateKey(date) > DateKey(*scope.to)))
             continue;
         read(MakeDayFileName(date));
-        AddList(false, date, raw);
+        AddList(false, date, raw, keepOnly, scope.status);
     }
 }
 
@@ -109,9 +122,7 @@ std::vector<size_t> BookIndex::Find(const TaskMatcher& matcher, BookScope::Statu
 {
     std::vector<size_t> found;
     for (size_t i = 0; i < m_tasks.size(); ++i) {
-        const bool open = m_tasks[i].entry.IsOpen();
-        if ((status == BookScope::Status::Open && !open) || (status == BookScope::Status::Done && open)) continue;
-        if (matcher.MatchesFolded(m_folded[i])) found.push_back(i);
+        if (HasStatus(m_tasks[i].entry, status) && matcher.MatchesFolded(m_folded[i])) found.push_back(i);
     }
     return found;
 }

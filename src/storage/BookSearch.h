@@ -54,7 +54,10 @@ struct BookScope {
 // order.
 class BookIndex {
 public:
-    void Load(TextFiles& files, const BookScope& scope, const ListReader& reader);
+    // With `keepOnly`, only the tasks that match it (and the scope's status)
+    // are kept: a single search over the book then holds no more than its
+    // results in memory.
+    void Load(TextFiles& files, const BookScope& scope, const ListReader& reader, const TaskMatcher* keepOnly = nullptr);
 
     const std::vector<BookTask>& Tasks() const { return m_tasks; }
     // The files that could not be read, or not whole, each described with its
@@ -65,7 +68,8 @@ public:
     std::vector<size_t> Find(const TaskMatcher& matcher, BookScope::Status status = BookScope::Status::Any) const;
 
 private:
-    void AddList(bool sideB, const Date& date, const RawRecordList& raw);
+    void AddList(bool sideB, const Date& date, const RawRecordList& raw, const TaskMatcher* keepOnly,
+                 BookScope::Status status);
 
     std::vector<BookTask> m_tasks;
     std::vector<std::u16string> m_folded;

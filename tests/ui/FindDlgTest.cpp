@@ -6,8 +6,11 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <sys/stat.h>
+
 #include "cli/Terminal.h"
 #include "platform/CodePage.h"
+#include "support/AsNobody.h"
 #include "ui/CFindDlg.h"
 #include "ui/TaskDlgFixture.h"
 
@@ -164,4 +167,22 @@ TEST_F(TaskDlgTest, FindChoosesWithTheArrowsOrADoubleClickAndAgreesWithTheTermin
         terminal.push_back(QString(f[0]).replace('-', '/') + "|" + (f[2] == "open" ? "未" : "完") + "|" + f[3] + "|" + f[4]);
     }
     EXPECT_EQ(terminal, rows);
+}
+
+TEST_F(TaskDlgTest, FindSaysADayCouldNotBeReadAndSearchesTheOthers)
+{
+    if (HandedToNobody()) return;
+    tmp.Write(kOtherDay, OtherDayFile());
+    ASSERT_EQ(::chmod(tmp.Path(kOtherDay).c_str(), 0), 0);
+    StartWith({u"未ガスの点検\t"});
+    prompts.onDialog = [&](QDialog& dialog) {
+        auto& find = dynamic_cast<CFindDlg&>(dialog);
+        Type(find.Edit(), QStringLiteral("がす"));
+        EXPECT_EQ(ShownRows(find), std::vector<QString> {"2026/12/13|未|ガスの点検|"});
+        EXPECT_EQ(find.Count()->text(), "1件（読めないファイルが1個あります）");
+        EXPECT_TRUE(find.Count()->toolTip().contains("todov20251102.txt\": Permission denied")) << find.Count()->toolTip().toStdString();
+        return int(QDialog::Rejected);
+    };
+    dlg->OnFind();
+    EXPECT_EQ(prompts.dialogs, std::vector<QString> {"CFindDlg"});
 }
