@@ -96,7 +96,7 @@ void BM_ReadBookIntoIndex(benchmark::State& state)
 }
 BENCHMARK(BM_ReadBookIntoIndex)->ArgName("full")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-const char16_t* const kQueries[] = {u"配管工", u"ｶﾞｽ", u"はいかんこう 0120", u"見つからない言葉"};
+const char16_t* const kQueries[] = {u"配管工", u"ｶﾞｽ", u"電話 ＴＥＬ", u"見つからない言葉"};
 
 void BM_SearchIndex(benchmark::State& state)
 {
