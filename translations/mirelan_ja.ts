@@ -237,8 +237,9 @@ $MIRELAN_ROOT で指定したフォルダーが存在しなければ拒否し（
         <source>Prints every task of every day and of Side B whose text or remark holds all
 the words of TEXT: Side B first, then the days, newest first, each task with
 the number `list` gives it. Letter case, full-width and half-width forms and
-hiragana and katakana do not count (ＡＢＣ finds abc, ｶﾀｶﾅ and かたかな find
-カタカナ). --from and --to keep to those days and leave Side B out. --format tsv
+hiragana and katakana do not count: full-width ABC finds abc, and half-width
+katakana and hiragana find katakana. --from and --to keep to those days and
+leave Side B out. --format tsv
 prints date (side-b for Side B), number, open|done, text and remark separated
 by TABs. A list that cannot be read is named and the others are searched
 (status 1).
@@ -246,8 +247,8 @@ by TABs. A list that cannot be read is named and the others are searched
         <translation>すべての日とＢ面のタスクのうち、文言か備考に TEXT の言葉をすべて含むものを
 表示します。Ｂ面が先、続いて日付の新しい順で、各タスクには `list` と同じ番号が
 付きます。大文字と小文字、全角と半角、ひらがなとカタカナは区別しません
-（ＡＢＣ で abc が、ｶﾀｶﾅ や かたかな で カタカナ が見つかります）。--from と --to は
-その期間の日に限り、Ｂ面は含めません。--format tsv は日付（Ｂ面は side-b）、番号、
+（ＡＢＣ で `abc` が、ｶﾀｶﾅ や かたかな で カタカナ が見つかります）。--from と --to は
+その期間の日に限り、Ｂ面は含めません。--format tsv は日付（Ｂ面は `side-b`）、番号、
 open|done、文言、備考をタブ区切りで表示します。読めないリストがあれば名前を示し、
 ほかのリストを検索します（終了コード 1）。
 </translation>

@@ -65,8 +65,9 @@ const std::vector<CommandSpec>& Specs()
          "Prints every task of every day and of Side B whose text or remark holds all\n"
          "the words of TEXT: Side B first, then the days, newest first, each task with\n"
          "the number `list` gives it. Letter case, full-width and half-width forms and\n"
-         "hiragana and katakana do not count (ＡＢＣ finds abc, ｶﾀｶﾅ and かたかな find\n"
-         "カタカナ). --from and --to keep to those days and leave Side B out. --format tsv\n"
+         "hiragana and katakana do not count: full-width ABC finds abc, and half-width\n"
+         "katakana and hiragana find katakana. --from and --to keep to those days and\n"
+         "leave Side B out. --format tsv\n"
          "prints date (side-b for Side B), number, open|done, text and remark separated\n"
          "by TABs. A list that cannot be read is named and the others are searched\n"
          "(status 1).\n"),

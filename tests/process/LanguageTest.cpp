@@ -64,6 +64,7 @@ std::optional<std::string> EnglishWord(const std::string& line)
     static const std::set<std::string> kNames {
         "mirelan", "Mirelan", "iCalendar", "MiB",  "today",  "tomorrow", "text",  "tsv",    "open",     "done",
         "help",    "list",    "add",       "undone", "remove", "carry",  "move", "export", "holidays",
+        "search",
     };
     const std::string bare = std::regex_replace(line, std::regex("`[^`]*`"), " ");
     static const std::regex kRun("[A-Za-z0-9_$~./+-]+");
@@ -181,6 +182,7 @@ TEST_F(LanguageTest, EveryMessageLineIsInTheLocalesLanguage)
         {"help add", {"help", "add"}, 0, false},
         {"help export", {"help", "export"}, 0, false},
         {"help carry", {"help", "carry"}, 0, false},
+        {"help search", {"help", "search"}, 0, false},
         {"list --help", {"list", "--help"}, 0, false},
     };
     for (const Case& c : cases) {
