@@ -359,6 +359,42 @@ change ends what can be put back.
 前に元に戻した変更はやり直せなくなります。
 </translation>
     </message>
+    <message>
+        <source>text or tsv</source>
+        <translation>text または tsv</translation>
+    </message>
+    <message>
+        <source>find tasks by their text or remark</source>
+        <translation>タスクを文言や備考で探す</translation>
+    </message>
+    <message>
+        <source>Prints every task of every day and of Side B whose text or remark holds all
+the words of TEXT: Side B first, then the days, newest first, each task with
+the number `list` gives it. Letter case, full-width and half-width forms and
+hiragana and katakana do not count: full-width ABC finds abc, and half-width
+katakana and hiragana find katakana. --from and --to keep to those days and
+leave Side B out. --format tsv
+prints date (side-b for Side B), number, open|done, text and remark separated
+by TABs. A list that cannot be read is named and the others are searched
+(status 1).
+</source>
+        <translation>すべての日とＢ面のタスクのうち、文言か備考に TEXT の言葉をすべて含むものを
+表示します。Ｂ面が先、続いて日付の新しい順で、各タスクには `list` と同じ番号が
+付きます。大文字と小文字、全角と半角、ひらがなとカタカナは区別しません
+（ＡＢＣ で `abc` が、ｶﾀｶﾅ や かたかな で カタカナ が見つかります）。--from と --to は
+その期間の日に限り、Ｂ面は含めません。--format tsv は日付（Ｂ面は `side-b`）、番号、
+open|done、文言、備考をタブ区切りで表示します。読めないリストがあれば名前を示し、
+ほかのリストを検索します（終了コード 1）。
+</translation>
+    </message>
+    <message>
+        <source>only open tasks</source>
+        <translation>未完了のタスクだけ</translation>
+    </message>
+    <message>
+        <source>only done tasks</source>
+        <translation>完了したタスクだけ</translation>
+    </message>
 </context>
 <context>
     <name>Terminal</name>
@@ -965,6 +1001,30 @@ change ends what can be put back.
     <message>
         <source>changed the holidays of %1</source>
         <translation>%1 年の休日を変更した</translation>
+    </message>
+    <message>
+        <source>bad date: %1 (use YYYY-MM-DD, today, tomorrow or +N)</source>
+        <translation>日付が正しくありません: %1（YYYY-MM-DD、today、tomorrow、+N のいずれかを指定してください）</translation>
+    </message>
+    <message>
+        <source>bad format: %1 (use text or tsv)</source>
+        <translation>表示形式が正しくありません: %1（text または tsv を指定してください）</translation>
+    </message>
+    <message>
+        <source>--format needs text or tsv</source>
+        <translation>--format には text または tsv を指定してください。</translation>
+    </message>
+    <message>
+        <source>give --open or --done, not both</source>
+        <translation>--open と --done はどちらか一方だけを指定してください。</translation>
+    </message>
+    <message>
+        <source>search needs a text to look for</source>
+        <translation>探す言葉を指定してください。</translation>
+    </message>
+    <message>
+        <source>%1; the rest was searched</source>
+        <translation>%1（ほかのリストは検索しました）</translation>
     </message>
 </context>
 </TS>

@@ -77,6 +77,23 @@ const std::vector<CommandSpec>& Specs()
          "of Side B to today (or the day --to names). A full list (30) refuses with\n"
          "status 1.\n"),
          {kSideB, {"to", "DATE", QT_TRANSLATE_NOOP("Help", "with --side-b: the day to move it to"), QT_TRANSLATE_NOOP("Terminal", "--to needs a date")}}},
+        {"search", "search TEXT... [--from DATE] [--to DATE] [--open | --done] [--format text|tsv]",
+         QT_TRANSLATE_NOOP("Help", "find tasks by their text or remark"),
+         QT_TRANSLATE_NOOP("Help",
+         "Prints every task of every day and of Side B whose text or remark holds all\n"
+         "the words of TEXT: Side B first, then the days, newest first, each task with\n"
+         "the number `list` gives it. Letter case, full-width and half-width forms and\n"
+         "hiragana and katakana do not count: full-width ABC finds abc, and half-width\n"
+         "katakana and hiragana find katakana. --from and --to keep to those days and\n"
+         "leave Side B out. --format tsv\n"
+         "prints date (side-b for Side B), number, open|done, text and remark separated\n"
+         "by TABs. A list that cannot be read is named and the others are searched\n"
+         "(status 1).\n"),
+         {{"from", "DATE", QT_TRANSLATE_NOOP("Help", "the first day"), QT_TRANSLATE_NOOP("Terminal", "--from needs a date")},
+          {"to", "DATE", QT_TRANSLATE_NOOP("Help", "the last day"), QT_TRANSLATE_NOOP("Terminal", "--to needs a date")},
+          {"open", nullptr, QT_TRANSLATE_NOOP("Help", "only open tasks"), nullptr},
+          {"done", nullptr, QT_TRANSLATE_NOOP("Help", "only done tasks"), nullptr},
+          {"format", "FORMAT", QT_TRANSLATE_NOOP("Help", "text or tsv"), QT_TRANSLATE_NOOP("Terminal", "--format needs text or tsv")}}},
         {"export", "export --ics FILE|- [--from DATE] [--to DATE] [--side-b]",
          QT_TRANSLATE_NOOP("Help", "write the tasks as an iCalendar file"),
          QT_TRANSLATE_NOOP("Help",

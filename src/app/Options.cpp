@@ -170,6 +170,7 @@ Options ParseCommand(const std::string& root, const std::string& name, const QSt
     if (known("ca")) request.ca = value("ca");
     request.forget = known("forget") && flag("forget");
     request.list = known("list") && flag("list");
+    request.open = known("open") && flag("open");
     return options;
 }
 

@@ -29,6 +29,7 @@ struct CommandRequest {
     // only operands, none of them a date ("add -- -5 kg").
     std::optional<size_t> operandsBeforeEnd;
     bool list = false;                  // undo --list
+    bool open = false;                  // --open
 };
 
 }  // namespace mirelan::cli

@@ -14,6 +14,7 @@
 #include "cli/MoveCommands.h"
 #include "cli/SyncCommand.h"
 #include "cli/UndoCommand.h"
+#include "cli/SearchCommand.h"
 #include "platform/DataRoot.h"
 #include "cli/TerminalLanguage.h"
 
@@ -32,6 +33,7 @@ const std::map<std::string, Runner>& Runners()
         {"sync", RunSyncCommand},
         {"edit", RunEdit},
         {"undo", RunUndo},     {"redo", RunRedo},
+        {"search", RunSearch},
     };
     return runners;
 }

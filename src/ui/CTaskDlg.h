@@ -16,6 +16,7 @@
 #include "calendar/Holidays.h"
 #include "platform/DataRoot.h"
 #include "platform/LockFile.h"
+#include "storage/BookSearch.h"
 #include "storage/TaskRecord.h"
 #include "storage/TextFiles.h"
 #include "tasks/TaskList.h"
@@ -100,6 +101,10 @@ public:
     void OnRedisplay();
     void OnSettings();
     void OnThemes();
+    // Ctrl+F: the find dialog, then the chosen task's day with its row
+    // current (CTaskDlgFind.cpp).
+    void OnFind();
+    void ShowFoundTask(const BookTask& task);
     // Sides and moves (CTaskDlgMoves.cpp).
     void OnShowSideA();
     void OnShowSideB();

@@ -201,6 +201,7 @@ void CTaskDlg::ConnectControls()
     // with the key the common desktops give minimising (a window manager that
     // binds it minimises the window itself before the key gets here).
     connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F9), this), &QShortcut::activated, this, &QWidget::showMinimized);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated, this, &CTaskDlg::OnFind);
     auto radio = [this](int id) { return static_cast<QRadioButton*>(m_controls.at(id)); };
     connect(radio(ctl::kSideA), &QRadioButton::clicked, this, &CTaskDlg::OnShowSideA);
     connect(radio(ctl::kSideB), &QRadioButton::clicked, this, &CTaskDlg::OnShowSideB);

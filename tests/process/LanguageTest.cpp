@@ -67,6 +67,7 @@ std::optional<std::string> EnglishWord(const std::string& line)
         "sync",    "CalDAV",
         "edit",    "json",    "yesterday", "mon",    "sun",
         "undo",    "redo",
+        "search",
     };
     const std::string bare = std::regex_replace(line, std::regex("`[^`]*`"), " ");
     static const std::regex kRun("[A-Za-z0-9_$~./+-]+");
@@ -184,6 +185,7 @@ TEST_F(LanguageTest, EveryMessageLineIsInTheLocalesLanguage)
         {"help add", {"help", "add"}, 0, false},
         {"help export", {"help", "export"}, 0, false},
         {"help carry", {"help", "carry"}, 0, false},
+        {"help search", {"help", "search"}, 0, false},
         {"list --help", {"list", "--help"}, 0, false},
     };
     for (const Case& c : cases) {

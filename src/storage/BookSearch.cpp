@@ -1,0 +1,130 @@
+#include "storage/BookSearch.h"
+
+#include <algorithm>
+
+#include "calendar/TaskDateRange.h"
+#include "platform/File.h"
+#include "storage/Retention.h"
+#include "storage/TaskFile.h"
+
+namespace mirelan {
+
+namespace {
+
+int DateKey(const Date& d) { return d.year * 10000 + d.month * 100 + d.day; }
+
+bool IsTaskRecord(const RawRecord& record)
+{
+    return !IsDailyRecord(record) && (record[8] == kOpenMark || record[8] == kDoneMark);
+}
+
+// A record line whose text is empty holds no task, whatever its mark: the
+// window shows it as an empty row and the next save drops it.
+bool HoldsTask(const RawRecord& record) { return IsTaskRecord(record) && record[9] != u'\t' && record[9] != 0; }
+
+}  // namespace
+
+std::vector<TaskEntry> TasksInFileOrder(const RawRecordList& raw)
+{
+    std::vector<TaskEntry> tasks;
+    for (int i = 0; i < raw.count; ++i) {
+        const RawRecord& record = raw.records[static_cast<size_t>(i)];
+        if (HoldsTask(record))
+            tasks.push_back(TaskEntry {GetRecordStatus(record), GetRecordText(record), GetRecordRemark(record)});
+    }
+    for (TaskEntry& entry : TaskList::TasksInBytes(raw.rest))
+        if (entry.IsTask()) tasks.push_back(std::move(entry));
+    return tasks;
+}
+
+int SlotOfTaskNumber(const RawRecordList& raw, int number)
+{
+    // The build fills the slots with the open records in file order, then the
+    // done ones; records without text take a slot too.
+    int seen = 0;
+    for (int i = 0; i < raw.count; ++i) {
+        const RawRecord& record = raw.records[static_cast<size_t>(i)];
+        if (!HoldsTask(record) || ++seen != number) continue;
+        int slot = 0;
+        for (int j = 0; j < raw.count; ++j) {
+            const RawRecord& other = raw.records[static_cast<size_t>(j)];
+            if (!IsTaskRecord(other)) continue;
+            const bool before = other[8] == kOpenMark ? (record[8] == kDoneMark || j < i) : (record[8] == kDoneMark && j < i);
+            if (before) ++slot;
+        }
+        return slot < TaskList::kSlots ? slot : -1;
+    }
+    return -1;
+}
+
+std::vector<Date> DayFileDatesNewestFirst(const DataRoot& root)
+{
+    std::vector<Date> dates;
+    for (const std::string& name : ListNames(root, kDataDirName, "todov*.txt")) {
+        const std::optional<std::string> digits = DayFileDate(name);
+        if (!digits) continue;
+        const Date date {std::stoi(digits->substr(0, 4)), std::stoi(digits->substr(4, 2)), std::stoi(digits->substr(6, 2))};
+        // "todov20261399.txt" names no day any list can show.
+        if (IsTaskDate(date)) dates.push_back(date);
+    }
+    std::sort(dates.begin(), dates.end(), [](const Date& a, const Date& b) { return DateKey(a) > DateKey(b); });
+    dates.erase(std::unique(dates.begin(), dates.end()), dates.end());
+    return dates;
+}
+
+namespace {
+
+bool HasStatus(const TaskEntry& entry, BookScope::Status status)
+{
+    return status == BookScope::Status::Any || entry.IsOpen() == (status == BookScope::Status::Open);
+}
+
+}  // namespace
+
+void BookIndex::AddList(bool sideB, const Date& date, const RawRecordList& raw, const TaskMatcher* keepOnly,
+                        BookScope::Status status)
+{
+    int number = 0;
+    for (TaskEntry& entry : TasksInFileOrder(raw)) {
+        ++number;
+        std::u16string folded = TaskMatcher::FoldForSearch(entry.text, entry.remark);
+        if (keepOnly && !(HasStatus(entry, status) && keepOnly->MatchesFolded(folded))) continue;
+        m_folded.push_back(std::move(folded));
+        m_tasks.push_back(BookTask {sideB, sideB ? Date {} : date, number, std::move(entry)});
+    }
+}
+
+void BookIndex::Load(TextFiles& files, const BookScope& scope, const ListReader& reader, const TaskMatcher* keepOnly)
+{
+    m_tasks.clear();
+    m_folded.clear();
+    m_problems.clear();
+    RawRecordList raw;
+    std::string problem;
+    auto read = [&](std::string_view path) {
+        problem.clear();
+        reader(path, raw, &problem);
+        if (!problem.empty()) m_problems.push_back(problem);
+    };
+    if (!scope.from && !scope.to) {
+        read(kSideBFileName);
+        AddList(true, {}, raw, keepOnly, scope.status);
+    }
+    for (const Date& date : DayFileDatesNewestFirst(files.Root())) {
+        if ((scope.from && DateKey(date) < DateKey(*scope.from)) || (scope.to && DateKey(date) > DateKey(*scope.to)))
+            continue;
+        read(MakeDayFileName(date));
+        AddList(false, date, raw, keepOnly, scope.status);
+    }
+}
+
+std::vector<size_t> BookIndex::Find(const TaskMatcher& matcher, BookScope::Status status) const
+{
+    std::vector<size_t> found;
+    for (size_t i = 0; i < m_tasks.size(); ++i) {
+        if (HasStatus(m_tasks[i].entry, status) && matcher.MatchesFolded(m_folded[i])) found.push_back(i);
+    }
+    return found;
+}
+
+}  // namespace mirelan

@@ -1,0 +1,67 @@
+// Finding a task anywhere in the book and showing it where it lives.
+
+#include <QLineEdit>
+
+#include "platform/qt/Prompts.h"
+#include "ui/CFindDlg.h"
+#include "ui/CTaskDlg.h"
+
+namespace mirelan {
+
+void CTaskDlg::OnFind()
+{
+    // What the rows hold goes to the file first, so that the search sees the
+    // task that was typed a moment ago. When it cannot, the box has said so;
+    // a day shown from the dialog would have to save it all the same.
+    if (!SaveTaskFile()) return;
+    CFindDlg find(m_root, this);
+    if (m_prompts.RunDialog(find) != QDialog::Accepted || !find.Chosen()) return;
+    ShowFoundTask(*find.Chosen());
+}
+
+void CTaskDlg::ShowFoundTask(const BookTask& task)
+{
+    // As a day click: the shown list goes back to its own file first, and
+    // the holiday flags of the year shown when the year changes; if either
+    // fails the box has said so and nothing moves.
+    const bool otherYear = !task.sideB && m_calYear != task.date.year;
+    if (otherYear && !SaveHolidayYear(m_calYear)) return;
+    if (!SaveTaskFile()) return;
+    ShowSideControls(task.sideB);
+    ClearTaskList();
+    if (!task.sideB) m_displayedDate = task.date;
+    LoadTaskFile();
+    if (!task.sideB && CalendarPosition() != task.date) {
+        if (otherYear) LoadHolidayYear(task.date.year);
+        BuildMonthGrid(task.date.year, task.date.month, task.date.day);
+    }
+    BuildTaskList();
+
+    // The number is the task's place in its file; the list shows open tasks
+    // first. Should the file have changed since the search read it, the task
+    // is looked for by what it says.
+    int slot = SlotOfTaskNumber(m_rawRecords, task.number);
+    const auto same = [&](int s) {
+        const TaskEntry& entry = m_taskList.Slot(s);
+        return entry.text == task.entry.text && entry.remark == task.entry.remark;
+    };
+    if (slot < 0 || !same(slot)) {
+        slot = -1;
+        for (int s = 0; s < TaskList::kSlots && slot < 0; ++s)
+            if (same(s)) slot = s;
+    }
+    // A task past the slots a list shows has no row; the load has said that
+    // the file holds such tasks.
+    if (slot < 0) {
+        m_rows.SetCurrentRow(0);
+        m_rows.m_rowText[0]->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const int firstSlot = slot / TaskRows::kRows * TaskRows::kRows + 1;
+    const int row = slot - (firstSlot - 1);
+    m_rows.ShowPage(firstSlot, m_taskList);
+    m_rows.SetCurrentRow(row);
+    m_rows.m_rowText[static_cast<size_t>(row)]->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace mirelan
