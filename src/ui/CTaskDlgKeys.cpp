@@ -17,6 +17,7 @@
 #include "calendar/DateMath.h"
 #include "calendar/MonthGrid.h"
 #include "ui/CTaskDlg.h"
+#include "ui/CalendarGrid.h"
 #include "ui/ControlIds.h"
 
 namespace mirelan {
@@ -207,6 +208,8 @@ void CTaskDlg::SetTabOrder()
         if (previous) QWidget::setTabOrder(previous, w);
         previous = w;
     }
+    // The days themselves after the month buttons: the arrows move through them.
+    if (m_month.m_cells) QWidget::setTabOrder(previous, m_month.m_cells);
 }
 
 void CTaskDlg::FocusTitle()

@@ -158,6 +158,7 @@ TEST_F(AccessibleNamesTest, CalendarArrowsMoveTheDayAndEnterShowsIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StartWith({u"未kept\t"});
+        Text(0)->setFocus(Qt::MouseFocusReason);
         QTest::keyClicks(Text(0), "!");
         Grid()->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(Grid()->hasFocus());
