@@ -13,12 +13,12 @@ namespace mirelan::cli {
 namespace {
 
 // A TAB can stand in a remark read from a hand-edited file; in a table it
-// would move the columns.
+// would move the columns, and other control characters would reach the
+// terminal.
 std::string TsvField(std::u16string_view text)
 {
-    std::string field = Utf8(text);
-    for (char& c : field)
-        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+    std::string field = ForTerminal(text);
+    std::replace(field.begin(), field.end(), '\t', ' ');
     return field;
 }
 

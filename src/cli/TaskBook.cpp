@@ -241,10 +241,18 @@ std::u16string FromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toStdU16String();
 }
 
+std::string ForTerminal(std::u16string_view text)
+{
+    std::u16string shown(text);
+    for (char16_t& c : shown)
+        if (c != u'\t' && (c < 0x20 || (c >= 0x7F && c <= 0x9F))) c = u'?';
+    return Utf8(shown);
+}
+
 std::string SlotLine(int slot, const TaskEntry& entry)
 {
-    std::string line = std::to_string(slot) + (entry.IsOpen() ? " [ ] " : " [x] ") + Utf8(entry.text);
-    if (!entry.remark.empty()) line += "  (" + Utf8(entry.remark) + ")";
+    std::string line = std::to_string(slot) + (entry.IsOpen() ? " [ ] " : " [x] ") + ForTerminal(entry.text);
+    if (!entry.remark.empty()) line += "  (" + ForTerminal(entry.remark) + ")";
     return line;
 }
 

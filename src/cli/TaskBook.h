@@ -94,7 +94,12 @@ private:
 std::string Utf8(std::u16string_view text);
 std::u16string FromUtf8(std::string_view text);
 
-// "3 [x] text  (remark)", the way `list` prints a slot.
+// A task's text as it may go to a terminal. A hand-edited or synced file can
+// carry control characters; printed as they are, an escape sequence would
+// drive the user's terminal. Each becomes "?", but for a TAB.
+std::string ForTerminal(std::u16string_view text);
+
+// "3 [x] text  (remark)", the way `list` prints a slot, safe for a terminal.
 std::string SlotLine(int slot, const TaskEntry& entry);
 
 }  // namespace mirelan::cli

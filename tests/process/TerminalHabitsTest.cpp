@@ -193,4 +193,23 @@ TEST_F(TerminalHabitsTest, ABareRunWithoutADisplaySaysSoInOneLine)
     EXPECT_EQ(logs.Read("w.png").substr(1, 3), "PNG");
 }
 
+// A hand-edited or synced file may hold an escape sequence: printed raw it
+// would drive the terminal (colours, the title, worse). Every way of printing
+// a list shows it as "?"; JSON escapes it.
+TEST_F(TerminalHabitsTest, ControlCharactersOfAFileNeverReachTheTerminal)
+{
+    WriteDay("20261214", {kOpen + "a\x1b]0;owned\x07" "b\tr\x1b[2Jx"});
+    for (const char* format : {"text", "tsv"}) {
+        SCOPED_TRACE(format);
+        const Outcome shown = Mirelan({"list", "--format", format});
+        EXPECT_EQ(shown.status, 0) << shown.err;
+        EXPECT_EQ(shown.out.find('\x1b'), std::string::npos) << shown.out;
+        EXPECT_EQ(shown.out.find('\x07'), std::string::npos) << shown.out;
+    }
+    EXPECT_EQ(Mirelan({"list"}).out, "1 [ ] a?]0;owned?b  (r?[2Jx)\n");
+    EXPECT_EQ(Mirelan({"list", "--format", "tsv"}).out, "1\topen\ta?]0;owned?b\tr?[2Jx\n");
+    const Outcome ticked = Mirelan({"done", "1"});
+    EXPECT_EQ(ticked.out.find('\x1b'), std::string::npos) << ticked.out;
+}
+
 }  // namespace
