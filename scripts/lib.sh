@@ -33,9 +33,6 @@ MIRELAN_TEST_PACKAGES=(
 # What scripts/bench needs on top: the peers it is measured against.
 MIRELAN_BENCH_PACKAGES=(
   taskwarrior                     # `task`, beside the terminal commands
-)
-# What scripts/bench needs on top, one purpose a line.
-MIRELAN_BENCH_PACKAGES=(
   radicale vdirsyncer             # the sync's server and the program it is measured against
 )
 
