@@ -1,5 +1,7 @@
 #include "cli/SearchCommand.h"
 
+#include <algorithm>
+
 #include "cli/DateArg.h"
 #include "cli/TerminalLanguage.h"
 #include "storage/BookSearch.h"
@@ -18,10 +20,8 @@ int DateKey(const Date& d) { return d.year * 10000 + d.month * 100 + d.day; }
 TaskEntry Printable(TaskEntry entry)
 {
     for (std::u16string* field : {&entry.text, &entry.remark}) {
-        for (char16_t& c : *field) {
-            if (c == u'\t') c = u' ';
-            else if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) c = u'?';
-        }
+        std::replace(field->begin(), field->end(), u'\t', u' ');
+        MaskControls(*field);
     }
     return entry;
 }

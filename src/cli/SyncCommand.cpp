@@ -39,24 +39,6 @@ std::string PasswordPrompt(const SyncAccount& account)
     return Fill(Tr("Terminal", "Password for %1 at %2: "), {account.user, account.url});
 }
 
-// The password of an account as its file says to get it; nullopt with the
-// reason when there is none to be had.
-std::optional<std::string> PasswordFor(const SyncAccount& account, const std::string& key, std::string* error)
-{
-    switch (account.passwordFrom) {
-    case PasswordSource::None: return std::string();
-    case PasswordSource::Command: return sync::RunPasswordCommand(account.passwordCommand, error);
-    case PasswordSource::Ask: return sync::AskPassword(PasswordPrompt(account), error);
-    case PasswordSource::Store: {
-        auto found = sync::SecretStore::Lookup(key, error);
-        if (!found && error->empty())
-            *error = Tr("Terminal", "the secret store holds no password for this account; set it up again with mirelan sync --setup");
-        return found;
-    }
-    }
-    return std::nullopt;
-}
-
 std::string ReportLine(const sync::SyncReport& report)
 {
     std::string out = Fill(Tr("Terminal", "sent %1, received %2, conflicts kept %3"),
@@ -209,7 +191,7 @@ CommandResult RunSyncCommand(const CommandRequest& request, const Environment& e
     if (!account) return CommandResult::Refused(error);
     std::string error2;
     if (!sync::CheckServerUrl(account->url, &error2)) return CommandResult::Refused(error2);
-    const auto password = PasswordFor(*account, key, &error);
+    const auto password = sync::AccountPassword(*account, key, PasswordPrompt(*account), &error);
     if (!password) return CommandResult::Refused(error);
     return SyncOnce(env, *account, *password, sync::StateDirPath(key), {});
 }

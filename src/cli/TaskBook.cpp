@@ -241,11 +241,16 @@ std::u16string FromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toStdU16String();
 }
 
+void MaskControls(std::u16string& text)
+{
+    for (char16_t& c : text)
+        if (c != u'\t' && (c < 0x20 || (c >= 0x7F && c <= 0x9F))) c = u'?';
+}
+
 std::string ForTerminal(std::u16string_view text)
 {
     std::u16string shown(text);
-    for (char16_t& c : shown)
-        if (c != u'\t' && (c < 0x20 || (c >= 0x7F && c <= 0x9F))) c = u'?';
+    MaskControls(shown);
     return Utf8(shown);
 }
 

@@ -98,6 +98,8 @@ std::u16string FromUtf8(std::string_view text);
 // carry control characters; printed as they are, an escape sequence would
 // drive the user's terminal. Each becomes "?", but for a TAB.
 std::string ForTerminal(std::u16string_view text);
+// The same in place, for a text that is printed later.
+void MaskControls(std::u16string& text);
 
 // "3 [x] text  (remark)", the way `list` prints a slot, safe for a terminal.
 std::string SlotLine(int slot, const TaskEntry& entry);

@@ -239,4 +239,26 @@ std::optional<std::string> AskPassword(const std::string& prompt, std::string* e
     return line;
 }
 
+std::optional<std::string> AccountPassword(const SyncAccount& account, const std::string& key,
+                                           const std::string& askPrompt, std::string* error)
+{
+    switch (account.passwordFrom) {
+    case PasswordSource::None: return std::string();
+    case PasswordSource::Command: return RunPasswordCommand(account.passwordCommand, error);
+    case PasswordSource::Ask:
+        if (askPrompt.empty()) {
+            *error = "the password is asked on the terminal: run mirelan sync there";
+            return std::nullopt;
+        }
+        return AskPassword(askPrompt, error);
+    case PasswordSource::Store: {
+        auto found = SecretStore::Lookup(key, error);
+        if (!found && error->empty())
+            *error = Tr("Terminal", "the secret store holds no password for this account; set it up again with mirelan sync --setup");
+        return found;
+    }
+    }
+    return std::nullopt;
+}
+
 }  // namespace mirelan::sync

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "sync/SyncAccount.h"
+
 namespace mirelan::sync {
 
 // The desktop's secret store (the Secret Service, through libsecret loaded
@@ -29,5 +31,12 @@ std::optional<std::string> RunPasswordCommand(const std::string& command, std::s
 // Asks on the controlling terminal with echo off; nullopt when there is no
 // terminal or the user gave nothing.
 std::optional<std::string> AskPassword(const std::string& prompt, std::string* error);
+
+// The password of an account as its file says to get it; nullopt with the
+// reason when there is none to be had. An account that asks each time is
+// asked on the terminal with `askPrompt`; with no prompt given (the window)
+// it has none to be had.
+std::optional<std::string> AccountPassword(const SyncAccount& account, const std::string& key,
+                                           const std::string& askPrompt, std::string* error);
 
 }  // namespace mirelan::sync

@@ -79,24 +79,6 @@ private:
     sync::FolderLocalSide m_folder;
 };
 
-// The account's password without a terminal: the secret store or the
-// password command; an account that asks each time cannot sync here.
-std::optional<std::string> WindowPassword(const sync::SyncAccount& account, const std::string& key, std::string* error)
-{
-    switch (account.passwordFrom) {
-    case sync::PasswordSource::None: return std::string();
-    case sync::PasswordSource::Command: return sync::RunPasswordCommand(account.passwordCommand, error);
-    case sync::PasswordSource::Store: {
-        auto found = sync::SecretStore::Lookup(key, error);
-        if (!found && error->empty()) *error = "the secret store holds no password for this account";
-        return found;
-    }
-    case sync::PasswordSource::Ask: break;
-    }
-    *error = "the password is asked on the terminal: run mirelan sync there";
-    return std::nullopt;
-}
-
 }  // namespace
 
 WindowSync::WindowSync(CTaskDlg& dlg, const DataRoot& root, const Clock& clock, Prompts& prompts)
@@ -165,7 +147,8 @@ void WindowSync::Start()
             outcome->error = missing ? "the sync account was removed" : error;
             return;
         }
-        const auto password = WindowPassword(*account, key, &error);
+        // No terminal here: an account that asks each time cannot sync from the window.
+        const auto password = sync::AccountPassword(*account, key, std::string(), &error);
         if (!password) {
             outcome->error = account->url + ": " + error;
             return;
