@@ -109,15 +109,41 @@ def timed(command, env):
     return took
 
 
+def started(command, env):
+    """A run started in the background, for first syncs timed side by side."""
+    return (subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                             stdin=subprocess.DEVNULL), time.perf_counter(), command)
+
+
+def finished(run):
+    """Wall and processor time of a run started by `started`."""
+    proc, began, command = run
+    output = proc.stdout.read()
+    _, status, usage = os.wait4(proc.pid, 0)
+    took = time.perf_counter() - began
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    if proc.returncode != 0:
+        raise RuntimeError(f"{' '.join(command[:4])}... gave {proc.returncode}: "
+                           f"{output.decode(errors='replace').strip()[:500]}")
+    return took, usage.ru_utime + usage.ru_stime
+
+
 def main():
     if len(sys.argv) not in (2, 3):
         sys.exit(__doc__)
     binary = os.path.abspath(sys.argv[1])
     runs = int(sys.argv[2]) if len(sys.argv) == 3 else 11
     top = tempfile.mkdtemp(prefix="mirelan-sync-bench-")
-    server = Radicale(top)
-    server.start()
+    together = os.environ.get("MIRELAN_BENCH_SYNC_FIRST", "together") != "apart"
+    server = Radicale(os.path.join(top, "a"))
+    servers = [server]
     try:
+        server.start()
+        vdir_server = server
+        if together:
+            vdir_server = Radicale(os.path.join(top, "b"))
+            servers.append(vdir_server)
+            vdir_server.start()
         # Mirelan: a data folder of a year, its account on this computer.
         root = os.path.join(top, "data")
         write_day_files(root)
@@ -134,7 +160,7 @@ def main():
         # vdirsyncer: the same to-dos as .ics files, paired with a collection of its own.
         vdir = os.path.join(top, "vdir")
         write_ics_folder(vdir)
-        vdir_url = make_collection(server, "vdirsyncer")
+        vdir_url = make_collection(vdir_server, "vdirsyncer")
         config = os.path.join(top, "vdirsyncer.conf")
         with open(config, "w") as f:
             f.write(f"""[general]
@@ -161,11 +187,16 @@ password.fetch = ["command", "cat", "{password_file}"]
         subprocess.run(vdirsyncer + ["discover"], env=env, check=True, capture_output=True, timeout=600)
 
         cpu = {}
-        mirelan_first = timed([binary, "--root", root, "sync", "--setup", mirelan_url, "--user", USER,
-                               "--password-command", "cat " + password_file], env)
-        cpu["mirelan first"] = CPU[-1]
-        vdir_first = timed(vdirsyncer + ["sync"], env)
-        cpu["vdirsyncer first"] = CPU[-1]
+        mirelan_setup = [binary, "--root", root, "sync", "--setup", mirelan_url, "--user", USER,
+                         "--password-command", "cat " + password_file]
+        if together:
+            runs_first = started(mirelan_setup, env), started(vdirsyncer + ["sync"], env)
+            (mirelan_first, cpu["mirelan first"]), (vdir_first, cpu["vdirsyncer first"]) = map(finished, runs_first)
+        else:
+            mirelan_first = timed(mirelan_setup, env)
+            cpu["mirelan first"] = CPU[-1]
+            vdir_first = timed(vdirsyncer + ["sync"], env)
+            cpu["vdirsyncer first"] = CPU[-1]
         total = len(list(tasks()))
         got = count_items(mirelan_url), count_items(vdir_url)
         if got != (total, total):
@@ -184,6 +215,7 @@ password.fetch = ["command", "cat", "{password_file}"]
                     f"(min {min(again):.3f}, max {max(again):.3f})   processor time: first "
                     f"{cpu[name + ' first']:.2f} s, no-change median {statistics.median(cpu[name + ' again']):.3f} s")
         print(f"{total} to-dos in {total // PER_DAY} days, Radicale {server_version()} on 127.0.0.1, "
+              f"first syncs {'at the same time, a server each' if together else 'one after the other'}, "
               f"{runs} no-change runs each, load average {os.getloadavg()[0]:.1f}")
         print(f"{'':<12} {'first sync':>10}   {'no-change sync (median)':>24}")
         print(row("mirelan", mirelan_first, mirelan_again))
@@ -198,7 +230,8 @@ password.fetch = ["command", "cat", "{password_file}"]
         print(f"sync bench failed: {e}")
         return 1
     finally:
-        server.stop()
+        for each in servers:
+            each.stop()
         shutil.rmtree(top, ignore_errors=True)
 
 

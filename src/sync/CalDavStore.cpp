@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <functional>
 
 #include "cli/TerminalLanguage.h"
 #include "sync/CalDavXml.h"
@@ -135,117 +136,164 @@ std::string CalDavStore::Scrub(std::string text) const
 CalDavStore::Answer CalDavStore::Send(const std::string& method, const std::string& target, const std::string& body,
                                       const std::map<std::string, std::string>& headers)
 {
-    Answer answer;
-    if (!QCoreApplication::instance()) {
-        answer.error = "no QCoreApplication";
-        return answer;
-    }
+    return SendMany({Outgoing {method, target, body, headers}}, 1).front();
+}
+
+std::vector<CalDavStore::Answer> CalDavStore::SendMany(const std::vector<Outgoing>& requests, size_t depth)
+{
+    std::vector<Answer> answers(requests.size());
+    if (requests.empty()) return answers;
+    std::string refused;
+    if (!QCoreApplication::instance()) refused = "no QCoreApplication";
     // Checked at every request, not only at set-up: an account file edited
     // by hand must not send the password in the clear either.
-    if (!CheckServerUrl(m_account.url, &answer.error)) return answer;
-    QUrl url = QUrl(Q(m_base)).resolved(QUrl::fromEncoded(QByteArray::fromStdString(target)));
+    if (refused.empty()) CheckServerUrl(m_account.url, &refused);
     QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    if (!m_account.caFile.empty()) {
+    if (refused.empty() && !m_account.caFile.empty()) {
         QFile file(Q(m_account.caFile));
         QList<QSslCertificate> certificates;
         if (file.open(QIODevice::ReadOnly)) certificates = QSslCertificate::fromData(file.readAll(), QSsl::Pem);
-        if (certificates.isEmpty()) {
-            answer.error = Fill(Tr("Terminal", "no certificate could be read from %1"), {m_account.caFile});
-            return answer;
-        }
-        ssl.addCaCertificates(certificates);
+        if (certificates.isEmpty())
+            refused = Fill(Tr("Terminal", "no certificate could be read from %1"), {m_account.caFile});
+        else
+            ssl.addCaCertificates(certificates);
+    }
+    if (!refused.empty()) {
+        for (Answer& a : answers) a.error = refused;
+        return answers;
     }
 
-    for (int hop = 0; hop < 5; ++hop) {
+    // Each request in flight, with what has come of it so far. A request
+    // that is redirected goes out again from its slot.
+    struct Flight {
+        QUrl url;
+        int hops = 0;
+        QNetworkReply* reply = nullptr;
+        std::unique_ptr<QTimer> quiet;
+        QByteArray received;
+        bool timedOut = false, tooBig = false, done = false;
+    };
+    std::vector<Flight> flights(requests.size());
+    const qint64 limit = m_account.maxAnswerBytes;
+    QEventLoop loop;
+    size_t next = 0, open = 0;
+    bool broken = false;  // no answer came to one: the rest are not sent
+    const std::string notSent = Tr("Terminal", "not sent: an earlier request failed");
+
+    std::function<void(size_t)> launch;
+    std::function<void(size_t)> land;
+    auto startMore = [&] {
+        while (!broken && open < std::max<size_t>(depth, 1) && next < requests.size()) launch(next++);
+        if (open == 0) loop.quit();
+    };
+    launch = [&](size_t i) {
+        Flight& f = flights[i];
+        const Outgoing& out = requests[i];
+        if (f.hops == 0) f.url = QUrl(Q(m_base)).resolved(QUrl::fromEncoded(QByteArray::fromStdString(out.target)));
         ++m_requests;
-        QNetworkRequest request(url);
+        ++open;
+        QNetworkRequest request(f.url);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-        if (url.scheme() == QLatin1String("https")) request.setSslConfiguration(ssl);
+        if (f.url.scheme() == QLatin1String("https")) request.setSslConfiguration(ssl);
         if (!m_account.user.empty()) {
             const QByteArray pair = QByteArray::fromStdString(m_account.user + ":" + m_account.password);
             request.setRawHeader("Authorization", "Basic " + pair.toBase64());
         }
-        for (const auto& [name, value] : headers) request.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
+        for (const auto& [name, value] : out.headers) request.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
 
-        QNetworkReply* reply = m_net->sendCustomRequest(request, QByteArray::fromStdString(method), QByteArray::fromStdString(body));
-        QEventLoop loop;
-        QTimer quiet;
-        quiet.setSingleShot(true);
-        bool timedOut = false, tooBig = false;
-        QByteArray received;
-        const qint64 limit = m_account.maxAnswerBytes;
-        auto progress = [&] { quiet.start(m_account.quietLimitMs); };
-        QObject::connect(&quiet, &QTimer::timeout, &loop, [&] {
-            timedOut = true;
+        f.received.clear();
+        f.timedOut = f.tooBig = false;
+        f.quiet = std::make_unique<QTimer>();
+        f.quiet->setSingleShot(true);
+        QNetworkReply* reply = m_net->sendCustomRequest(request, QByteArray::fromStdString(out.method), QByteArray::fromStdString(out.body));
+        f.reply = reply;
+        QTimer* quiet = f.quiet.get();
+        auto progress = [quiet, this] { quiet->start(m_account.quietLimitMs); };
+        QObject::connect(quiet, &QTimer::timeout, reply, [&f, reply] {
+            f.timedOut = true;
             reply->abort();
         });
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&f, reply, progress, limit] {
             progress();
             const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
             if (length.isValid() && length.toLongLong() > limit) {
-                tooBig = true;
+                f.tooBig = true;
                 reply->abort();
             }
         });
-        QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [&f, reply, progress, limit] {
             progress();
-            received += reply->readAll();
-            if (received.size() > limit) {
-                tooBig = true;
+            f.received += reply->readAll();
+            if (f.received.size() > limit) {
+                f.tooBig = true;
                 reply->abort();
             }
         });
-        QObject::connect(reply, &QNetworkReply::uploadProgress, &loop, progress);
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QObject::connect(reply, &QNetworkReply::uploadProgress, reply, progress);
+        // Queued: a reply that finishes at once must not land before this returns.
+        QObject::connect(reply, &QNetworkReply::finished, &loop, [&land, i] { land(i); }, Qt::QueuedConnection);
         progress();
-        if (!reply->isFinished()) loop.exec();
-        quiet.stop();
-        if (!tooBig && !timedOut) received += reply->readAll();
+    };
+    land = [&](size_t i) {
+        Flight& f = flights[i];
+        Answer& answer = answers[i];
+        --open;
+        QNetworkReply* reply = f.reply;
+        f.quiet->stop();
+        if (!f.tooBig && !f.timedOut) f.received += reply->readAll();
 
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QString location = QString::fromUtf8(reply->rawHeader("Location"));
         answer.etag = reply->rawHeader("ETag").toStdString();
         const QNetworkReply::NetworkError netError = reply->error();
         const QString netText = reply->errorString();
+        reply->disconnect();
         reply->deleteLater();
+        f.reply = nullptr;
 
-        if (tooBig) {
+        if (f.tooBig) {
             answer.error = Fill(Tr("Terminal", "the answer is larger than %1 MiB"), {std::to_string(limit >> 20)});
-            return answer;
-        }
-        if (timedOut) {
+        } else if (f.timedOut) {
             answer.error = Fill(Tr("Terminal", "no answer for %1 s"), {std::to_string(m_account.quietLimitMs / 1000)});
-            return answer;
-        }
-        if (status == 0) {
+        } else if (status == 0) {
             answer.error = Scrub(netText.toStdString());
             if (answer.error.empty()) answer.error = "network error " + std::to_string(static_cast<int>(netError));
-            return answer;
-        }
-        if ((status == 301 || status == 302 || status == 303 || status == 307 || status == 308) && !location.isEmpty()) {
-            const QUrl next = url.resolved(QUrl(location));
-            if (Origin(next) != m_base) {
+        } else if ((status == 301 || status == 302 || status == 303 || status == 307 || status == 308) && !location.isEmpty()) {
+            const QUrl nextUrl = f.url.resolved(QUrl(location));
+            if (Origin(nextUrl) != m_base) {
                 answer.error = Fill(Tr("Terminal", "the server sent the request on to %1, another server; it was not "
                                                    "followed, so the login was not sent there"),
-                                    {Origin(next)});
-                return answer;
+                                    {Origin(nextUrl)});
+            } else if (++f.hops >= 5) {
+                answer.error = Tr("Terminal", "too many redirects");
+            } else {
+                // The collection itself has moved: its members are named under
+                // the new path from now on, and are asked for there.
+                if (f.url.path(QUrl::FullyEncoded).toStdString() == m_path) {
+                    m_path = nextUrl.path(QUrl::FullyEncoded).toStdString();
+                    if (m_path.empty() || m_path.back() != '/') m_path += '/';
+                }
+                f.url = nextUrl;
+                answer.etag.clear();
+                launch(i);
+                return;
             }
-            // The collection itself has moved: its members are named under
-            // the new path from now on, and are asked for there.
-            if (url.path(QUrl::FullyEncoded).toStdString() == m_path) {
-                m_path = next.path(QUrl::FullyEncoded).toStdString();
-                if (m_path.empty() || m_path.back() != '/') m_path += '/';
-            }
-            url = next;
-            continue;
+        } else {
+            answer.status = status;
+            answer.body = f.received.toStdString();
         }
-        answer.status = status;
-        answer.body = received.toStdString();
-        return answer;
+        f.done = true;
+        if (answer.status == 0) broken = true;
+        startMore();
+    };
+
+    startMore();
+    if (open > 0) loop.exec();
+    for (size_t i = 0; i < requests.size(); ++i) {
+        if (!flights[i].done && answers[i].error.empty()) answers[i].error = notSent;
     }
-    answer.error = Tr("Terminal", "too many redirects");
-    return answer;
+    return answers;
 }
 
 std::string CalDavStore::Reason(const Answer& answer) const
@@ -417,19 +465,19 @@ std::optional<std::vector<RemoteItem>> CalDavStore::Fetch(const std::vector<std:
     return items;
 }
 
-WriteOutcome CalDavStore::Put(const std::string& href, const std::string& ics, const std::string& ifMatch)
+std::map<std::string, std::string> CalDavStore::PutHeaders(const std::string& ifMatch)
 {
-    WriteOutcome outcome;
-    if (!IsMember(href)) {
-        outcome.error = Describe() + ": " + Fill(Tr("Terminal", "%1 is outside the collection"), {href});
-        return outcome;
-    }
     std::map<std::string, std::string> headers {{"Content-Type", "text/calendar; charset=utf-8"}};
     if (ifMatch.empty())
         headers["If-None-Match"] = "*";
     else
         headers["If-Match"] = ifMatch;
-    const Answer a = Send("PUT", PathOf(href), ics, headers);
+    return headers;
+}
+
+WriteOutcome CalDavStore::PutOutcome(const Answer& a, const std::string& ifMatch) const
+{
+    WriteOutcome outcome;
     if (a.status >= 200 && a.status < 300) {
         outcome.status = WriteStatus::Done;
         outcome.etag = a.etag;
@@ -441,6 +489,31 @@ WriteOutcome CalDavStore::Put(const std::string& href, const std::string& ics, c
         outcome.error = Reason(a);
     }
     return outcome;
+}
+
+WriteOutcome CalDavStore::Put(const std::string& href, const std::string& ics, const std::string& ifMatch)
+{
+    return PutMany({PutRequest {href, ics, ifMatch}}).front();
+}
+
+std::vector<WriteOutcome> CalDavStore::PutMany(const std::vector<PutRequest>& puts)
+{
+    std::vector<WriteOutcome> outcomes(puts.size());
+    std::vector<Outgoing> requests;
+    std::vector<size_t> sent;
+    for (size_t i = 0; i < puts.size(); ++i) {
+        if (!IsMember(puts[i].href)) {
+            outcomes[i].error = Describe() + ": " + Fill(Tr("Terminal", "%1 is outside the collection"), {puts[i].href});
+            continue;
+        }
+        requests.push_back({"PUT", PathOf(puts[i].href), puts[i].ics, PutHeaders(puts[i].ifMatch)});
+        sent.push_back(i);
+    }
+    // Two at a time: the server reads the next item while this side is
+    // still taking in the last answer, and no server sees more than two.
+    const std::vector<Answer> answers = SendMany(requests, kPutsInFlight);
+    for (size_t k = 0; k < sent.size(); ++k) outcomes[sent[k]] = PutOutcome(answers[k], puts[sent[k]].ifMatch);
+    return outcomes;
 }
 
 WriteOutcome CalDavStore::Delete(const std::string& href, const std::string& ifMatch)

@@ -51,6 +51,7 @@ public:
     std::optional<RemoteListing> List(const std::string& token, std::string* error) override;
     std::optional<std::vector<RemoteItem>> Fetch(const std::vector<std::string>& hrefs, std::string* error) override;
     WriteOutcome Put(const std::string& href, const std::string& ics, const std::string& ifMatch) override;
+    std::vector<WriteOutcome> PutMany(const std::vector<PutRequest>& puts) override;
     WriteOutcome Delete(const std::string& href, const std::string& ifMatch) override;
     std::string HrefFor(const std::string& uid) const override;
     std::string Describe() const override;
@@ -59,10 +60,21 @@ public:
     int RequestCount() const { return m_requests; }
     // Items per calendar-multiget.
     static constexpr size_t kFetchBatch = 100;
+    // PUTs of a PutMany sent before the first has its answer.
+    static constexpr size_t kPutsInFlight = 2;
 
     struct Answer;
 
 private:
+    struct Outgoing {
+        std::string method, target, body;
+        std::map<std::string, std::string> headers;
+    };
+    // Up to `depth` requests at a time, answers in the order asked. Once one
+    // gets no answer at all (network error, time-out), the rest are not sent.
+    std::vector<Answer> SendMany(const std::vector<Outgoing>& requests, size_t depth);
+    static std::map<std::string, std::string> PutHeaders(const std::string& ifMatch);
+    WriteOutcome PutOutcome(const Answer& answer, const std::string& ifMatch) const;
     Answer Send(const std::string& method, const std::string& target, const std::string& body,
                 const std::map<std::string, std::string>& headers);
     std::string Reason(const Answer& answer) const;

@@ -46,6 +46,12 @@ struct WriteOutcome {
     std::string error;  // one line naming the server and the reason, never a secret
 };
 
+struct PutRequest {
+    std::string href;
+    std::string ics;
+    std::string ifMatch;  // as for Put
+};
+
 class RemoteStore {
 public:
     virtual ~RemoteStore() = default;
@@ -64,6 +70,16 @@ public:
     // Writes one item. `ifMatch` empty: it must be new (If-None-Match: *);
     // else it must still have that ETag (If-Match).
     virtual WriteOutcome Put(const std::string& href, const std::string& ics, const std::string& ifMatch) = 0;
+
+    // Several writes, each as Put would make it, the outcomes in the same
+    // order. A store may have several on their way at once; after one fails
+    // outright, the later ones may be left unsent (Failed).
+    virtual std::vector<WriteOutcome> PutMany(const std::vector<PutRequest>& puts)
+    {
+        std::vector<WriteOutcome> outcomes;
+        for (const PutRequest& p : puts) outcomes.push_back(Put(p.href, p.ics, p.ifMatch));
+        return outcomes;
+    }
 
     // Deletes one item if it still has that ETag.
     virtual WriteOutcome Delete(const std::string& href, const std::string& ifMatch) = 0;

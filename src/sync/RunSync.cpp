@@ -19,6 +19,9 @@ using Kind = StateRecord::Kind;
 // A 412 sends the sync back to the item this many times before it leaves
 // the item to the next sync.
 constexpr int kMaxRetries = 2;
+// New items handed to the store at once: enough to keep it busy, few enough
+// that a failure leaves little unsent work behind.
+constexpr size_t kCreateBatch = 32;
 
 TaskEntry EntryOf(const TaskForm& form)
 {
@@ -109,7 +112,8 @@ private:
     void CreateFor(const TaskForm& form);
     void DecideOne(Course& c);
     bool Send(Course& c);
-    bool SendCreate(StateRecord& r);
+    // What came of sending a new item: its state, or the failure of the sync.
+    bool Created(StateRecord& r, const WriteOutcome& out);
     bool SaveInterim();
 
     RemoteStore& m_remote;
@@ -577,10 +581,8 @@ bool SyncRun::SaveInterim()
     return true;
 }
 
-bool SyncRun::SendCreate(StateRecord& r)
+bool SyncRun::Created(StateRecord& r, const WriteOutcome& out)
 {
-    if (!m_pendingSaved.count(r.href) && !SaveInterim()) return false;
-    const WriteOutcome out = m_remote.Put(r.href, r.ics, std::string());
     switch (out.status) {
     case WriteStatus::Done:
         r.kind = Kind::Agreed;
@@ -662,9 +664,21 @@ bool SyncRun::SendAll()
     for (Course& c : m_courses) {
         if (!Send(c)) return false;
     }
-    // Creates last: a 412 above may have added some.
-    for (size_t i = 0; i < m_created.size(); ++i) {
-        if (!SendCreate(m_created[i])) return false;
+    // Creates last: a 412 above may have added some. Each is in the saved
+    // state as pending before it goes, so one the server took whose answer
+    // never came is found there next time, not sent twice. They go in
+    // batches, several on their way at once.
+    for (size_t from = 0; from < m_created.size(); from += kCreateBatch) {
+        const size_t to = std::min(m_created.size(), from + kCreateBatch);
+        for (size_t i = from; i < to; ++i) {
+            if (!m_pendingSaved.count(m_created[i].href) && !SaveInterim()) return false;
+        }
+        std::vector<PutRequest> puts;
+        for (size_t i = from; i < to; ++i) puts.push_back({m_created[i].href, m_created[i].ics, std::string()});
+        const std::vector<WriteOutcome> outcomes = m_remote.PutMany(puts);
+        for (size_t i = from; i < to; ++i) {
+            if (!Created(m_created[i], outcomes[i - from])) return false;
+        }
     }
     return true;
 }

@@ -32,7 +32,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "rig
 
 from book import SIDE_B, TODAY, Book, Computer  # noqa: E402
 from device import Device  # noqa: E402
-from proxy import Answer, Before, Cut, Delay, Huge, Proxy, Spoil  # noqa: E402
+from proxy import Answer, Before, Cut, Delay, Huge, Lost, Proxy, Spoil  # noqa: E402
 from servers import PASSWORD, SERVERS, USER, ServerError  # noqa: E402
 
 D1, D2, D3 = TODAY, "2026-12-15", "2026-12-16"
@@ -636,6 +636,40 @@ def connection_cut_mid_answer(c):
     c.proxy.clear()
     c.synced(here, "the sync after")
     c.agreed(here, want)
+
+
+@case("faults")
+def failures_among_many_new_items(c):
+    """New tasks go up several at a time. A write the server took but whose
+    answer was lost (the network layer sends it again and finds it taken), or
+    one refused in a later batch (the sync fails, naming the server): the
+    next sync leaves every task on both sides exactly once."""
+    here = c.book()
+    here.write_list(D1, [("最初", "", False)])
+    c.setup(here)
+    want = [(D1, "最初", "", False)]
+    for round_, (nth, fault, fails) in enumerate([(6, Lost(), False), (40, Answer(500, b"disk full"), True)]):
+        for d in range(15, 25):
+            lst = f"2026-12-{d:02d}"
+            tasks = [(f"{round_}回目{d}日の{n}", "", False) for n in range(5)]
+            here.write_list(lst, here.read_list(lst) + tasks if os.path.exists(here.path(lst)) else tasks)
+            want += [(lst, t, r, done) for t, r, done in tasks]
+        puts = []
+
+        def fault_at(r, nth=nth, fault=fault, puts=puts):
+            if r.method != "PUT":
+                return None
+            puts.append(r)
+            return fault if len(puts) == nth else None
+        c.proxy.fault = fault_at
+        status, out, err = here.sync()
+        check_that(f"PUT {nth} of 50 was reached", len(puts) >= nth, f"{len(puts)} PUTs")
+        if fails:
+            check(f"the status when PUT {nth} of 50 fails", status, 1)
+            check_that("the message names the server", f"127.0.0.1:{c.proxy.port}" in out + err, out + err)
+        c.proxy.fault = None
+        c.synced(here, f"the sync after PUT {nth} failed")
+        c.agreed(here, want)
 
 
 # ---------------------------------------------------------------- kills

@@ -65,6 +65,11 @@ class Drop:
     """Close the connection without any answer."""
 
 
+class Lost:
+    """Pass on, then close without an answer: the server did the work, the
+    client never hears of it."""
+
+
 class Spoil:
     """Pass on, then replace the calendar data of the item at `href` with text
     that is not iCalendar."""
@@ -144,6 +149,10 @@ class Proxy:
                 if isinstance(action, Before):
                     action.action()
                 status, headers, data = proxy.forward(request)
+                if isinstance(action, Lost):
+                    self.close_connection = True
+                    self.connection.shutdown(socket.SHUT_RDWR)
+                    return
                 if isinstance(action, Spoil):
                     data = spoil(data, action.href)
                 if isinstance(action, Cut):
