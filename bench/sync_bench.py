@@ -111,15 +111,20 @@ def timed(command, env):
 
 def started(command, env):
     """A run started in the background, for first syncs timed side by side."""
-    return (subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                             stdin=subprocess.DEVNULL), time.perf_counter(), command)
+    # Its output goes to a file: a pipe nobody reads until the other run has
+    # ended would fill up and stop it.
+    output = tempfile.TemporaryFile()
+    return (subprocess.Popen(command, env=env, stdout=output, stderr=subprocess.STDOUT,
+                             stdin=subprocess.DEVNULL), time.perf_counter(), command, output)
 
 
 def finished(run):
     """Wall and processor time of a run started by `started`."""
-    proc, began, command = run
-    output = proc.stdout.read()
+    proc, began, command, log = run
     _, status, usage = os.wait4(proc.pid, 0)
+    log.seek(0)
+    output = log.read()
+    log.close()
     took = time.perf_counter() - began
     proc.returncode = os.waitstatus_to_exitcode(status)
     if proc.returncode != 0:
