@@ -12,6 +12,7 @@ MIRELAN_BENCH_SYNC_DAYS (default 365) takes the first N days of the year
 only, for a quick look on a busy machine; the targets are for the whole year.
 """
 
+import concurrent.futures
 import datetime
 import os
 import re
@@ -195,8 +196,12 @@ password.fetch = ["command", "cat", "{password_file}"]
         mirelan_setup = [binary, "--root", root, "sync", "--setup", mirelan_url, "--user", USER,
                          "--password-command", "cat " + password_file]
         if together:
+            # Each is waited for on a thread of its own, so each time ends
+            # when its own run does, whichever ends first.
             runs_first = started(mirelan_setup, env), started(vdirsyncer + ["sync"], env)
-            (mirelan_first, cpu["mirelan first"]), (vdir_first, cpu["vdirsyncer first"]) = map(finished, runs_first)
+            with concurrent.futures.ThreadPoolExecutor(2) as pool:
+                ends = list(pool.map(finished, runs_first))
+            (mirelan_first, cpu["mirelan first"]), (vdir_first, cpu["vdirsyncer first"]) = ends
         else:
             mirelan_first = timed(mirelan_setup, env)
             cpu["mirelan first"] = CPU[-1]
