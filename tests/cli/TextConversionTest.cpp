@@ -63,6 +63,15 @@ TEST(TextConversion, HalfASurrogatePairIsWrittenAsAQuestionMark)
     EXPECT_EQ(Utf8(std::u16string {u'a', 0xD800, u'b'}), "a?b");
 }
 
+// Qt reads a leading U+FEFF or U+FFFE in UTF-16 as a byte order mark: `edit 1`
+// with a text that starts with U+FFFE printed the rest byte-swapped, as
+// other characters. A text is written as it is.
+TEST(TextConversion, ALeadingByteOrderMarkIsAnOrdinaryCharacterOnTheWayOut)
+{
+    EXPECT_EQ(Utf8(u"\uFFFEab"), "\xEF\xBF\xBE" "ab");
+    EXPECT_EQ(Utf8(u"\uFEFFab"), "\xEF\xBB\xBF" "ab");
+}
+
 // Random texts built from the bytes and units where decoders go wrong.
 TEST(TextConversion, AgreesWithQtOnRandomTexts)
 {
@@ -78,6 +87,8 @@ TEST(TextConversion, AgreesWithQtOnRandomTexts)
         std::u16string text;
         for (unsigned n = random() % 6; n > 0; --n)
             text += random() % 3 ? units[random() % std::size(units)] : static_cast<char16_t>(random() % 0x10000);
+        // Qt's byte order mark reading aside (see above).
+        if (!text.empty() && (text[0] == 0xFEFF || text[0] == 0xFFFE)) continue;
         ASSERT_EQ(Utf8(text), QtUtf8(text)) << testing::PrintToString(text);
     }
 }
