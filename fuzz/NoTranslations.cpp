@@ -1,6 +1,10 @@
-// The fuzzing build compiles no translations: the parser's texts stay in
-// English there, which is all the fuzzer needs of them.
-extern const unsigned char mirelan_terminal_ja_qm[];
-extern const unsigned int mirelan_terminal_ja_qm_size;
-const unsigned char mirelan_terminal_ja_qm[] = {0};
-const unsigned int mirelan_terminal_ja_qm_size = 0;
+// The fuzzing build makes no table of translations: the parser's texts stay
+// in English there, which is all the fuzzer needs of them.
+#include "cli/TerminalTexts.h"
+
+namespace mirelan {
+
+const TerminalText kJapaneseTexts[] = {{"", "", ""}};
+const size_t kJapaneseTextCount = 0;
+
+}  // namespace mirelan

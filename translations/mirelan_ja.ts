@@ -1026,5 +1026,9 @@ open|done、文言、備考をタブ区切りで表示します。読めない�
         <source>%1; the rest was searched</source>
         <translation>%1（ほかのリストは検索しました）</translation>
     </message>
+    <message>
+        <source>cannot load the command %1 (%2)</source>
+        <translation>コマンド %1 を読み込めません（%2）</translation>
+    </message>
 </context>
 </TS>

@@ -1,10 +1,13 @@
 #include "app/CommandHelp.h"
 
-#include <QtGlobal>
-
 #include <algorithm>
 
 #include "cli/TerminalLanguage.h"
+
+// Marks a text for the translation file; Tr() translates it where it is shown.
+#ifndef QT_TRANSLATE_NOOP
+#define QT_TRANSLATE_NOOP(scope, x) x
+#endif
 
 namespace mirelan {
 

@@ -1,60 +1,201 @@
 #include "app/Options.h"
 
-#include <QCommandLineParser>
-#include <QStringList>
-#include <QtGlobal>
-
 #include <algorithm>
+#include <cctype>
+#include <map>
 
 #include "app/CommandHelp.h"
+#include "cli/TaskBook.h"
 #include "cli/TerminalLanguage.h"
+
+// Marks a text for the translation file without translating it here.
+#ifndef QT_TRANSLATE_NOOP
+#define QT_TRANSLATE_NOOP(scope, x) x
+#endif
 
 namespace mirelan {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
-
 // Options that take a value, and what a missing value is reported as.
 struct ValueOption {
     const char* name;
-    const char* valueName;
-    const char* help;
     const char* missing;
 };
 
-const ValueOption kRoot {"root", "DIR", "keep the data in DIR", QT_TRANSLATE_NOOP("Terminal", "--root needs a folder")};
-const ValueOption kScreenshot {"screenshot", "FILE", "start, save a picture of the window as PNG to FILE, and end",
-                               QT_TRANSLATE_NOOP("Terminal", "--screenshot needs a file name")};
+const ValueOption kRoot {"root", QT_TRANSLATE_NOOP("Terminal", "--root needs a folder")};
+const ValueOption kScreenshot {"screenshot", QT_TRANSLATE_NOOP("Terminal", "--screenshot needs a file name")};
 
-QCommandLineOption MakeOption(const ValueOption& o)
-{
-    return QCommandLineOption(QString::fromLatin1(o.name), QString::fromUtf8(o.help), QString::fromLatin1(o.valueName));
-}
+// The command line as the program has always read it: "--name", "--name=value"
+// and "--name value"; "--" ends the options; a lone "-" is an operand. Words
+// after one dash are either runs of one-letter options ("-h") or, for a
+// command's own line, long names ("-root"). Every error is noted and the
+// reading goes on, so the first unknown option is the one reported.
+class LineReader {
+public:
+    struct Option {
+        std::vector<std::string> names;
+        bool takesValue = false;
+    };
 
-// Qt's own wording of a parse error, turned into ours.
-std::string ParseError(const QCommandLineParser& parser, const std::vector<ValueOption>& values)
+    LineReader(bool compactedShortOptions, bool operandEndsOptions)
+        : m_compacted(compactedShortOptions), m_operandEndsOptions(operandEndsOptions)
+    {
+    }
+
+    void Add(std::vector<std::string> names, bool takesValue) { m_options.push_back({std::move(names), takesValue}); }
+
+    // plain[i]: args[i] is an operand or a value even though it starts with a dash.
+    bool Read(const std::vector<std::string>& args, const std::vector<bool>& plain = {})
+    {
+        bool ok = true;
+        bool onlyOperands = false;
+        for (size_t i = 0; i < args.size(); ++i) {
+            const std::string& arg = args[i];
+            if (onlyOperands || (i < plain.size() && plain[i])) {
+                m_operands.push_back(arg);
+                if (!onlyOperands && m_operandEndsOptions) onlyOperands = true;
+            } else if (arg.starts_with("--")) {
+                if (arg.size() == 2) {
+                    onlyOperands = true;
+                    continue;
+                }
+                const std::string name = arg.substr(2, arg.find('=') == std::string::npos ? std::string::npos : arg.find('=') - 2);
+                if (!Found(name) || !TakeValue(name, arg, args, i)) ok = false;
+            } else if (arg.starts_with('-')) {
+                // A lone dash is an operand that leaves the options open.
+                if (arg.size() == 1) {
+                    m_operands.push_back(arg);
+                    continue;
+                }
+                if (m_compacted) {
+                    if (!ReadShortOptions(arg, args, i)) ok = false;
+                } else {
+                    const std::string name = arg.substr(1, arg.find('=') == std::string::npos ? std::string::npos : arg.find('=') - 1);
+                    if (!Found(name) || !TakeValue(name, arg, args, i)) ok = false;
+                }
+            } else {
+                m_operands.push_back(arg);
+                if (m_operandEndsOptions) onlyOperands = true;
+            }
+        }
+        return ok;
+    }
+
+    bool IsSet(const std::string& name) const
+    {
+        const Option* option = Find(name);
+        return option && std::any_of(m_found.begin(), m_found.end(), [&](const std::string& f) { return Find(f) == option; });
+    }
+
+    // The last value given, or empty.
+    std::string Value(const std::string& name) const
+    {
+        auto it = m_values.find(Find(name));
+        return it == m_values.end() || it->second.empty() ? std::string() : it->second.back();
+    }
+
+    const std::vector<std::string>& Operands() const { return m_operands; }
+    const std::vector<std::string>& Unknown() const { return m_unknown; }
+    const std::string& ErrorText() const { return m_error; }
+
+private:
+    const Option* Find(const std::string& name) const
+    {
+        for (const Option& o : m_options)
+            if (std::find(o.names.begin(), o.names.end(), name) != o.names.end()) return &o;
+        return nullptr;
+    }
+
+    bool Found(const std::string& name)
+    {
+        if (Find(name)) {
+            m_found.push_back(name);
+            return true;
+        }
+        m_unknown.push_back(name);
+        return false;
+    }
+
+    // The value after "=" in arg, else the next argument whatever it is.
+    bool TakeValue(const std::string& name, const std::string& arg, const std::vector<std::string>& args, size_t& i)
+    {
+        const Option* option = Find(name);
+        if (!option) return true;
+        const size_t assign = arg.find('=');
+        if (option->takesValue) {
+            if (assign == std::string::npos) {
+                if (++i == args.size()) {
+                    m_error = "Missing value after '" + arg + "'.";
+                    return false;
+                }
+                m_values[option].push_back(args[i]);
+            } else {
+                m_values[option].push_back(arg.substr(assign + 1));
+            }
+        } else if (assign != std::string::npos) {
+            m_error = "Unexpected value after '" + arg.substr(0, assign) + "'.";
+            return false;
+        }
+        return true;
+    }
+
+    // "-hx": one option per UTF-16 unit, as the names were always counted.
+    bool ReadShortOptions(const std::string& arg, const std::vector<std::string>& args, size_t& i)
+    {
+        const std::u16string units = cli::FromUtf8(arg);
+        bool ok = true;
+        bool valueFound = false;
+        std::string name;
+        for (size_t pos = 1; pos < units.size(); ++pos) {
+            name = cli::Utf8(units.substr(pos, 1));
+            if (!Found(name)) {
+                ok = false;
+                continue;
+            }
+            const Option* option = Find(name);
+            const bool assignNext = pos + 1 < units.size() && units[pos + 1] == u'=';
+            if (option->takesValue) {
+                if (pos + 1 < units.size()) {
+                    m_values[option].push_back(cli::Utf8(units.substr(assignNext ? pos + 2 : pos + 1)));
+                    valueFound = true;
+                }
+                break;
+            }
+            if (assignNext) break;
+        }
+        if (!valueFound && !TakeValue(name, arg, args, i)) ok = false;
+        return ok;
+    }
+
+    bool m_compacted;
+    bool m_operandEndsOptions;
+    std::vector<Option> m_options;
+    std::vector<std::string> m_found;
+    std::map<const Option*, std::vector<std::string>> m_values;
+    std::vector<std::string> m_operands;
+    std::vector<std::string> m_unknown;
+    std::string m_error;
+};
+
+// The reader's wording of an error, turned into ours.
+std::string ParseError(const LineReader& reader, const std::vector<ValueOption>& values)
 {
-    const QStringList unknown = parser.unknownOptionNames();
-    if (!unknown.isEmpty()) {
-        const QString& name = unknown.first();
-        return Fill(Tr("Terminal", "unknown option: %1"),
-                    {S((name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name)});
+    if (!reader.Unknown().empty()) {
+        const std::string& name = reader.Unknown().front();
+        return Fill(Tr("Terminal", "unknown option: %1"), {(cli::FromUtf8(name).size() == 1 ? "-" : "--") + name});
     }
     for (const ValueOption& o : values) {
-        if (parser.errorText().contains(QStringLiteral("'--") + QString::fromLatin1(o.name) + QLatin1Char('\'')))
-            return Tr("Terminal", o.missing);
+        if (reader.ErrorText().find(std::string("'--") + o.name + "'") != std::string::npos) return Tr("Terminal", o.missing);
     }
-    return S(parser.errorText());
+    return reader.ErrorText();
 }
 
 // An empty value ("--root=") is as good as none.
-std::string EmptyValueError(const QCommandLineParser& parser, const std::vector<ValueOption>& values)
+std::string EmptyValueError(const LineReader& reader, const std::vector<ValueOption>& values)
 {
     for (const ValueOption& o : values) {
-        const QString name = QString::fromLatin1(o.name);
-        if (parser.isSet(name) && parser.value(name).isEmpty()) return Tr("Terminal", o.missing);
+        if (reader.IsSet(o.name) && reader.Value(o.name).empty()) return Tr("Terminal", o.missing);
     }
     return {};
 }
@@ -77,41 +218,24 @@ Options Help(std::string text)
 
 // "-1" (a day back), "-5 kg", "-" or "-牛乳" is an operand, not an option:
 // only a dash and an ASCII letter, or two dashes, start an option.
-bool DashOperand(const QString& arg)
+bool DashOperand(const std::string& arg)
 {
-    if (!arg.startsWith(QLatin1Char('-')) || arg == QStringLiteral("--")) return false;
+    if (!arg.starts_with('-') || arg == "--") return false;
     if (arg.size() == 1) return true;
-    const QChar second = arg.at(1);
-    return second != QLatin1Char('-') && !(second.unicode() < 128 && second.isLetter());
+    const unsigned char second = static_cast<unsigned char>(arg[1]);
+    return second != '-' && !(second < 128 && std::isalpha(second));
 }
 
 // The rest of the line after the command name, against that command's options.
-Options ParseCommand(const std::string& root, const std::string& name, const QStringList& given)
+Options ParseCommand(const std::string& root, const std::string& name, const std::vector<std::string>& given)
 {
-    // The parser would read a dash operand as an option: it sees a stand-in
-    // that no option can look like, put back in operands and values below.
-    QString mark = QStringLiteral("\x01");
-    while (std::any_of(given.begin(), given.end(), [&](const QString& a) { return a.startsWith(mark); })) mark += QChar(1);
-    QStringList rest;
-    QStringList dashOperands;
+    // Dash operands before "--" are read as operands (or as an option's value).
+    std::vector<bool> plain;
     bool afterEnd = false;
-    for (const QString& arg : given) {
-        if (!afterEnd && DashOperand(arg)) {
-            rest << mark + QString::number(dashOperands.size());
-            dashOperands << arg;
-        } else {
-            rest << arg;
-        }
-        afterEnd = afterEnd || arg == QStringLiteral("--");
+    for (const std::string& arg : given) {
+        plain.push_back(!afterEnd && DashOperand(arg));
+        afterEnd = afterEnd || arg == "--";
     }
-    auto original = [&](const QString& arg) {
-        if (arg.startsWith(mark)) {
-            bool ok = false;
-            const int index = arg.mid(mark.size()).toInt(&ok);
-            if (ok && index >= 0 && index < dashOperands.size()) return dashOperands.at(index);
-        }
-        return arg;
-    };
 
     const CommandSpec* spec = FindCommandSpec(name);
     if (!spec) return Fail("mirelan: " + Fill(Tr("Terminal", "unknown command: %1 (see mirelan --help)"), {name}) + "\n");
@@ -119,46 +243,41 @@ Options ParseCommand(const std::string& root, const std::string& name, const QSt
         return Fail("mirelan: " + Fill(Tr("Terminal", "%1 (see mirelan help %2)"), {message, name}) + "\n");
     };
 
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOption(QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("help")));
+    LineReader reader(false, false);
+    reader.Add({"h", "help"}, false);
     std::vector<ValueOption> values {kRoot};
-    parser.addOption(MakeOption(kRoot));
+    reader.Add({kRoot.name}, true);
     for (const CommandOption& o : spec->options) {
-        if (o.valueName) {
-            values.push_back({o.name, o.valueName, o.help, o.missing});
-            parser.addOption(MakeOption(values.back()));
-        } else {
-            parser.addOption(QCommandLineOption(QString::fromLatin1(o.name), QString::fromUtf8(o.help)));
-        }
+        if (o.valueName) values.push_back({o.name, o.missing});
+        reader.Add({o.name}, o.valueName != nullptr);
     }
-    if (!parser.parse(QStringList {QStringLiteral("mirelan")} + rest)) return fail(ParseError(parser, values));
-    if (parser.isSet(QStringLiteral("help"))) return Help(CommandHelpText(*spec));
+    if (!reader.Read(given, plain)) return fail(ParseError(reader, values));
+    if (reader.IsSet("help")) return Help(CommandHelpText(*spec));
     // An edit clears a remark with --remark "".
     if (name == "edit") std::erase_if(values, [](const ValueOption& o) { return std::string(o.name) == "remark"; });
-    if (std::string e = EmptyValueError(parser, values); !e.empty()) return fail(e);
+    if (std::string e = EmptyValueError(reader, values); !e.empty()) return fail(e);
 
     Options options;
     options.action = Options::Action::Command;
-    options.root = parser.isSet(QStringLiteral("root")) ? S(original(parser.value(QStringLiteral("root")))) : root;
+    options.root = reader.IsSet("root") ? reader.Value("root") : root;
     cli::CommandRequest& request = options.command;
     request.command = name;
-    for (const QString& operand : parser.positionalArguments()) request.operands.push_back(S(original(operand)));
-    if (const qsizetype end = given.indexOf(QStringLiteral("--")); end >= 0)
-        request.operandsBeforeEnd = request.operands.size() - static_cast<size_t>(given.size() - end - 1);
-    auto flag = [&](const char* n) { return parser.isSet(QString::fromLatin1(n)); };
-    auto value = [&](const char* n) -> std::optional<std::string> {
-        if (!flag(n)) return std::nullopt;
-        return S(original(parser.value(QString::fromLatin1(n))));
-    };
+    request.operands = reader.Operands();
+    if (auto end = std::find(given.begin(), given.end(), "--"); end != given.end())
+        request.operandsBeforeEnd = request.operands.size() - static_cast<size_t>(given.end() - end - 1);
     auto known = [&](const char* n) {
         return std::any_of(spec->options.begin(), spec->options.end(),
                            [&](const CommandOption& o) { return std::string(o.name) == n; });
     };
-    request.sideB = known("side-b") && flag("side-b");
-    request.allOpen = known("all-open") && flag("all-open");
-    request.done = known("done") && flag("done");
-    if (known("format") && flag("format")) request.format = *value("format");
+    auto flag = [&](const char* n) { return known(n) && reader.IsSet(n); };
+    auto value = [&](const char* n) -> std::optional<std::string> {
+        if (!reader.IsSet(n)) return std::nullopt;
+        return reader.Value(n);
+    };
+    request.sideB = flag("side-b");
+    request.allOpen = flag("all-open");
+    request.done = flag("done");
+    if (flag("format")) request.format = *value("format");
     if (known("remark")) request.remark = value("remark");
     if (known("from")) request.from = value("from");
     if (known("to")) request.to = value("to");
@@ -168,59 +287,59 @@ Options ParseCommand(const std::string& root, const std::string& name, const QSt
     if (known("user")) request.user = value("user");
     if (known("password-command")) request.passwordCommand = value("password-command");
     if (known("ca")) request.ca = value("ca");
-    request.forget = known("forget") && flag("forget");
-    request.list = known("list") && flag("list");
-    request.open = known("open") && flag("open");
+    request.forget = flag("forget");
+    request.list = flag("list");
+    request.open = flag("open");
     return options;
 }
 
 }  // namespace
 
-Options ParseOptions(const std::vector<std::string>& args)
+Options ParseOptions(const std::vector<std::string>& given)
 {
-    QStringList list {QStringLiteral("mirelan")};
-    for (const std::string& a : args) list << Q(a);
+    // Text that is not UTF-8 reads as U+FFFD, as every other text does.
+    std::vector<std::string> args;
+    for (const std::string& a : given) args.push_back(cli::Utf8(cli::FromUtf8(a)));
 
     // Up to the first operand: the window's options. An operand names a
     // terminal command, and the rest of the line is that command's.
-    QCommandLineParser parser;
-    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-    parser.addOption(QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("help")));
-    parser.addOption(QCommandLineOption(QStringLiteral("version"), QStringLiteral("version")));
-    parser.addOption(MakeOption(kRoot));
-    parser.addOption(MakeOption(kScreenshot));
+    LineReader reader(true, true);
+    reader.Add({"h", "help"}, false);
+    reader.Add({"version"}, false);
+    reader.Add({kRoot.name}, true);
+    reader.Add({kScreenshot.name}, true);
     const std::vector<ValueOption> values {kRoot, kScreenshot};
-    if (!parser.parse(list)) return Fail("mirelan: " + ParseError(parser, values) + "\n" + UsageText());
-    if (parser.isSet(QStringLiteral("help"))) return Help(UsageText());
-    if (parser.isSet(QStringLiteral("version"))) {
+    if (!reader.Read(args)) return Fail("mirelan: " + ParseError(reader, values) + "\n" + UsageText());
+    if (reader.IsSet("help")) return Help(UsageText());
+    if (reader.IsSet("version")) {
         Options options;
         options.action = Options::Action::Version;
         return options;
     }
-    if (std::string e = EmptyValueError(parser, values); !e.empty()) return Fail("mirelan: " + e + "\n" + UsageText());
-    const std::string root = S(parser.value(QStringLiteral("root")));
+    if (std::string e = EmptyValueError(reader, values); !e.empty()) return Fail("mirelan: " + e + "\n" + UsageText());
+    const std::string root = reader.Value("root");
 
-    QStringList operands = parser.positionalArguments();
-    if (operands.isEmpty()) {
+    std::vector<std::string> operands = reader.Operands();
+    if (operands.empty()) {
         Options options;
         options.root = root;
-        options.screenshot = S(parser.value(QStringLiteral("screenshot")));
+        options.screenshot = reader.Value("screenshot");
         return options;
     }
-    const std::string name = S(operands.takeFirst());
-    if (parser.isSet(QStringLiteral("screenshot")))
+    const std::string name = operands.front();
+    operands.erase(operands.begin());
+    if (reader.IsSet("screenshot"))
         return Fail("mirelan: " + Fill(Tr("Terminal", "--screenshot is for the window, not for %1"), {name}) + "\n");
     if (name == "help") {
-        if (operands.isEmpty()) return Help(UsageText());
-        const CommandSpec* spec = FindCommandSpec(S(operands.first()));
+        if (operands.empty()) return Help(UsageText());
+        const CommandSpec* spec = FindCommandSpec(operands.front());
         if (!spec)
-            return Fail("mirelan: " + Fill(Tr("Terminal", "unknown command: %1 (see mirelan --help)"), {S(operands.first())}) +
+            return Fail("mirelan: " + Fill(Tr("Terminal", "unknown command: %1 (see mirelan --help)"), {operands.front()}) +
                         "\n");
         return Help(CommandHelpText(*spec));
     }
     return ParseCommand(root, name, operands);
 }
-
 std::string UsageText()
 {
     return Tr("Help",

@@ -51,6 +51,6 @@ int main(int argc, char* argv[])
     }
 
     // The window lives in a library of its own, loaded only now: the
-    // commands above map no Qt Gui, Qt Widgets or D-Bus.
+    // commands above map no Qt at all (export and sync load their own).
     return RunWindow(argv[0], options.root, options.screenshot);
 }

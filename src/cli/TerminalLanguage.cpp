@@ -1,25 +1,17 @@
 #include "cli/TerminalLanguage.h"
 
-#include <QString>
-#include <QTranslator>
-
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-// The compiled Japanese texts, embedded by the build.
-extern const unsigned char mirelan_terminal_ja_qm[];
-extern const unsigned int mirelan_terminal_ja_qm_size;
+#include "cli/TerminalTexts.h"
 
 namespace mirelan {
 
 namespace {
 
-QTranslator*& Translator()
-{
-    static QTranslator* translator = nullptr;
-    return translator;
-}
+bool g_japanese = false;
 
 }  // namespace
 
@@ -34,23 +26,21 @@ bool LocaleIsJapanese()
     return false;
 }
 
-void UseTerminalLanguage()
-{
-    if (Translator() || !LocaleIsJapanese()) return;
-    // Lives as long as the program: texts are asked for up to its last line.
-    auto* translator = new QTranslator;
-    if (translator->load(mirelan_terminal_ja_qm, static_cast<int>(mirelan_terminal_ja_qm_size)))
-        Translator() = translator;
-    else
-        delete translator;
-}
+void UseTerminalLanguage() { g_japanese = LocaleIsJapanese(); }
 
 std::string Tr(const char* context, const char* source)
 {
-    if (const QTranslator* translator = Translator()) {
-        const QString text = translator->translate(context, source);
-        if (!text.isEmpty()) return text.toStdString();
-    }
+    if (!g_japanese) return source;
+    // The table is sorted by context, then source, byte by byte.
+    auto before = [](const TerminalText& entry, std::pair<const char*, const char*> key) {
+        const int byContext = std::strcmp(entry.context, key.first);
+        return byContext < 0 || (byContext == 0 && std::strcmp(entry.source, key.second) < 0);
+    };
+    const TerminalText* end = kJapaneseTexts + kJapaneseTextCount;
+    const TerminalText* found = std::lower_bound(kJapaneseTexts, end, std::make_pair(context, source), before);
+    if (found != end && std::strcmp(found->context, context) == 0 && std::strcmp(found->source, source) == 0 &&
+        *found->translation)
+        return found->translation;
     return source;
 }
 

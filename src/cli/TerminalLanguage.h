@@ -9,14 +9,14 @@ namespace mirelan {
 // first one set) is a Japanese one.
 bool LocaleIsJapanese();
 
-// Loads the Japanese texts of the terminal when the locale asks for them.
-// Called once at the start, before any text is made; without it every text
-// stays English, which is what the in-process tests see.
+// Chooses the Japanese texts of the terminal when the locale asks for them,
+// else the English ones. Called at the start, before any text is made;
+// without it every text stays English, which is what the in-process tests see.
 void UseTerminalLanguage();
 
 // The terminal's text for an English source text, in the chosen language.
-// lupdate reads calls to it as it reads QCoreApplication::translate; it needs
-// no application object, so a command still starts without one.
+// lupdate reads calls to it as it reads QCoreApplication::translate; the
+// texts are built into the program, so a command loads nothing to find them.
 std::string Tr(const char* context, const char* source);
 
 // Puts args in place of %1, %2, ... in one pass, so that a "%2" inside a
