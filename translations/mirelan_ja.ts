@@ -1030,5 +1030,9 @@ open|done、文言、備考をタブ区切りで表示します。読めない�
         <source>cannot load the command %1 (%2)</source>
         <translation>コマンド %1 を読み込めません（%2）</translation>
     </message>
+    <message>
+        <source>not sent: an earlier request failed</source>
+        <translation>送っていません: その前の要求が失敗しました</translation>
+    </message>
 </context>
 </TS>
