@@ -97,9 +97,9 @@ struct DataRoot::FolderListing {
         names.shrink_to_fit();
         sorted.shrink_to_fit();
         // Sorted on a folded copy with strcmp: a name holds no NUL, so this is
-        // the order of CompareCaseless, and ten years of day files, which
-        // share their first eight letters, sort in a twentieth of the time
-        // that a letter-by-letter fold in every comparison took at start-up.
+        // the order of CompareCaseless. Ten years of day files share their
+        // first eight letters, and folding them letter by letter in every
+        // comparison made this listing four times as dear at start-up.
         std::string folded(names);
         for (char& c : folded) c = AsciiLower(c);
         std::sort(sorted.begin(), sorted.end(), [this, &folded](uint32_t a, uint32_t b) {
