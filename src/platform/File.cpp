@@ -438,9 +438,11 @@ bool MatchesPattern(std::string_view name, std::string_view pattern)
 {
     // Iterative wildcard match with one backtrack point for "*".
     size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
+    // Most letters of a name are the pattern's own: those need no case fold.
     auto same = [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        return a == b || std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
     };
+    if (pattern == "*") return true;
     while (n < name.size()) {
         if (p < pattern.size() && (pattern[p] == '?' || (pattern[p] != '*' && same(pattern[p], name[n])))) {
             ++n;
@@ -461,10 +463,10 @@ bool MatchesPattern(std::string_view name, std::string_view pattern)
 
 namespace {
 
-// The sorted names in a folder of the root that match the pattern and that
-// keep(folder, entry) accepts; "." and ".." never.
-template <typename Keep>
-std::vector<std::string> ListMatching(const DataRoot& root, std::string_view dir, std::string_view pattern, Keep keep)
+// The sorted names in a folder of the root that wanted(name) and
+// keep(folder, entry) accept; "." and ".." never.
+template <typename Wanted, typename Keep>
+std::vector<std::string> ListMatching(const DataRoot& root, std::string_view dir, Wanted wanted, Keep keep)
 {
     ++g_others;
     std::vector<std::string> names;
@@ -474,7 +476,7 @@ std::vector<std::string> ListMatching(const DataRoot& root, std::string_view dir
     if (!d) return names;
     while (dirent* e = ::readdir(d)) {
         std::string_view n = e->d_name;
-        if (n == "." || n == ".." || !MatchesPattern(n, pattern)) continue;
+        if (n == "." || n == ".." || !wanted(n)) continue;
         if (keep(d, *e)) names.emplace_back(n);
     }
     ::closedir(d);
@@ -482,21 +484,32 @@ std::vector<std::string> ListMatching(const DataRoot& root, std::string_view dir
     return names;
 }
 
+bool IsPlainFile(DIR* d, const dirent& e)
+{
+    if (e.d_type != DT_UNKNOWN) return e.d_type == DT_REG;
+    // Not every file system fills in the type: ask, not following links.
+    struct stat st {};
+    return ::fstatat(::dirfd(d), e.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+}
+
 }  // namespace
 
 std::vector<std::string> ListNames(const DataRoot& root, std::string_view dir, std::string_view pattern)
 {
-    return ListMatching(root, dir, pattern, [](DIR*, const dirent&) { return true; });
+    return ListMatching(
+        root, dir, [pattern](std::string_view n) { return MatchesPattern(n, pattern); },
+        [](DIR*, const dirent&) { return true; });
 }
 
 std::vector<std::string> ListPlainFiles(const DataRoot& root, std::string_view dir, std::string_view pattern)
 {
-    return ListMatching(root, dir, pattern, [](DIR* d, const dirent& e) {
-        if (e.d_type != DT_UNKNOWN) return e.d_type == DT_REG;
-        // Not every file system fills in the type: ask, not following links.
-        struct stat st {};
-        return ::fstatat(::dirfd(d), e.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
-    });
+    return ListMatching(
+        root, dir, [pattern](std::string_view n) { return MatchesPattern(n, pattern); }, IsPlainFile);
+}
+
+std::vector<std::string> ListPlainFiles(const DataRoot& root, std::string_view dir, bool (*wanted)(std::string_view name))
+{
+    return ListMatching(root, dir, wanted, IsPlainFile);
 }
 
 }  // namespace mirelan

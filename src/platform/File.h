@@ -105,6 +105,10 @@ std::vector<std::string> ListNames(const DataRoot& root, std::string_view dir, s
 // needs no existence test per name.
 std::vector<std::string> ListPlainFiles(const DataRoot& root, std::string_view dir, std::string_view pattern);
 
+// As ListPlainFiles, with the names that `wanted` accepts: a caller that looks
+// for a few odd names among ten years of day files sorts only those.
+std::vector<std::string> ListPlainFiles(const DataRoot& root, std::string_view dir, bool (*wanted)(std::string_view name));
+
 bool MatchesPattern(std::string_view name, std::string_view pattern);
 
 // How often the functions above went to the disk since the last reset, by

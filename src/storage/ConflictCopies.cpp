@@ -168,12 +168,20 @@ std::u16string CopyText(std::string_view taskFile, const std::vector<TaskEntry>&
     return text;
 }
 
+// Every marker ends in ")" or holds a "-": a day file's own name has neither,
+// so ten years of them are passed over without a look at each.
+bool MayBeConflictCopy(std::string_view bareName)
+{
+    return std::any_of(bareName.begin(), bareName.end(), [](char c) { return c == ')' || c == '-'; });
+}
+
 std::string InData(std::string_view bareName) { return std::string(kDataDirName) + "\\" + std::string(bareName); }
 
 }  // namespace
 
 std::optional<std::string> ConflictCopyOwner(std::string_view bareName)
 {
+    if (!MayBeConflictCopy(bareName)) return std::nullopt;
     const size_t dot = bareName.rfind('.');
     if (dot == std::string_view::npos || dot == 0) return std::nullopt;
     const std::string lower = Lower(bareName);
@@ -191,7 +199,7 @@ std::optional<std::string> ConflictCopyOwner(std::string_view bareName)
 std::vector<ConflictCopy> ListConflictCopies(const DataRoot& root)
 {
     std::vector<ConflictCopy> copies;
-    for (std::string& name : ListPlainFiles(root, kDataDirName, "*")) {
+    for (std::string& name : ListPlainFiles(root, kDataDirName, MayBeConflictCopy)) {
         // The program's names have no backslash: one in a name would be read
         // as a folder separator.
         if (name.find('\\') != std::string::npos) continue;

@@ -1,6 +1,7 @@
 // Building the main window: its controls, where they sit, and its fonts.
 
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -85,6 +86,12 @@ constexpr struct {
 // and text, and hidden except the two markers, until the layout places it.
 void CTaskDlg::CreateControls()
 {
+    // A line edit lays out its text once, and a label that takes the focus
+    // its text document once, in the application's font before they take the
+    // window's. Lent the window's font meanwhile, the start loads no font
+    // that the window never shows (two font engines, 5 M instructions).
+    const QFont applicationFont = QGuiApplication::font();
+    QGuiApplication::setFont(font());
     QObject* filler = NewBackgroundFiller(this);
     auto keep = [this](int id, QWidget* w) {
         w->setObjectName(QStringLiteral("ctl%1").arg(id));
@@ -178,6 +185,8 @@ void CTaskDlg::CreateControls()
     connect(m_month.m_cells, &CalendarGrid::MonthStepWanted, this, &CTaskDlg::OnCalendarMonthStep);
     // Other commands move the focus here so that no row edit keeps it.
     m_controls[ctl::kTitle]->setFocusPolicy(Qt::ClickFocus);
+    m_controls[ctl::kTitle]->ensurePolished();
+    QGuiApplication::setFont(applicationFont);
 }
 
 void CTaskDlg::ConnectControls()

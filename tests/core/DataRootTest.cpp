@@ -2,6 +2,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +49,25 @@ TEST(DataRoot, ListingScopeResolvesAsTheDiskDoesAndForgetsAfterwards)
     // Made after the scope: seen, so no listing outlives its scope.
     tmp.Write("TODO/TODOV20261203.TXT", "x");
     EXPECT_EQ(tmp.Root().Resolve("todo\\todov20261203.txt"), tmp.Path("TODO/TODOV20261203.TXT"));
+}
+
+// The listing is searched by halves, so its order must be the very order the
+// search compares by: names whose order changes with case ("_" lies between
+// the capitals and the small letters) or with bytes past ASCII are each found.
+TEST(DataRoot, ListingFindsEveryNameWhateverItsCaseOrBytes)
+{
+    TempRoot tmp;
+    const std::vector<std::string> names {"B.txt", "a.txt", "_c.txt", "[d.txt", "Z_.txt", "za.txt",
+                                          "\xc3\x84.txt", "\x93\xfa.txt", "todov20261201.txt", "TODOV20261202.TXT"};
+    for (const std::string& n : names) tmp.Write("TODO/" + n, "x");
+    const DataRoot::ListingScope scope(tmp.Root());
+    for (const std::string& n : names) {
+        std::string other = n;  // the other case of every letter
+        for (char& c : other) c = std::isupper(static_cast<unsigned char>(c)) ? static_cast<char>(c - 'A' + 'a')
+                                  : std::islower(static_cast<unsigned char>(c)) ? static_cast<char>(c - 'a' + 'A') : c;
+        SCOPED_TRACE(other);
+        EXPECT_EQ(tmp.Root().Resolve("todo\\" + other), tmp.Path("TODO/" + n));
+    }
 }
 
 // A listing kept from one scope to the next must never hide a change made

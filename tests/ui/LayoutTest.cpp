@@ -92,7 +92,12 @@ TEST_F(TaskDlgTest, StartShowsTodaysEmptyListWithRowZeroCurrent)
 
 TEST_F(TaskDlgTest, FontsDeriveFromTheWindowFontInTheirOrder)
 {
+    // The window lends its font to the application while it makes its
+    // controls; the boxes it opens later must have the application's own.
+    const QFont applicationFont = QGuiApplication::font();
     Start();
+    EXPECT_EQ(QGuiApplication::font(), applicationFont);
+    EXPECT_NE(QGuiApplication::font(), dlg->font());
     const QFont base = dlg->FontNormal();
     EXPECT_EQ(base, dlg->font());
     EXPECT_TRUE(QFontInfo(base).family().contains("IPA", Qt::CaseInsensitive) ||
