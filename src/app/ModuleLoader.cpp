@@ -37,7 +37,11 @@ void* OpenProgramModule(const std::string& fileName, std::string* reason)
     };
     for (const std::string& path : candidates) {
         if (dir.empty() || ::access(path.c_str(), F_OK) != 0) continue;
-        if (void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return library;
+        // Bound lazily: the window's library calls into a small part of Qt
+        // before its first frame, and binding every symbol up front cost a
+        // measurable share of that frame. The library is built with this
+        // program, so no symbol is missing.
+        if (void* library = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL)) return library;
         *reason = ::dlerror();
         return nullptr;
     }
