@@ -77,19 +77,13 @@ void WriteBook(const ScratchRoot& root, bool full)
     WriteBook([&root](const std::string& relative, const std::string& bytes) { root.Write(relative, bytes); }, full);
 }
 
-void ReadPlain(TextFiles& files, std::string_view path, RawRecordList& raw, std::string* unreadable)
-{
-    ReadRawRecords(files, path, raw, unreadable);
-}
-
 void BM_ReadBookIntoIndex(benchmark::State& state)
 {
     ScratchRoot root;
     WriteBook(root, state.range(0) != 0);
-    TextFiles files(root.Root());
     BookIndex index;
     for (auto _ : state) {
-        index.Load(files, {}, [&files](std::string_view p, RawRecordList& r, std::string* u) { ReadPlain(files, p, r, u); });
+        index.Load(root.Root(), {});
         benchmark::DoNotOptimize(index);
     }
     state.counters["tasks"] = static_cast<double>(index.Tasks().size());
@@ -102,9 +96,8 @@ void BM_SearchIndex(benchmark::State& state)
 {
     ScratchRoot root;
     WriteBook(root, false);
-    TextFiles files(root.Root());
     BookIndex index;
-    index.Load(files, {}, [&files](std::string_view p, RawRecordList& r, std::string* u) { ReadPlain(files, p, r, u); });
+    index.Load(root.Root(), {});
     const TaskMatcher matcher(kQueries[state.range(0)]);
     size_t found = 0;
     for (auto _ : state) {
