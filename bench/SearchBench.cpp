@@ -77,24 +77,42 @@ void WriteBook(const ScratchRoot& root, bool full)
     WriteBook([&root](const std::string& relative, const std::string& bytes) { root.Write(relative, bytes); }, full);
 }
 
-void ReadPlain(TextFiles& files, std::string_view path, RawRecordList& raw, std::string* unreadable)
-{
-    ReadRawRecords(files, path, raw, unreadable);
-}
-
 void BM_ReadBookIntoIndex(benchmark::State& state)
 {
     ScratchRoot root;
     WriteBook(root, state.range(0) != 0);
-    TextFiles files(root.Root());
     BookIndex index;
     for (auto _ : state) {
-        index.Load(files, {}, [&files](std::string_view p, RawRecordList& r, std::string* u) { ReadPlain(files, p, r, u); });
+        index.Load(root.Root(), {});
         benchmark::DoNotOptimize(index);
     }
     state.counters["tasks"] = static_cast<double>(index.Tasks().size());
 }
-BENCHMARK(BM_ReadBookIntoIndex)->ArgName("full")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// The reading is shared among threads: the processor time is the whole process's.
+BENCHMARK(BM_ReadBookIntoIndex)->ArgName("full")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The same book read one file at a time, each name looked up and opened on
+// its own, the way a single list is loaded: what the reader is measured against.
+void BM_ReadBookOneFileAtATime(benchmark::State& state)
+{
+    ScratchRoot root;
+    WriteBook(root, false);
+    TextFiles files(root.Root());
+    size_t tasks = 0;
+    for (auto _ : state) {
+        tasks = 0;
+        RawRecordList raw;
+        std::string problem;
+        for (const Date& date : DayFileDatesNewestFirst(root.Root())) {
+            ReadRawRecords(files, MakeDayFileName(date), raw, &problem);
+            for (const TaskEntry& entry : TasksInFileOrder(raw))
+                tasks += TaskMatcher::FoldForSearch(entry.text, entry.remark).empty() ? 0 : 1;
+        }
+        benchmark::DoNotOptimize(tasks);
+    }
+    state.counters["tasks"] = static_cast<double>(tasks);
+}
+BENCHMARK(BM_ReadBookOneFileAtATime)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 const char16_t* const kQueries[] = {u"配管工", u"ｶﾞｽ", u"電話 ＴＥＬ", u"見つからない言葉"};
 
@@ -102,9 +120,8 @@ void BM_SearchIndex(benchmark::State& state)
 {
     ScratchRoot root;
     WriteBook(root, false);
-    TextFiles files(root.Root());
     BookIndex index;
-    index.Load(files, {}, [&files](std::string_view p, RawRecordList& r, std::string* u) { ReadPlain(files, p, r, u); });
+    index.Load(root.Root(), {});
     const TaskMatcher matcher(kQueries[state.range(0)]);
     size_t found = 0;
     for (auto _ : state) {

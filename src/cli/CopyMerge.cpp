@@ -133,6 +133,18 @@ void MergeAllCopies(TextFiles& files)
     Sweep(files, once);
 }
 
+std::vector<std::string> ListsMergedInMemory(TextFiles& files)
+{
+    CopyMergeScope::State once(files.Root());
+    CopyMergeScope::State& state = g_scope ? *g_scope : once;
+    Sweep(files, state);
+    std::vector<std::string> lists;
+    if (!state.readOnly) return lists;
+    for (const ConflictCopy& copy : state.left)
+        if (auto list = TaskFileOfOwner(copy.owner)) lists.push_back(*list);
+    return lists;
+}
+
 void ReadMergedRecords(TextFiles& files, std::string_view path, RawRecordList& raw, std::string* unreadable)
 {
     CopyMergeScope::State once(files.Root());

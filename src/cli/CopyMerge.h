@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/DataRoot.h"
 #include "storage/TaskRecord.h"
@@ -43,6 +44,11 @@ public:
 // while the window holds it, nothing is written and ReadMergedRecords merges
 // in memory instead (the window merges on its own next load).
 void MergeAllCopies(TextFiles& files);
+
+// The lists (the program's names) whose copies ReadMergedRecords merges in
+// memory because they could not be merged into the files; empty when there
+// are none, which is when a list reads as ReadRawRecords reads it.
+std::vector<std::string> ListsMergedInMemory(TextFiles& files);
 
 // Reads a list as ReadRawRecords does, with its conflict copies merged in.
 void ReadMergedRecords(TextFiles& files, std::string_view path, RawRecordList& raw, std::string* unreadable);

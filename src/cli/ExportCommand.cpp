@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <ctime>
+#include <iterator>
 #include <map>
 #include <utility>
 #include <vector>
 
+#include "cli/BookLists.h"
 #include "cli/DateArg.h"
 #include "export/IcsWriter.h"
 #include "storage/TextFiles.h"
@@ -39,10 +41,8 @@ std::string Digest(std::string_view bytes)
 // places in the order of their remarks, not of the file: ticking one of them
 // puts it behind the others in the file, and its UID must not pass to the
 // next one.
-bool AddList(TextFiles& files, const ListTarget& target, std::vector<ics::TodoItem>& items, std::string* error)
+void AddList(const TaskList* list, const ListTarget& target, std::vector<ics::TodoItem>& items)
 {
-    const std::optional<TaskList> list = LoadList(files, target, error);
-    if (!list) return false;
     const std::string listKey = target.sideB ? "sideb" : FormatIsoDate(target.date);
     // The 30 the window shows, then those the file holds beyond them.
     std::vector<TaskEntry> entries;
@@ -67,7 +67,6 @@ bool AddList(TextFiles& files, const ListTarget& target, std::vector<ics::TodoIt
         item.completed = !entry.IsOpen();
         items.push_back(std::move(item));
     }
-    return true;
 }
 
 }  // namespace
@@ -88,17 +87,30 @@ CommandResult RunExport(const CommandRequest& request, const Environment& env)
     bool rootMissing = false;
     if (auto stop = CheckRootForReading(env, &rootMissing)) return *stop;
 
-    std::string error;
     std::vector<ics::TodoItem> items;
     if (!rootMissing) {
         TextFiles files(env.root);
-        for (const Date& date : DayFileDates(env.root)) {
+        const BookLists book(files);
+        std::vector<ListTarget> targets;
+        for (const Date& date : book.DayFileDates()) {
             if ((from && DateKey(date) < DateKey(*from)) || (to && DateKey(date) > DateKey(*to))) continue;
-            // A calendar with a day silently missing would look complete.
-            if (!AddList(files, ListTarget {false, date}, items, &error)) return CommandResult::Refused(error);
+            targets.push_back(ListTarget {false, date});
         }
-        if (request.sideB && !AddList(files, ListTarget {true, today}, items, &error))
-            return CommandResult::Refused(error);
+        if (request.sideB) targets.push_back(ListTarget {true, today});
+        // Each list into its own place, read over the cores; put together in order.
+        std::vector<std::vector<ics::TodoItem>> lists(targets.size());
+        std::vector<std::string> unreadable(targets.size());
+        book.Read(targets, [&](size_t i, const TaskList* list, const std::string& problem) {
+            if (list)
+                AddList(list, targets[i], lists[i]);
+            else
+                unreadable[i] = problem;
+        });
+        for (size_t i = 0; i < targets.size(); ++i) {
+            // A calendar with a day silently missing would look complete.
+            if (!unreadable[i].empty()) return CommandResult::Refused(unreadable[i]);
+            std::move(lists[i].begin(), lists[i].end(), std::back_inserter(items));
+        }
     }
     // A calendar must hold at least one component, so there is no valid file
     // to write: the status and the message say so, and FILE is left alone.

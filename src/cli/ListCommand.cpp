@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/BookLists.h"
 #include "cli/DateArg.h"
 #include "storage/TextFiles.h"
 #include "cli/TerminalLanguage.h"
@@ -130,20 +131,37 @@ CommandResult RunList(const CommandRequest& request, const Environment& env)
     }
 
     // Every open task of every day, oldest day first: what is still to do
-    // anywhere, which no single view of the window shows.
-    for (const Date& date : DayFileDates(env.root)) {
-        const std::optional<TaskList> list = LoadList(files, ListTarget {false, date}, &error);
-        if (!list) return CommandResult::Refused(error);
-        const std::string iso = FormatIsoDate(date);
-        std::string day;
+    // anywhere, which no single view of the window shows. The days are read
+    // over the cores, each into its own place, and put together in order.
+    const BookLists book(files);
+    std::vector<ListTarget> days;
+    for (const Date& date : book.DayFileDates()) days.push_back(ListTarget {false, date});
+    struct Day {
+        std::string text;
+        std::vector<std::string> objects;
+        std::string unreadable;
+    };
+    std::vector<Day> shown(days.size());
+    book.Read(days, [&](size_t i, const TaskList* list, const std::string& unreadable) {
+        Day& day = shown[i];
+        if (!list) {
+            day.unreadable = unreadable;
+            return;
+        }
+        const std::string iso = FormatIsoDate(days[i].date);
         for (const auto& [number, entry] : NumberedTasks(*list, true)) {
             if (format == Format::Json)
-                objects.push_back(TaskLine(format, iso, number, entry, true));
+                day.objects.push_back(TaskLine(format, iso, number, entry, true));
             else
-                day += TaskLine(format, iso, number, entry, true);
+                day.text += TaskLine(format, iso, number, entry, true);
         }
-        if (day.empty()) continue;
-        result.out += format == Format::Tsv ? day : iso + "\n" + day;
+        if (!day.text.empty() && format != Format::Tsv) day.text = iso + "\n" + day.text;
+    });
+    for (Day& day : shown) {
+        // The oldest file that cannot be read stops the listing, as it always did.
+        if (!day.unreadable.empty()) return CommandResult::Refused(day.unreadable);
+        result.out += day.text;
+        for (std::string& object : day.objects) objects.push_back(std::move(object));
     }
     return finish(result);
 }

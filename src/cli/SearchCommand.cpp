@@ -59,13 +59,15 @@ CommandResult RunSearch(const CommandRequest& request, const Environment& env)
     if (auto stop = CheckRootForReading(env, &rootMissing)) return *stop;
     if (rootMissing) return {};
 
-    // Read as `list` reads: conflict copies merged in first.
+    // Read as `list` reads: conflict copies merged in first. Those that
+    // could not be merged into their files are merged as their lists are read.
     TextFiles files(env.root);
     MergeAllCopies(files);
+    OwnReading merged {ListsMergedInMemory(files), [&files](std::string_view path, RawRecordList& raw, std::string* unreadable) {
+                           ReadMergedRecords(files, path, raw, unreadable);
+                       }};
     BookIndex index;
-    index.Load(files, scope, [&files](std::string_view path, RawRecordList& raw, std::string* unreadable) {
-        ReadMergedRecords(files, path, raw, unreadable);
-    }, &matcher);
+    index.Load(env.root, scope, &matcher, merged);
 
     CommandResult result;
     const BookTask* previous = nullptr;

@@ -137,6 +137,11 @@ std::optional<TaskList> LoadList(TextFiles& files, const ListTarget& target, std
     unreadable->clear();
     ReadMergedRecords(files, target.FileName(), raw, unreadable);
     if (!unreadable->empty()) return std::nullopt;
+    return FileOrderList(raw);
+}
+
+TaskList FileOrderList(const RawRecordList& raw)
+{
     TaskList list;
     // Built as the window builds it, for the rest of the file beyond the
     // loaded lines; then the numbers are laid out again in file order.

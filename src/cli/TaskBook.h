@@ -62,6 +62,9 @@ std::optional<std::vector<int>> ParseSlots(const std::vector<std::string>& opera
 // unknown, so nothing may be written over it.
 std::optional<TaskList> LoadList(TextFiles& files, const ListTarget& target, std::string* unreadable);
 
+// The list LoadList makes of the records it read.
+TaskList FileOrderList(const RawRecordList& raw);
+
 // The words of a task text given without quotes, joined by single spaces.
 std::string JoinWords(const std::vector<std::string>& words);
 

@@ -153,6 +153,12 @@ Cp932Decoder::Cp932Decoder() : m_cd(OpenOrThrow("UTF-16LE", "CP932")) {}
 
 Cp932Decoder::~Cp932Decoder() { ::iconv_close(static_cast<iconv_t>(m_cd)); }
 
+void Cp932Decoder::Reset()
+{
+    m_pending.clear();
+    ::iconv(static_cast<iconv_t>(m_cd), nullptr, nullptr, nullptr, nullptr);
+}
+
 void Cp932Decoder::Feed(std::string_view bytes, bool last, std::u16string& out)
 {
     iconv_t cd = static_cast<iconv_t>(m_cd);

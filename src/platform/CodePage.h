@@ -46,6 +46,11 @@ public:
     // unfinished character are flushed as U+FFFD.
     void Feed(std::string_view bytes, bool last, std::u16string& out);
 
+    // Forgets what was held back, ready for another file: opening a
+    // converter costs more than decoding a short file, so a reader of many
+    // files keeps one.
+    void Reset();
+
 private:
     void* m_cd;
     std::string m_pending;

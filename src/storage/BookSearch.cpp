@@ -1,9 +1,11 @@
 #include "storage/BookSearch.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "calendar/TaskDateRange.h"
 #include "platform/File.h"
+#include "storage/BookReader.h"
 #include "storage/Retention.h"
 #include "storage/TaskFile.h"
 
@@ -81,40 +83,76 @@ bool HasStatus(const TaskEntry& entry, BookScope::Status status)
 
 }  // namespace
 
-void BookIndex::AddList(bool sideB, const Date& date, const RawRecordList& raw, const TaskMatcher* keepOnly,
-                        BookScope::Status status)
+namespace {
+
+// What one list gives the index; filled on whichever thread read the list.
+struct ListPart {
+    std::vector<BookTask> tasks;
+    std::vector<std::u16string> folded;
+    std::string problem;
+};
+
+void AddList(ListPart& part, const BookList& list, const RawRecordList& raw, const TaskMatcher* keepOnly,
+             BookScope::Status status)
 {
     int number = 0;
     for (TaskEntry& entry : TasksInFileOrder(raw)) {
         ++number;
         std::u16string folded = TaskMatcher::FoldForSearch(entry.text, entry.remark);
         if (keepOnly && !(HasStatus(entry, status) && keepOnly->MatchesFolded(folded))) continue;
-        m_folded.push_back(std::move(folded));
-        m_tasks.push_back(BookTask {sideB, sideB ? Date {} : date, number, std::move(entry)});
+        part.folded.push_back(std::move(folded));
+        part.tasks.push_back(BookTask {list.sideB, list.sideB ? Date {} : list.date, number, std::move(entry)});
     }
 }
 
-void BookIndex::Load(TextFiles& files, const BookScope& scope, const ListReader& reader, const TaskMatcher* keepOnly)
+}  // namespace
+
+void BookIndex::Load(const DataRoot& root, const BookScope& scope, const TaskMatcher* keepOnly, const OwnReading& own)
 {
     m_tasks.clear();
     m_folded.clear();
     m_problems.clear();
-    RawRecordList raw;
-    std::string problem;
-    auto read = [&](std::string_view path) {
-        problem.clear();
-        reader(path, raw, &problem);
-        if (!problem.empty()) m_problems.push_back(problem);
-    };
-    if (!scope.from && !scope.to) {
-        read(kSideBFileName);
-        AddList(true, {}, raw, keepOnly, scope.status);
-    }
-    for (const Date& date : DayFileDatesNewestFirst(files.Root())) {
+    const BookReader reader(root);
+    std::vector<BookList> lists;
+    if (!scope.from && !scope.to) lists.push_back(BookList {true, {}});
+    for (const Date& date : reader.DayFileDatesNewestFirst()) {
         if ((scope.from && DateKey(date) < DateKey(*scope.from)) || (scope.to && DateKey(date) > DateKey(*scope.to)))
             continue;
-        read(MakeDayFileName(date));
-        AddList(false, date, raw, keepOnly, scope.status);
+        lists.push_back(BookList {false, date});
+    }
+
+    std::vector<ListPart> parts(lists.size());
+    auto add = [&](size_t i, const RawRecordList& raw, const std::string& problem) {
+        parts[i].problem = problem;
+        AddList(parts[i], lists[i], raw, keepOnly, scope.status);
+    };
+    std::vector<BookList> shared;
+    std::vector<size_t> sharedAt;
+    RawRecordList raw;
+    std::string problem;
+    for (size_t i = 0; i < lists.size(); ++i) {
+        if (!own.paths.empty()) {
+            const std::string path = lists[i].FileName();
+            if (std::find(own.paths.begin(), own.paths.end(), path) != own.paths.end()) {
+                problem.clear();
+                own.reader(path, raw, &problem);
+                add(i, raw, problem);
+                continue;
+            }
+        }
+        shared.push_back(lists[i]);
+        sharedAt.push_back(i);
+    }
+    reader.Read(shared, [&](size_t j, const RawRecordList& r, const std::string& p) { add(sharedAt[j], r, p); });
+
+    size_t total = 0;
+    for (const ListPart& part : parts) total += part.tasks.size();
+    m_tasks.reserve(total);
+    m_folded.reserve(total);
+    for (ListPart& part : parts) {
+        std::move(part.tasks.begin(), part.tasks.end(), std::back_inserter(m_tasks));
+        std::move(part.folded.begin(), part.folded.end(), std::back_inserter(m_folded));
+        if (!part.problem.empty()) m_problems.push_back(std::move(part.problem));
     }
 }
 

@@ -47,6 +47,13 @@ struct BookScope {
     enum class Status { Any, Open, Done } status = Status::Any;
 };
 
+// Lists a caller reads its own way, on the calling thread: the terminal merges
+// a list's conflict copies in memory while the window holds the lock.
+struct OwnReading {
+    std::vector<std::string> paths;  // the program's names of the files
+    ListReader reader;
+};
+
 // Every task of the book, read once, with its text and remark folded for
 // matching, so that each further search is a pass over memory.
 // The order is the order results are shown in: Side B first, since its tasks
@@ -56,8 +63,9 @@ class BookIndex {
 public:
     // With `keepOnly`, only the tasks that match it (and the scope's status)
     // are kept: a single search over the book then holds no more than its
-    // results in memory.
-    void Load(TextFiles& files, const BookScope& scope, const ListReader& reader, const TaskMatcher* keepOnly = nullptr);
+    // results in memory. The lists are read by a BookReader, over the cores.
+    void Load(const DataRoot& root, const BookScope& scope, const TaskMatcher* keepOnly = nullptr,
+              const OwnReading& own = {});
 
     const std::vector<BookTask>& Tasks() const { return m_tasks; }
     // The files that could not be read, or not whole, each described with its
@@ -68,9 +76,6 @@ public:
     std::vector<size_t> Find(const TaskMatcher& matcher, BookScope::Status status = BookScope::Status::Any) const;
 
 private:
-    void AddList(bool sideB, const Date& date, const RawRecordList& raw, const TaskMatcher* keepOnly,
-                 BookScope::Status status);
-
     std::vector<BookTask> m_tasks;
     std::vector<std::u16string> m_folded;
     std::vector<std::string> m_problems;

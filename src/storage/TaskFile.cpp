@@ -30,14 +30,31 @@ void EnsureDataDirectory(const DataRoot& root)
     if (!DirectoryExists(root, kDataDirName)) CreateDirectory(root, kDataDirName, nullptr);
 }
 
-void ReadRawRecords(TextFiles& files, std::string_view path, RawRecordList& raw, std::string* unreadable)
+namespace {
+
+void TakeBufferLines(TextFiles& files, RawRecordList& raw)
 {
-    raw.Clear();
-    if (!files.LoadTextBuffer(path, unreadable, &raw.rest)) return;
     std::u16string line;
     while (files.ReadBufferLine(line, TextFiles::kLoadLineChars) >= 0) {
         if (!raw.Add(line)) break;
     }
+}
+
+}  // namespace
+
+void ReadRawRecords(TextFiles& files, std::string_view path, RawRecordList& raw, std::string* unreadable)
+{
+    raw.Clear();
+    if (!files.LoadTextBuffer(path, unreadable, &raw.rest)) return;
+    TakeBufferLines(files, raw);
+}
+
+void ReadRawRecordsFromBytes(TextFiles& files, std::string_view bytes, const std::string& path, Cp932Decoder& decoder,
+                             RawRecordList& raw, std::string* unreadable)
+{
+    raw.Clear();
+    files.LoadTextBytes(bytes, path, decoder, unreadable, &raw.rest);
+    TakeBufferLines(files, raw);
 }
 
 bool FileHoldsExactly(const DataRoot& root, std::string_view path, std::string_view bytes)

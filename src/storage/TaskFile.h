@@ -35,6 +35,11 @@ void EnsureDataDirectory(const DataRoot& root);
 // delete the file.
 void ReadRawRecords(TextFiles& files, std::string_view path, RawRecordList& raw, std::string* unreadable = nullptr);
 
+// The same over the start of a file already in memory (see
+// TextFiles::LoadTextBytes); `path` names the file in `unreadable`.
+void ReadRawRecordsFromBytes(TextFiles& files, std::string_view bytes, const std::string& path, Cp932Decoder& decoder,
+                             RawRecordList& raw, std::string* unreadable = nullptr);
+
 // Whether the file exists and holds exactly these bytes.
 bool FileHoldsExactly(const DataRoot& root, std::string_view path, std::string_view bytes);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/CodePage.h"
 
@@ -65,6 +66,37 @@ size_t BytesOfChars(std::string_view bytes, size_t chars)
     return lo;
 }
 
+// A file's bytes already in memory, read the way File reads a file.
+class BytesSource {
+public:
+    explicit BytesSource(std::string_view bytes) : m_bytes(bytes) {}
+
+    long Read(void* buffer, size_t count)
+    {
+        const size_t n = std::min(count, m_bytes.size() - m_pos);
+        std::memcpy(buffer, m_bytes.data() + m_pos, n);
+        m_pos += n;
+        return static_cast<long>(n);
+    }
+
+    bool ReadToEnd(std::string& bytes, size_t maxBytes)
+    {
+        const size_t left = m_bytes.size() - m_pos;
+        bytes.append(m_bytes.substr(m_pos, std::min(left, maxBytes)));
+        m_pos += std::min(left, maxBytes);
+        if (left <= maxBytes) return true;
+        m_error = EFBIG;
+        return false;
+    }
+
+    int LastError() const { return m_error; }
+
+private:
+    std::string_view m_bytes;
+    size_t m_pos = 0;
+    int m_error = 0;
+};
+
 }  // namespace
 
 bool TextFiles::ReadTextPrefix(std::string_view path, int maxBytes, std::u16string& text)
@@ -98,6 +130,26 @@ bool TextFiles::LoadTextBuffer(std::string_view path, std::string* unreadable, s
     }
 
     Cp932Decoder decoder;
+    return FillBuffer(file, file.Path(), decoder, unreadable, rest);
+}
+
+void TextFiles::LoadTextBytes(std::string_view bytes, const std::string& path, Cp932Decoder& decoder,
+                              std::string* unreadable, std::string* rest)
+{
+    m_readChars.clear();
+    m_readLength = 0;
+    m_readPos = 0;
+    if (unreadable) unreadable->clear();
+    if (rest) rest->clear();
+    decoder.Reset();
+    BytesSource source(bytes);
+    FillBuffer(source, path, decoder, unreadable, rest);
+}
+
+template <typename Source>
+bool TextFiles::FillBuffer(Source& file, const std::string& path, Cp932Decoder& decoder, std::string* unreadable,
+                           std::string* rest)
+{
     LineCounter counter(kLoadLines, kLoadLineChars);
     char chunk[kReadChunk];
     std::string takenBytes;  // only kept when the rest is wanted
@@ -109,7 +161,7 @@ bool TextFiles::LoadTextBuffer(std::string_view path, std::string* unreadable, s
         const size_t want = std::min(sizeof chunk, static_cast<size_t>(kLoadMaxBytes) - taken);
         long n = file.Read(chunk, want);
         if (n < 0) {
-            if (unreadable) *unreadable = DescribeFileError(file.Path(), file.LastError());
+            if (unreadable) *unreadable = DescribeFileError(path, file.LastError());
             m_readChars.clear();
             return false;
         }
@@ -133,7 +185,7 @@ bool TextFiles::LoadTextBuffer(std::string_view path, std::string* unreadable, s
     const size_t keptBytes = complete ? BytesOfChars(takenBytes, end) : takenBytes.size();
     rest->assign(takenBytes, keptBytes, std::string::npos);
     if (!atEnd && !file.ReadToEnd(*rest, File::kWholeFileMaxBytes - std::min(rest->size(), File::kWholeFileMaxBytes))) {
-        if (unreadable) *unreadable = DescribeFileError(file.Path(), file.LastError());
+        if (unreadable) *unreadable = DescribeFileError(path, file.LastError());
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/CodePage.h"
 #include "platform/DataRoot.h"
 #include "platform/File.h"
 
@@ -50,6 +51,17 @@ public:
     // could not be kept, so nothing may be written over it.
     bool LoadTextBuffer(std::string_view path, std::string* unreadable = nullptr, std::string* rest = nullptr);
 
+    // The most bytes of one file LoadTextBuffer ever looks at, its rest
+    // included: whoever hands over this many (or the whole file, when it is
+    // shorter) gets from LoadTextBytes what the load gives.
+    static constexpr size_t kLoadLookBytes = kLoadMaxBytes + File::kWholeFileMaxBytes + 1;
+
+    // As LoadTextBuffer, over the start of a file already read into memory
+    // (see kLoadLookBytes), decoded with the caller's decoder, which is reset
+    // first. `path` names the file in `unreadable`.
+    void LoadTextBytes(std::string_view bytes, const std::string& path, Cp932Decoder& decoder,
+                       std::string* unreadable = nullptr, std::string* rest = nullptr);
+
     // The next line of the buffer into `line`, at most maxChars units, CR
     // dropped wherever it stands, LF consumed and not stored. A line longer
     // than maxChars comes back in pieces. Returns the length, or -1 when the
@@ -77,6 +89,10 @@ public:
     const std::u16string& BufferText() const { return m_readChars; }
 
 private:
+    template <typename Source>
+    bool FillBuffer(Source& source, const std::string& path, Cp932Decoder& decoder, std::string* unreadable,
+                    std::string* rest);
+
     const DataRoot& m_root;
     std::u16string m_fileText;
     std::u16string m_readChars;

@@ -85,10 +85,7 @@ CFindDlg::CFindDlg(const DataRoot& root, QWidget* parent)
 
     // The window holds the lock while the dialog is open, so the files stay
     // as read here until it closes.
-    TextFiles files(root);
-    m_index.Load(files, {}, [&files](std::string_view path, RawRecordList& raw, std::string* unreadable) {
-        ReadRawRecords(files, path, raw, unreadable);
-    });
+    m_index.Load(root, {});
     if (!m_index.Problems().empty()) {
         m_unreadNote = QStringLiteral("（読めないファイルが%1個あります）").arg(m_index.Problems().size());
     }

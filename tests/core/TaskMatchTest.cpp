@@ -161,22 +161,18 @@ TEST(TaskMatch, TheIndexListsSideBFirstThenTheDaysNewestFirst)
     tmp.Write("TODO/TODOV20261213.TXT", "20261213\x96\xA2" "a new\t\n");  // another spelling
     tmp.Write("TODO/todov20261399.txt", "20261399\x96\xA2" "a no such day\t\n");
     tmp.Write("TODO/todow.txt", "YYYYMMDD\x8A\xAE" "a side b\t\n");
-    TextFiles files(tmp.Root());
-    auto read = [&](std::string_view path, RawRecordList& raw, std::string* unreadable) {
-        ReadRawRecords(files, path, raw, unreadable);
-    };
     auto texts = [](const BookIndex& index, const std::vector<size_t>& found) {
         std::vector<std::u16string> out;
         for (size_t i : found) out.push_back(index.Tasks()[i].entry.text);
         return out;
     };
     BookIndex index;
-    index.Load(files, {}, read);
+    index.Load(tmp.Root(), {});
     EXPECT_EQ(texts(index, index.Find(TaskMatcher(u"A"))), (std::vector<std::u16string> {u"a side b", u"a new", u"a old"}));
     EXPECT_EQ(texts(index, index.Find(TaskMatcher(u"a"), BookScope::Status::Done)), (std::vector<std::u16string> {u"a side b"}));
     EXPECT_EQ(texts(index, index.Find(TaskMatcher(u"a"), BookScope::Status::Open)), (std::vector<std::u16string> {u"a new", u"a old"}));
 
-    index.Load(files, {Date {2026, 1, 1}, std::nullopt}, read);
+    index.Load(tmp.Root(), {Date {2026, 1, 1}, std::nullopt});
     EXPECT_EQ(texts(index, index.Find(TaskMatcher(u"a"))), (std::vector<std::u16string> {u"a new"})) << "a range leaves Side B out";
     EXPECT_TRUE(index.Problems().empty());
 }

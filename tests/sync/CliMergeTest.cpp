@@ -5,6 +5,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "support/Spawn.h"
 #include "support/TempRoot.h"
 
@@ -131,6 +133,46 @@ TEST_F(CliMergeTest, WhileTheWindowHoldsTheLockListShowsTheMergeAndWritesNothing
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out, "2 [ ] theirs\n1 [x] mine\n");  // numbered by place in the merged file
     EXPECT_NE(o.err.find("window is open"), std::string::npos) << o.err;
+    EXPECT_EQ(data.Snapshot(), before);
+}
+
+// The commands that read every list share them out among threads; a list whose
+// copy cannot be merged into the file (the window holds the lock) must still be
+// read the way that merges it, with the days around it read as usual.
+TEST_F(CliMergeTest, WhileTheWindowHoldsTheLockEveryReaderOfTheBookShowsTheMerge)
+{
+    for (int day = 1; day <= 40; ++day) {
+        char date[16];
+        std::snprintf(date, sizeof date, "2026%02d%02d", 10 + day / 29, day % 29 + 1);
+        data.Write(std::string("TODO/todov") + date + ".txt", Rec(date, kOpen, "day"));
+    }
+    data.Write("TODO/todov20261214.txt", Rec("20261214", kOpen, "mine"));
+    data.Write("TODO/todov20261214 (conflict).txt", Rec("20261214", kDone, "mine") + Rec("20261214", kOpen, "theirs"));
+    data.Write("TODO/todow (conflict).txt", Rec("YYYYMMDD", kOpen, "their side b"));
+    data.Write("lockfile.txt", "");
+    const int fd = ::open(data.Path("lockfile.txt").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    const std::string before = data.Snapshot();
+    struct Case {
+        std::vector<std::string> args;
+        std::string shows;
+    };
+    const Case cases[] = {
+        {{"search", "theirs"}, "2026-12-14\n  2 [ ] theirs\n"},
+        {{"search", "side"}, "Side B\n  1 [ ] their side b\n"},
+        {{"search", "mine", "--done"}, "2026-12-14\n  1 [x] mine\n"},
+        {{"list", "--all-open", "--format", "tsv"}, "2026-11-12\t1\topen\tday\t\n2026-12-14\t2\topen\ttheirs\t\n"},
+        {{"export", "--ics", "-", "--side-b"}, "SUMMARY:their side b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args.back());
+        const Outcome o = Mirelan(c.args);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_NE(o.out.find(c.shows), std::string::npos) << o.out;
+        EXPECT_NE(o.err.find("window is open"), std::string::npos) << o.err;
+    }
+    ::close(fd);
     EXPECT_EQ(data.Snapshot(), before);
 }
 
