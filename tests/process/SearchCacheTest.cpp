@@ -119,6 +119,30 @@ struct CachedBook {
         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
     }
 
+    // Overwrites the first `open` mark of the file with `done`, as an editor
+    // might, and sets the times back.
+    static void TickInPlace(const std::string& path, const std::string& open, const std::string& done)
+    {
+        struct stat was {};
+        ASSERT_EQ(::stat(path.c_str(), &was), 0);
+        std::string bytes;
+        {
+            FILE* f = std::fopen(path.c_str(), "rb");
+            ASSERT_NE(f, nullptr);
+            char buffer[4096];
+            size_t n;
+            while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+            std::fclose(f);
+        }
+        const size_t at = bytes.find(open);
+        ASSERT_NE(at, std::string::npos);
+        const int fd = ::open(path.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, done.data(), done.size(), static_cast<off_t>(at)), static_cast<ssize_t>(done.size()));
+        ::close(fd);
+        TimesBack(path, was);
+    }
+
     // Searches twice through the cache, the second time answered from it
     // alone; changes the book; then the cached answer must be the uncached one.
     void Check(const std::function<void()>& change)
@@ -167,19 +191,9 @@ TEST(SearchCache, AnswersAsAnUncachedSearchAfterEveryChange)
     ASSERT_EQ(open.size(), done.size());
     const Case cases[] = {
         {"a task ticked in place, size and times kept",
-         [&](CachedBook& t) {
-             const std::string path = t.data.Path("TODO/todov20261201.txt");
-             struct stat was {};
-             ASSERT_EQ(::stat(path.c_str(), &was), 0);
-             std::string bytes = t.data.Read("TODO/todov20261201.txt");
-             const size_t at = bytes.find(open);
-             ASSERT_NE(at, std::string::npos);
-             const int fd = ::open(path.c_str(), O_WRONLY);
-             ASSERT_GE(fd, 0);
-             ASSERT_EQ(::pwrite(fd, done.data(), done.size(), static_cast<off_t>(at)), static_cast<ssize_t>(done.size()));
-             ::close(fd);
-             CachedBook::TimesBack(path, was);
-         }},
+         [&](CachedBook& t) { t.TickInPlace(t.data.Path("TODO/todov20261201.txt"), open, done); }},
+        {"the file behind a link ticked in place, size and times kept",
+         [&](CachedBook& t) { t.TickInPlace(t.elsewhere.Path("a.txt"), open, done); }},
         {"a file replaced by rename, size and times kept",
          [](CachedBook& t) {
              const std::string path = t.data.Path("TODO/todov20261202.txt");
