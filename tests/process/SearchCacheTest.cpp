@@ -207,6 +207,10 @@ TEST(SearchCache, AnswersAsAnUncachedSearchAfterEveryChange)
         {"a link retargeted",
          [](CachedBook& t) {
              const std::string link = t.data.Path("TODO/todov20261203.txt");
+             // The new target as long as the old, with its times: only the file differs.
+             struct stat a {};
+             ASSERT_EQ(::stat(t.elsewhere.Path("a.txt").c_str(), &a), 0);
+             CachedBook::TimesBack(t.elsewhere.Path("b.txt"), a);
              ASSERT_EQ(::unlink(link.c_str()), 0);
              ASSERT_EQ(::symlink(t.elsewhere.Path("b.txt").c_str(), link.c_str()), 0);
          }},
