@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,6 +52,11 @@ struct Stamp {
 // A small book, its cache folder and the searches over it.
 struct CachedBook {
     TempRoot logs, data, cacheHome, elsewhere;
+    int lockFd = -1;  // the window's lock, when a case holds it
+    ~CachedBook()
+    {
+        if (lockFd >= 0) ::close(lockFd);
+    }
     ScopedEnv env {{"MIRELAN_TODAY", "2026-12-14"}, {"LANG", "C.UTF-8"}, {"LC_ALL", std::nullopt},
                    {"LC_MESSAGES", std::nullopt}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
 
@@ -201,6 +207,14 @@ TEST(SearchCache, AnswersAsAnUncachedSearchAfterEveryChange)
              ASSERT_EQ(::stat(path.c_str(), &was), 0);
              t.Save("TODO\\todov20261202.txt", {{true, u"ガス代を払う", u"配管工"}});
              CachedBook::TimesBack(path, was);
+         }},
+        {"a conflict copy merged in memory while the window holds the lock",
+         [](CachedBook& t) {
+             t.data.Write("TODO/todov20261201 (conflict).txt", "20261201" + EncodeCp932(u"未配管工 D") + "\t\n");
+             t.data.Write("lockfile.txt", "");
+             t.lockFd = ::open(t.data.Path("lockfile.txt").c_str(), O_RDONLY);
+             ASSERT_GE(t.lockFd, 0);
+             ASSERT_EQ(::flock(t.lockFd, LOCK_EX), 0);
          }},
         {"a file added", [](CachedBook& t) { t.Save("TODO\\todov20261204.txt", {{false, u"配管工 C", u""}}); }},
         {"a file removed", [](CachedBook& t) { ASSERT_EQ(::unlink(t.data.Path("TODO/todov20261202.txt").c_str()), 0); }},
