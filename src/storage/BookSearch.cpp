@@ -165,9 +165,9 @@ void BookIndex::Load(const DataRoot& root, const BookScope& scope, const TaskMat
         if (cache) {
             const std::optional<FileStamp> stamp = reader.StampOf(lists[i]);
             const std::string& name = reader.NameOf(lists[i]);
-            if (const auto block = stamp ? cache->Find(name, *stamp) : std::nullopt) {
-                AddCachedList(parts[i], lists[i], *block, keepOnly, scope.status);
-                cache->Keep(name, *stamp, *block);
+            if (const SearchCache::Kept* kept = stamp ? cache->Find(name, *stamp) : nullptr) {
+                AddCachedList(parts[i], lists[i], kept->second.block, keepOnly, scope.status);
+                cache->Keep(kept);
                 continue;
             }
         }

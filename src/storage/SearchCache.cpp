@@ -1,11 +1,13 @@
 #include "storage/SearchCache.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <unordered_set>
 
 #include "platform/FolderKey.h"
@@ -74,25 +76,21 @@ uint64_t Checksum(std::string_view bytes)
     return h ^ (h >> 32);
 }
 
-bool ReadWhole(const std::string& path, std::string& bytes)
+// Maps the whole cache file: its pages are the page cache's, so a warm
+// search neither copies nor clears megabytes of memory. The program never
+// writes the file in place (it renames a new one over it), so the mapping
+// does not shrink under the reader.
+std::string_view MapWhole(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
+    if (fd < 0) return {};
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxBytes;
-    if (ok) {
-        bytes.resize(static_cast<size_t>(st.st_size));
-        size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += static_cast<size_t>(n);
-        }
-        ok = got == bytes.size();
-    }
+    void* map = MAP_FAILED;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= kMaxBytes)
+        map = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     ::close(fd);
-    return ok;
+    if (map == MAP_FAILED) return {};
+    return std::string_view(static_cast<const char*>(map), static_cast<size_t>(st.st_size));
 }
 
 // Makes each missing folder of `dir` below an existing one, private to the user.
@@ -118,7 +116,7 @@ std::string SearchCache::PathFor(const std::string& rootDir) { return CacheHome(
 SearchCache::SearchCache(std::string path, const std::string& rootDir)
     : m_path(std::move(path)), m_root(CanonicalFolderPath(rootDir))
 {
-    if (!ReadWhole(m_path, m_bytes)) return;
+    m_bytes = MapWhole(m_path);
     std::string_view in = m_bytes;
     uint64_t sum = 0;
     if (in.size() < sizeof sum) return;
@@ -131,6 +129,8 @@ SearchCache::SearchCache(std::string path, const std::string& rootDir)
     if (!GetBytes(in, kMagic.size(), magic) || magic != kMagic || !Get(in, version) || version != kVersion ||
         !Get(in, rootSize) || !GetBytes(in, rootSize, root) || root != m_root || !Get(in, count))
         return;
+    // Each entry takes more than 64 bytes: a damaged count asks for no more.
+    m_entries.reserve(std::min<size_t>(count, in.size() / 64));
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t nameSize = 0;
         uint64_t blockSize = 0;
@@ -143,12 +143,13 @@ SearchCache::SearchCache(std::string path, const std::string& rootDir)
             m_entries.clear();
             return;
         }
-        m_entries.emplace(std::string(name), entry);
+        m_entries.emplace(name, entry);
     }
     if (!in.empty()) {
         m_entries.clear();
         return;
     }
+    m_next.reserve(m_entries.size());
     m_valid = true;
 }
 
@@ -164,11 +165,16 @@ bool SearchCache::ValidBlock(std::string_view block)
     return true;
 }
 
-std::optional<std::string_view> SearchCache::Find(const std::string& name, const FileStamp& now) const
+SearchCache::~SearchCache()
+{
+    if (!m_bytes.empty()) ::munmap(const_cast<char*>(m_bytes.data()), m_bytes.size());
+}
+
+const SearchCache::Kept* SearchCache::Find(std::string_view name, const FileStamp& now) const
 {
     const auto it = m_entries.find(name);
-    if (it == m_entries.end() || !(it->second.stamp == now)) return std::nullopt;
-    return it->second.block;
+    if (it == m_entries.end() || !(it->second.stamp == now)) return nullptr;
+    return &*it;
 }
 
 void SearchCache::AppendTask(std::string& block, const TaskEntry& task, std::u16string_view folded)
@@ -194,22 +200,21 @@ bool SearchCache::Reader::Next(TaskEntry& task, std::u16string& folded)
     return Take(task.status) && Take(task.text) && Take(task.remark) && Take(folded);
 }
 
-void SearchCache::Keep(const std::string& name, const FileStamp& stamp, std::string_view block)
-{
-    m_next.emplace_back(name, Entry {stamp, block});
-}
+void SearchCache::Keep(const Kept* kept) { m_next.emplace_back(kept->first, kept->second); }
 
 void SearchCache::Keep(const std::string& name, const FileStamp& stamp, std::string&& block)
 {
-    m_newBlocks.push_back(std::move(block));
-    m_next.emplace_back(name, Entry {stamp, m_newBlocks.back()});
+    m_newStrings.push_back(name);
+    const std::string_view kept = m_newStrings.back();
+    m_newStrings.push_back(std::move(block));
+    m_next.emplace_back(kept, Entry {stamp, m_newStrings.back()});
     m_changed = true;
 }
 
-void SearchCache::KeepUnseen(const std::string& name)
+void SearchCache::KeepUnseen(std::string_view name)
 {
     const auto it = m_entries.find(name);
-    if (it != m_entries.end()) m_next.emplace_back(name, it->second);
+    if (it != m_entries.end()) m_next.emplace_back(it->first, it->second);
 }
 
 void SearchCache::Save()

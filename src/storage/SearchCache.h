@@ -39,9 +39,18 @@ public:
 
     // Reads the cache file at `path`, if it holds one whole cache of `rootDir`.
     SearchCache(std::string path, const std::string& rootDir);
+    ~SearchCache();
+    SearchCache(const SearchCache&) = delete;
+    SearchCache& operator=(const SearchCache&) = delete;
 
-    // The tasks kept for the file `name` when it still has `now`'s stamp.
-    std::optional<std::string_view> Find(const std::string& name, const FileStamp& now) const;
+    struct Entry {
+        FileStamp stamp;
+        std::string_view block;  // the tasks, as AppendTask wrote them
+    };
+    using Kept = std::pair<const std::string_view, Entry>;
+
+    // What is kept for the file `name` when it still has `now`'s stamp.
+    const Kept* Find(std::string_view name, const FileStamp& now) const;
 
     // The tasks of a list in the form Find gives them back.
     static void AppendTask(std::string& block, const TaskEntry& task, std::u16string_view folded);
@@ -59,29 +68,25 @@ public:
     };
 
     // The entries of the next cache file; Save writes it when it differs.
-    void Keep(const std::string& name, const FileStamp& stamp, std::string_view block);
+    void Keep(const Kept* kept);
     void Keep(const std::string& name, const FileStamp& stamp, std::string&& block);
     // The entry of a file that was not looked at this time, kept as it is.
-    void KeepUnseen(const std::string& name);
+    void KeepUnseen(std::string_view name);
     void Save();
 
     bool Loaded() const { return m_valid; }
 
 private:
-    struct Entry {
-        FileStamp stamp;
-        std::string_view block;
-    };
     static bool ValidBlock(std::string_view block);
 
     std::string m_path;
     std::string m_root;
-    std::string m_bytes;
+    std::string_view m_bytes;  // the cache file, mapped
     bool m_valid = false;
-    std::unordered_map<std::string, Entry> m_entries;
+    std::unordered_map<std::string_view, Entry> m_entries;  // views into m_bytes
 
-    std::vector<std::pair<std::string, Entry>> m_next;
-    std::deque<std::string> m_newBlocks;
+    std::vector<std::pair<std::string_view, Entry>> m_next;
+    std::deque<std::string> m_newStrings;  // names and tasks read anew
     bool m_changed = false;
 };
 
