@@ -116,9 +116,11 @@ void AddCachedList(ListPart& part, const BookList& list, std::string_view block,
     TaskEntry entry;
     std::u16string folded;
     int number = 0;
-    while (tasks.Next(entry, folded)) {
+    while (tasks.Next(folded)) {
         ++number;
-        if (keepOnly && !(HasStatus(entry, status) && keepOnly->MatchesFolded(folded))) continue;
+        if (keepOnly && !keepOnly->MatchesFolded(folded)) continue;
+        tasks.Task(entry);
+        if (keepOnly && !HasStatus(entry, status)) continue;
         part.folded.push_back(folded);
         part.tasks.push_back(BookTask {list.sideB, list.sideB ? Date {} : list.date, number, entry});
     }

@@ -185,19 +185,32 @@ void SearchCache::AppendTask(std::string& block, const TaskEntry& task, std::u16
     PutText(block, folded);
 }
 
-bool SearchCache::Reader::Take(std::u16string& into)
+bool SearchCache::Reader::Skip(std::string_view& in, std::string_view* bytes)
 {
     uint32_t units = 0;
+    return Get(in, units) && GetBytes(in, uint64_t {units} * sizeof(char16_t), *bytes);
+}
+
+void SearchCache::Reader::Take(std::string_view bytes, std::u16string& into)
+{
+    into.resize(bytes.size() / sizeof(char16_t));
+    if (!bytes.empty()) std::memcpy(into.data(), bytes.data(), bytes.size());
+}
+
+bool SearchCache::Reader::Next(std::u16string& folded)
+{
     std::string_view bytes;
-    if (!Get(m_rest, units) || !GetBytes(m_rest, uint64_t {units} * sizeof(char16_t), bytes)) return false;
-    into.resize(units);
-    if (units) std::memcpy(into.data(), bytes.data(), bytes.size());
+    if (!Skip(m_rest, &m_fields[0]) || !Skip(m_rest, &m_fields[1]) || !Skip(m_rest, &m_fields[2]) || !Skip(m_rest, &bytes))
+        return false;
+    Take(bytes, folded);
     return true;
 }
 
-bool SearchCache::Reader::Next(TaskEntry& task, std::u16string& folded)
+void SearchCache::Reader::Task(TaskEntry& task) const
 {
-    return Take(task.status) && Take(task.text) && Take(task.remark) && Take(folded);
+    Take(m_fields[0], task.status);
+    Take(m_fields[1], task.text);
+    Take(m_fields[2], task.remark);
 }
 
 void SearchCache::Keep(const Kept* kept) { m_next.emplace_back(kept->first, kept->second); }

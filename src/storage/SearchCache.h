@@ -59,12 +59,16 @@ public:
     class Reader {
     public:
         explicit Reader(std::string_view block) : m_rest(block) {}
-        // The next task, or false at the end.
-        bool Next(TaskEntry& task, std::u16string& folded);
+        // The next task's folded text, or false at the end; Task then gives
+        // the rest of it, which a search needs only for a match.
+        bool Next(std::u16string& folded);
+        void Task(TaskEntry& task) const;
 
     private:
-        bool Take(std::u16string& into);
+        static bool Skip(std::string_view& in, std::string_view* bytes);
+        static void Take(std::string_view bytes, std::u16string& into);
         std::string_view m_rest;
+        std::string_view m_fields[3];  // status, text, remark of the last task
     };
 
     // The entries of the next cache file; Save writes it when it differs.
