@@ -5,6 +5,7 @@
 #include "cli/DateArg.h"
 #include "cli/TerminalLanguage.h"
 #include "storage/BookSearch.h"
+#include "storage/SearchCache.h"
 #include "storage/TextFiles.h"
 
 namespace mirelan::cli {
@@ -66,8 +67,11 @@ CommandResult RunSearch(const CommandRequest& request, const Environment& env)
     OwnReading merged {ListsMergedInMemory(files), [&files](std::string_view path, RawRecordList& raw, std::string* unreadable) {
                            ReadMergedRecords(files, path, raw, unreadable);
                        }};
+    // Kept outside the data folder, which a file-sync tool may copy about.
+    SearchCache cache(SearchCache::PathFor(env.root.Dir()), env.root.Dir());
     BookIndex index;
-    index.Load(env.root, scope, &matcher, merged);
+    index.Load(env.root, scope, &matcher, merged, &cache);
+    cache.Save();
 
     CommandResult result;
     const BookTask* previous = nullptr;

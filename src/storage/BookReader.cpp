@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <ctime>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -122,10 +123,16 @@ public:
 
     const RawRecordList& Raw() const { return m_raw; }
     const std::string& Problem() const { return m_problem; }
+    const FileStamp* Stamp() const { return m_keepable && m_problem.empty() ? &m_stamp : nullptr; }
 
     void Read(const BookList& list)
     {
         m_problem.clear();
+        m_keepable = false;
+        // Taken before the file is looked at: a change after this moment
+        // gets a ctime at or past it.
+        timespec began {};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &began);
         const std::string& name = m_reader.NameOf(list);
         const std::string path = m_reader.m_dirPath + "/" + name;
         // Not waiting: a named pipe in a file's place would otherwise stop
@@ -147,6 +154,11 @@ public:
         }
         const int err = ReadAll(fd, static_cast<size_t>(std::max<off_t>(st.st_size, 0)));
         ::close(fd);
+        // Kept only when read whole as fstat saw it, and when a later change
+        // cannot carry the same ctime.
+        m_stamp = FileStamp::Of(st);
+        m_keepable = err == 0 && m_got == static_cast<size_t>(st.st_size) &&
+                     (st.st_ctim.tv_sec < began.tv_sec || (st.st_ctim.tv_sec == began.tv_sec && st.st_ctim.tv_nsec < began.tv_nsec));
         if (err != 0) {
             m_problem = DescribeFileError(path, err);
             m_raw.Clear();
@@ -194,9 +206,26 @@ private:
     std::string m_bytes;
     size_t m_got = 0;
     std::string m_problem;
+    FileStamp m_stamp;
+    bool m_keepable = false;
 };
 
+std::optional<FileStamp> BookReader::StampOf(const BookList& list) const
+{
+    struct stat st {};
+    if (m_dirFd < 0 || ::fstatat(m_dirFd, NameOf(list).c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return FileStamp::Of(st);
+}
+
 void BookReader::Read(const std::vector<BookList>& lists, const Take& take, unsigned threads) const
+{
+    Read(lists, StampedTake([&take](size_t i, const RawRecordList& raw, const std::string& problem, const FileStamp*) {
+             take(i, raw, problem);
+         }),
+         threads);
+}
+
+void BookReader::Read(const std::vector<BookList>& lists, const StampedTake& take, unsigned threads) const
 {
     if (lists.empty()) return;
     if (m_dirFd < 0) {
@@ -207,7 +236,7 @@ void BookReader::Read(const std::vector<BookList>& lists, const Take& take, unsi
         std::string problem;
         for (size_t i = 0; i < lists.size(); ++i) {
             ReadRawRecords(files, lists[i].FileName(), raw, &problem);
-            take(i, raw, problem);
+            take(i, raw, problem, nullptr);
         }
         return;
     }
@@ -226,7 +255,7 @@ void BookReader::Read(const std::vector<BookList>& lists, const Take& take, unsi
                 if (first >= lists.size()) break;
                 for (size_t i = first; i < std::min(first + kChunk, lists.size()); ++i) {
                     worker.Read(lists[i]);
-                    take(i, worker.Raw(), worker.Problem());
+                    take(i, worker.Raw(), worker.Problem(), worker.Stamp());
                 }
             }
         } catch (...) {

@@ -7,6 +7,7 @@
 
 #include "calendar/Date.h"
 #include "platform/DataRoot.h"
+#include "storage/SearchCache.h"
 #include "storage/TaskRecord.h"
 
 namespace mirelan {
@@ -56,13 +57,28 @@ public:
     // the threads used; 0 means one per core.
     void Read(const std::vector<BookList>& lists, const Take& take, unsigned threads = 0) const;
 
-private:
-    class Worker;
+    // As above; `stamp` is set when what was read may be kept for a later
+    // read: a plain file read whole without a problem, whose ctime was
+    // already in the past of the kernel's coarse clock when it was read.
+    using StampedTake = std::function<void(size_t index, const RawRecordList& raw, const std::string& problem,
+                                           const FileStamp* stamp)>;
+    void Read(const std::vector<BookList>& lists, const StampedTake& take, unsigned threads = 0) const;
+
+    // Whether the folder was opened, so that lists are read through it.
+    bool ReadsThroughFolder() const { return m_dirFd >= 0; }
+
+    // The stamp of the list's file as reading it now would find it (a link
+    // followed, as the read's open follows it); nothing when it is not a
+    // plain file or cannot be looked at.
+    std::optional<FileStamp> StampOf(const BookList& list) const;
 
     // The name of the list's file as the folder spells it: the program's
     // own spelling when an entry has it, else the smallest of the other
     // spellings, as DataRoot::Resolve chooses.
     const std::string& NameOf(const BookList& list) const;
+
+private:
+    class Worker;
 
     const DataRoot& m_root;
     int m_dirFd = -1;

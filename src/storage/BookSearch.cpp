@@ -90,24 +90,46 @@ struct ListPart {
     std::vector<BookTask> tasks;
     std::vector<std::u16string> folded;
     std::string problem;
+    std::optional<FileStamp> stamp;  // set when `block` is to be kept in the cache
+    std::string block;
 };
 
 void AddList(ListPart& part, const BookList& list, const RawRecordList& raw, const TaskMatcher* keepOnly,
-             BookScope::Status status)
+             BookScope::Status status, bool keepBlock)
 {
     int number = 0;
     for (TaskEntry& entry : TasksInFileOrder(raw)) {
         ++number;
         std::u16string folded = TaskMatcher::FoldForSearch(entry.text, entry.remark);
+        if (keepBlock) SearchCache::AppendTask(part.block, entry, folded);
         if (keepOnly && !(HasStatus(entry, status) && keepOnly->MatchesFolded(folded))) continue;
         part.folded.push_back(std::move(folded));
         part.tasks.push_back(BookTask {list.sideB, list.sideB ? Date {} : list.date, number, std::move(entry)});
     }
 }
 
+// The same from a list's tasks as the cache kept them.
+void AddCachedList(ListPart& part, const BookList& list, std::string_view block, const TaskMatcher* keepOnly,
+                   BookScope::Status status)
+{
+    SearchCache::Reader tasks(block);
+    TaskEntry entry;
+    std::u16string folded;
+    int number = 0;
+    while (tasks.Next(folded)) {
+        ++number;
+        if (keepOnly && !keepOnly->MatchesFolded(folded)) continue;
+        tasks.Task(entry);
+        if (keepOnly && !HasStatus(entry, status)) continue;
+        part.folded.push_back(folded);
+        part.tasks.push_back(BookTask {list.sideB, list.sideB ? Date {} : list.date, number, entry});
+    }
+}
+
 }  // namespace
 
-void BookIndex::Load(const DataRoot& root, const BookScope& scope, const TaskMatcher* keepOnly, const OwnReading& own)
+void BookIndex::Load(const DataRoot& root, const BookScope& scope, const TaskMatcher* keepOnly, const OwnReading& own,
+                     SearchCache* cache)
 {
     m_tasks.clear();
     m_folded.clear();
@@ -121,10 +143,12 @@ void BookIndex::Load(const DataRoot& root, const BookScope& scope, const TaskMat
         lists.push_back(BookList {false, date});
     }
 
+    if (cache && !reader.ReadsThroughFolder()) cache = nullptr;
     std::vector<ListPart> parts(lists.size());
-    auto add = [&](size_t i, const RawRecordList& raw, const std::string& problem) {
+    auto add = [&](size_t i, const RawRecordList& raw, const std::string& problem, const FileStamp* stamp = nullptr) {
         parts[i].problem = problem;
-        AddList(parts[i], lists[i], raw, keepOnly, scope.status);
+        if (cache && stamp) parts[i].stamp = *stamp;
+        AddList(parts[i], lists[i], raw, keepOnly, scope.status, cache && stamp);
     };
     std::vector<BookList> shared;
     std::vector<size_t> sharedAt;
@@ -140,10 +164,36 @@ void BookIndex::Load(const DataRoot& root, const BookScope& scope, const TaskMat
                 continue;
             }
         }
+        if (cache) {
+            const std::optional<FileStamp> stamp = reader.StampOf(lists[i]);
+            const std::string& name = reader.NameOf(lists[i]);
+            if (const SearchCache::Kept* kept = stamp ? cache->Find(name, *stamp) : nullptr) {
+                AddCachedList(parts[i], lists[i], kept->second.block, keepOnly, scope.status);
+                cache->Keep(kept);
+                continue;
+            }
+        }
         shared.push_back(lists[i]);
         sharedAt.push_back(i);
     }
-    reader.Read(shared, [&](size_t j, const RawRecordList& r, const std::string& p) { add(sharedAt[j], r, p); });
+    reader.Read(shared, BookReader::StampedTake([&](size_t j, const RawRecordList& r, const std::string& p, const FileStamp* stamp) {
+                    add(sharedAt[j], r, p, stamp);
+                }));
+    if (cache) {
+        for (size_t i = 0; i < lists.size(); ++i) {
+            if (parts[i].stamp) cache->Keep(reader.NameOf(lists[i]), *parts[i].stamp, std::move(parts[i].block));
+        }
+        // The lists the scope left out stay as they were kept; whether they
+        // still hold is checked when a search reads them.
+        if (scope.from || scope.to) {
+            const BookList sideB {true, {}};
+            cache->KeepUnseen(reader.NameOf(sideB));
+            for (const Date& date : reader.DayFileDatesNewestFirst()) {
+                if ((scope.from && DateKey(date) < DateKey(*scope.from)) || (scope.to && DateKey(date) > DateKey(*scope.to)))
+                    cache->KeepUnseen(reader.NameOf(BookList {false, date}));
+            }
+        }
+    }
 
     size_t total = 0;
     for (const ListPart& part : parts) total += part.tasks.size();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calendar/Date.h"
+#include "storage/SearchCache.h"
 #include "storage/TaskRecord.h"
 #include "storage/TextFiles.h"
 #include "tasks/TaskList.h"
@@ -64,8 +65,11 @@ public:
     // With `keepOnly`, only the tasks that match it (and the scope's status)
     // are kept: a single search over the book then holds no more than its
     // results in memory. The lists are read by a BookReader, over the cores.
+    // With `cache`, a list whose file is unchanged since the cache kept it is
+    // taken from there, and what was read anew is handed to it to keep (the
+    // caller saves it); lists read the caller's own way are never.
     void Load(const DataRoot& root, const BookScope& scope, const TaskMatcher* keepOnly = nullptr,
-              const OwnReading& own = {});
+              const OwnReading& own = {}, SearchCache* cache = nullptr);
 
     const std::vector<BookTask>& Tasks() const { return m_tasks; }
     // The files that could not be read, or not whole, each described with its

@@ -1,9 +1,6 @@
 #include "sync/SyncAccount.h"
 
-#include <QByteArray>
-#include <QCryptographicHash>
 #include <QDir>
-#include <QFileInfo>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,6 +13,7 @@
 
 #include "cli/TerminalLanguage.h"
 #include "platform/DataRoot.h"
+#include "platform/FolderKey.h"
 
 namespace mirelan::sync {
 
@@ -46,12 +44,7 @@ const char* SourceName(PasswordSource s)
 
 }  // namespace
 
-std::string AccountKey(const std::string& rootDir)
-{
-    const QString canonical = QFileInfo(QString::fromStdString(rootDir)).canonicalFilePath();
-    const QByteArray path = canonical.isEmpty() ? QDir::cleanPath(QString::fromStdString(rootDir)).toUtf8() : canonical.toUtf8();
-    return QCryptographicHash::hash(path, QCryptographicHash::Sha256).toHex().left(32).toStdString();
-}
+std::string AccountKey(const std::string& rootDir) { return FolderKey(rootDir); }
 
 std::string AccountFilePath(const std::string& key)
 {
