@@ -16,9 +16,11 @@ namespace mirelan {
 
 namespace {
 
-constexpr std::string_view kMagic = "mirelan search cache\n";
+// The program's version is part of it: a cache another release wrote is
+// never taken, whatever that release changed in reading or folding.
+constexpr std::string_view kMagic = "mirelan search cache " MIRELAN_PROGRAM_VERSION "\n";
 // Raised whenever what a list's tasks are, or how they fold, changes: a
-// cache of an older program would otherwise answer for this one.
+// cache of an older build would otherwise answer for this one.
 constexpr uint32_t kVersion = 1;
 // Far above ten years of full days; a file larger than this is not ours.
 constexpr off_t kMaxBytes = off_t {1} << 30;
