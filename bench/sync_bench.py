@@ -16,7 +16,6 @@ import concurrent.futures
 import datetime
 import os
 import re
-import resource
 import shutil
 import statistics
 import subprocess
@@ -98,15 +97,8 @@ CPU = []  # processor time (user + system) of each timed run, in step with the w
 def timed(command, env):
     """Wall time of one run; its processor time goes to CPU, a figure a busy
     machine changes far less than the wall time."""
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    started = time.perf_counter()
-    proc = subprocess.run(command, env=env, capture_output=True, stdin=subprocess.DEVNULL, timeout=4 * 3600)
-    took = time.perf_counter() - started
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    CPU.append(after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime)
-    if proc.returncode != 0:
-        raise RuntimeError(f"{' '.join(command[:4])}... gave {proc.returncode}: "
-                           f"{(proc.stdout + proc.stderr).decode(errors='replace').strip()[:500]}")
+    took, cpu = finished(started(command, env))
+    CPU.append(cpu)
     return took
 
 

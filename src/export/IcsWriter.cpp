@@ -1,4 +1,5 @@
 #include "export/IcsWriter.h"
+#include "export/IcalDate.h"
 
 #include <libical/ical.h>
 
@@ -6,12 +7,6 @@
 #include <memory>
 
 namespace mirelan::ics {
-
-namespace {
-
-struct ComponentFree {
-    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
-};
 
 icaltimetype DateValue(const Date& date)
 {
@@ -22,6 +17,12 @@ icaltimetype DateValue(const Date& date)
     t.is_date = 1;
     return t;
 }
+
+namespace {
+
+struct ComponentFree {
+    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
+};
 
 // ASCII control characters other than TAB: in UTF-8 these bytes are never
 // part of another character, so they can be dropped one by one.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 
+#include "export/IcalDate.h"
 #include "sync/SyncText.h"
 
 namespace mirelan::sync {
@@ -19,6 +20,7 @@ struct ComponentFree {
     void operator()(icalcomponent* c) const { icalcomponent_free(c); }
 };
 using Component = std::unique_ptr<icalcomponent, ComponentFree>;
+using ics::DateValue;
 
 struct IteratorFree {
     void operator()(icalrecur_iterator* i) const { icalrecur_iterator_free(i); }
@@ -134,16 +136,6 @@ void RemoveAll(icalcomponent* todo, icalproperty_kind kind)
         icalcomponent_remove_property(todo, p);
         icalproperty_free(p);
     }
-}
-
-icaltimetype DateValue(const Date& date)
-{
-    icaltimetype t = icaltime_null_date();
-    t.year = date.year;
-    t.month = date.month;
-    t.day = date.day;
-    t.is_date = 1;
-    return t;
 }
 
 icaltimetype UtcTime(std::time_t when) { return icaltime_from_timet_with_zone(when, 0, icaltimezone_get_utc_timezone()); }

@@ -3,7 +3,6 @@
 // running cycle meant to write. MIRELAN_CRASH_KILLS sets the number of kills
 // (scripts/crash-test runs the long form).
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +16,7 @@
 
 #include "crash/CrashScenario.h"
 #include "platform/File.h"
+#include "support/Spawn.h"
 #include "support/TempRoot.h"
 
 namespace fs = std::filesystem;
@@ -40,25 +40,7 @@ int KillCount()
 // its standard output. -1 when it does not get there.
 pid_t StartChild(const std::string& root)
 {
-    int ready[2];
-    if (::pipe(ready) != 0) return -1;
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(ready[1], STDOUT_FILENO);
-        ::execl(MIRELAN_CRASH_CHILD, MIRELAN_CRASH_CHILD, root.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(ready[1]);
-    pollfd p {ready[0], POLLIN, 0};
-    char byte = 0;
-    const bool started = ::poll(&p, 1, 30000) == 1 && ::read(ready[0], &byte, 1) == 1;
-    ::close(ready[0]);
-    if (!started && pid > 0) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-        return -1;
-    }
-    return pid;
+    return StartReadyChild(MIRELAN_CRASH_CHILD, root);
 }
 
 // What lies in the data folder now: files by name, and the names of the

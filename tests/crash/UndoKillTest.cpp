@@ -2,7 +2,6 @@
 // back byte for byte to what they held before the last change the journal
 // names, whether that change had reached none, some or all of its files.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include "crash/UndoKillCycle.h"
 #include "platform/File.h"
 #include "storage/ChangeJournal.h"
+#include "support/Spawn.h"
 #include "support/TempRoot.h"
 
 namespace fs = std::filesystem;
@@ -26,25 +26,7 @@ namespace {
 
 pid_t StartUndoChild(const std::string& root)
 {
-    int ready[2];
-    if (::pipe(ready) != 0) return -1;
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(ready[1], STDOUT_FILENO);
-        ::execl(MIRELAN_UNDO_KILL_CHILD, MIRELAN_UNDO_KILL_CHILD, root.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(ready[1]);
-    pollfd p {ready[0], POLLIN, 0};
-    char byte = 0;
-    const bool started = ::poll(&p, 1, 30000) == 1 && ::read(ready[0], &byte, 1) == 1;
-    ::close(ready[0]);
-    if (!started && pid > 0) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-        return -1;
-    }
-    return pid;
+    return StartReadyChild(MIRELAN_UNDO_KILL_CHILD, root);
 }
 
 bool Holds(const TempRoot& tmp, const std::map<std::string, std::optional<std::string>>& files)

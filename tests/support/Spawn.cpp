@@ -1,6 +1,7 @@
 #include "support/Spawn.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
@@ -52,6 +53,29 @@ int WaitFor(pid_t pid, std::chrono::milliseconds limit)
     ::kill(pid, SIGKILL);
     ::waitpid(pid, &status, 0);
     return -1;
+}
+
+pid_t StartReadyChild(const std::string& program, const std::string& root)
+{
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(ready[1], STDOUT_FILENO);
+        ::execl(program.c_str(), program.c_str(), root.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(ready[1]);
+    pollfd p {ready[0], POLLIN, 0};
+    char byte = 0;
+    const bool started = ::poll(&p, 1, 30000) == 1 && ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    if (!started && pid > 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        return -1;
+    }
+    return pid;
 }
 
 bool LockHeld(const std::string& path)

@@ -32,6 +32,12 @@ Outcome RunCaptured(const std::vector<std::string>& argv, const std::string& log
                     const std::vector<std::string>& extraEnv = {},
                     std::chrono::milliseconds limit = std::chrono::minutes(2));
 
+// Starts `program` with `root` as its one argument and waits (up to 30 s)
+// until it writes one byte to its standard output, its sign that it is set up
+// and about to do what a test will kill it in. -1 when it does not get there
+// (it is then killed).
+pid_t StartReadyChild(const std::string& program, const std::string& root);
+
 // Whether some process holds the lock on the file.
 bool LockHeld(const std::string& path);
 
