@@ -17,6 +17,7 @@
 
 #include "cli/TerminalLanguage.h"
 #include "sync/CalDavXml.h"
+#include "sync/SyncText.h"
 
 namespace mirelan::sync {
 
@@ -24,6 +25,7 @@ struct CalDavStore::Answer {
     int status = 0;       // 0: no HTTP answer came; `error` says why
     std::string body;
     std::string etag;
+    std::string date;  // the server's Date header
     std::string error;
 };
 
@@ -60,6 +62,10 @@ constexpr const char* kPropfindCollection =
     "<D:resourcetype/><D:displayname/><C:supported-calendar-component-set/>"
     "<D:current-user-principal/><C:calendar-home-set/>"
     "</D:prop></D:propfind>\n";
+
+constexpr const char* kPropfindModified =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<D:propfind xmlns:D=\"DAV:\"><D:prop><D:getlastmodified/></D:prop></D:propfind>\n";
 
 constexpr const char* kPropfindEtags =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
@@ -148,8 +154,11 @@ std::vector<CalDavStore::Answer> CalDavStore::SendMany(const std::vector<Outgoin
     // Checked at every request, not only at set-up: an account file edited
     // by hand must not send the password in the clear either.
     if (refused.empty()) CheckServerUrl(m_account.url, &refused);
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    if (refused.empty() && !m_account.caFile.empty()) {
+    // Setting up TLS reads the system's certificate store: only for https.
+    const bool secure = QUrl(Q(m_base)).scheme() == QLatin1String("https");
+    QSslConfiguration ssl;
+    if (secure) ssl = QSslConfiguration::defaultConfiguration();
+    if (refused.empty() && secure && !m_account.caFile.empty()) {
         QFile file(Q(m_account.caFile));
         QList<QSslCertificate> certificates;
         if (file.open(QIODevice::ReadOnly)) certificates = QSslCertificate::fromData(file.readAll(), QSsl::Pem);
@@ -246,6 +255,7 @@ std::vector<CalDavStore::Answer> CalDavStore::SendMany(const std::vector<Outgoin
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QString location = QString::fromUtf8(reply->rawHeader("Location"));
         answer.etag = reply->rawHeader("ETag").toStdString();
+        answer.date = reply->rawHeader("Date").toStdString();
         const QNetworkReply::NetworkError netError = reply->error();
         const QString netText = reply->errorString();
         reply->disconnect();
@@ -381,6 +391,39 @@ CalDavStore::Kind CalDavStore::Discover(std::vector<TaskCollection>* choices, st
         return Kind::Failed;
     }
     return Kind::Choices;
+}
+
+CollectionMark CalDavStore::Mark(std::string* error)
+{
+    CollectionMark mark;
+    const Answer a = Send("PROPFIND", m_path, kPropfindModified, {{"Depth", "0"}, {"Content-Type", "application/xml; charset=utf-8"}});
+    if (a.status != 207) {
+        // Down, a refused login, a missing collection or a failing server
+        // fail the sync here as the listing would; any other refusal only
+        // means there is no such time to be had.
+        if (a.status == 0 || a.status == 401 || a.status == 403 || a.status == 404 || a.status >= 500) {
+            mark.kind = CollectionMark::Kind::Failed;
+            *error = Reason(a);
+        }
+        return mark;
+    }
+    std::string why;
+    const auto parsed = ParseMultiStatus(a.body, &why);
+    if (!parsed) {
+        mark.kind = CollectionMark::Kind::Failed;
+        *error = Describe() + ": " + why;
+        return mark;
+    }
+    const DavResponse* me = nullptr;
+    for (const DavResponse& r : parsed->responses)
+        if (PathOf(r.href) == m_path || PathOf(r.href) + "/" == m_path) me = &r;
+    if (!me && parsed->responses.size() == 1) me = &parsed->responses.front();
+    if (!me || me->lastModified.empty()) return mark;
+    mark.kind = CollectionMark::Kind::Given;
+    mark.modified = me->lastModified;
+    mark.modifiedAt = ParseHttpDate(me->lastModified);
+    mark.answeredAt = ParseHttpDate(a.date);
+    return mark;
 }
 
 std::optional<RemoteListing> CalDavStore::ListBySync(const std::string& token, std::string* error, int* httpStatus)

@@ -48,6 +48,7 @@ public:
     enum class Kind { Tasks, Choices, Failed };
     Kind Discover(std::vector<TaskCollection>* choices, std::string* error);
 
+    CollectionMark Mark(std::string* error) override;
     std::optional<RemoteListing> List(const std::string& token, std::string* error) override;
     std::optional<std::vector<RemoteItem>> Fetch(const std::vector<std::string>& hrefs, std::string* error) override;
     WriteOutcome Put(const std::string& href, const std::string& ics, const std::string& ifMatch) override;

@@ -21,7 +21,7 @@ bool Is(const QXmlStreamReader& xml, const QString& ns, const char* name)
 // says 200: a 404 propstat lists what the server lacks.
 struct PropValues {
     bool isCollection = false, isCalendar = false, compsGiven = false, holdsTodos = false;
-    std::string displayName, etag, calendarData, principal, home;
+    std::string displayName, etag, calendarData, principal, home, lastModified;
     bool hasCalendarData = false;
 };
 
@@ -52,6 +52,8 @@ void ReadProp(QXmlStreamReader& xml, PropValues& v)
             v.displayName = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed().toStdString();
         } else if (Is(xml, kDav, "getetag")) {
             v.etag = xml.readElementText().trimmed().toStdString();
+        } else if (Is(xml, kDav, "getlastmodified")) {
+            v.lastModified = xml.readElementText().trimmed().toStdString();
         } else if (Is(xml, kCalDav, "calendar-data")) {
             v.calendarData = xml.readElementText().toStdString();
             v.hasCalendarData = true;
@@ -104,6 +106,7 @@ void ReadResponse(QXmlStreamReader& xml, DavResponse& r)
             }
             if (!v.principal.empty()) r.principalHref = v.principal;
             if (!v.home.empty()) r.calendarHomeHref = v.home;
+            if (!v.lastModified.empty()) r.lastModified = v.lastModified;
         } else {
             xml.skipCurrentElement();
         }

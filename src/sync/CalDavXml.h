@@ -22,6 +22,7 @@ struct DavResponse {
     bool hasCalendarData = false;
     std::string principalHref;    // current-user-principal
     std::string calendarHomeHref; // calendar-home-set
+    std::string lastModified;     // getlastmodified, as sent
 };
 
 struct DavMultiStatus {

@@ -52,6 +52,19 @@ struct PutRequest {
     std::string ifMatch;  // as for Put
 };
 
+// A cheap sign of whether the collection changed: its last-modified time as
+// the server states it, with the server's own time of the answer. A server
+// may have none (a collection's last-modified time is not required of it),
+// and one that has it may not move it for every change of a member: the sync
+// learns whether to believe it.
+struct CollectionMark {
+    enum class Kind { None, Given, Failed };
+    Kind kind = Kind::None;
+    std::string modified;       // exactly as the server wrote it
+    long long modifiedAt = -1;  // seconds since 1970; -1 when unreadable
+    long long answeredAt = -1;  // the server's clock at its answer; -1 when it gave none
+};
+
 class RemoteStore {
 public:
     virtual ~RemoteStore() = default;
@@ -61,6 +74,11 @@ public:
     // nullopt with `error` set (one line naming the server and the reason)
     // when the server cannot be asked or answers wrongly.
     virtual std::optional<RemoteListing> List(const std::string& token, std::string* error) = 0;
+
+    // The collection's mark, with one small request. Failed, with `error`
+    // set as for List, when the server cannot be asked; None when it has no
+    // such time (it is not asked again).
+    virtual CollectionMark Mark(std::string* /*error*/) { return {}; }
 
     // The items at these hrefs. An href the server no longer has is left
     // out of the answer; a failure of the whole request gives nullopt.

@@ -22,6 +22,10 @@ constexpr int kMaxRetries = 2;
 // New items handed to the store at once: enough to keep it busy, few enough
 // that a failure leaves little unsent work behind.
 constexpr size_t kCreateBatch = 32;
+// How long a quiet collection's unmoved last-modified time is believed
+// before the server is read through anyway, by the server's clock: a server
+// that let a change slip past the time shows it within this.
+constexpr long long kMarkBelievedFor = 3600;
 
 TaskEntry EntryOf(const TaskForm& form)
 {
@@ -90,6 +94,9 @@ private:
         return false;
     }
 
+    bool ReadMark(const SyncState& head);
+    bool NothingChanged(const SyncState& head);
+    bool MarkSettled() const;
     bool ReadServer();
     bool ReadLists();
     void MatchLocal();
@@ -138,6 +145,9 @@ private:
     std::set<std::string> m_pendingSaved;
     std::map<std::string, int> m_waiting;  // full lists: to-dos left on the server
     bool m_unresolved = false;
+    CollectionMark m_mark;  // read at the start
+    MarkTrust m_trust = MarkTrust::Unknown;
+    bool m_wrote = false;  // a write went to the server (whatever came of it)
 };
 
 ListWork* SyncRun::Work(const std::string& list)
@@ -206,6 +216,53 @@ void SyncRun::NoteMalformed(const std::string& href, const std::string& problem)
 {
     m_report.notes.push_back("skipped the item " + href + " on " + m_remote.Describe() + ": " + problem);
     m_unresolved = true;
+}
+
+bool SyncRun::ReadMark(const SyncState& head)
+{
+    m_trust = head.markTrust;
+    if (m_trust == MarkTrust::None || m_trust == MarkTrust::Distrusted) return true;
+    std::string error;
+    m_mark = m_remote.Mark(&error);
+    if (m_mark.kind == CollectionMark::Kind::Failed) return Fail(error);
+    if (m_mark.kind == CollectionMark::Kind::None) {
+        m_trust = MarkTrust::None;
+        return true;
+    }
+    // The last sync wrote to the server after reading this time: it should
+    // have moved since. One that stayed where it was long enough to have
+    // moved is never believed again.
+    if (!head.markBeforeWrite.empty()) {
+        const long long at = ParseHttpDate(head.markBeforeWrite);
+        if (m_mark.modified != head.markBeforeWrite)
+            m_trust = MarkTrust::Trusted;
+        else if (at >= 0 && head.markAnswered >= at + 2)
+            m_trust = MarkTrust::Distrusted;
+    }
+    return true;
+}
+
+bool SyncRun::MarkSettled() const
+{
+    // A change in the same second as the time read would not move it.
+    return m_mark.kind == CollectionMark::Kind::Given && m_mark.modifiedAt >= 0 &&
+           m_mark.answeredAt >= m_mark.modifiedAt + 2;
+}
+
+bool SyncRun::NothingChanged(const SyncState& head)
+{
+    if (m_trust != MarkTrust::Trusted || m_mark.kind != CollectionMark::Kind::Given || head.mark.empty() ||
+        m_mark.modified != head.mark)
+        return false;
+    if (m_mark.answeredAt < head.markAnswered || m_mark.answeredAt - head.markAnswered >= kMarkBelievedFor) return false;
+    std::string error;
+    std::map<std::string, ListStamp> stamps;
+    if (!m_local.Stamps(stamps, &error) || stamps.size() != head.lists.size()) return false;
+    for (const auto& [list, stamp] : stamps) {
+        const auto before = head.lists.find(list);
+        if (before == head.lists.end() || !stamp.Unchanged(before->second)) return false;
+    }
+    return true;
 }
 
 bool SyncRun::ReadServer()
@@ -570,6 +627,11 @@ bool SyncRun::SaveInterim()
 {
     SyncState interim = m_old;
     interim.collection = m_remote.Describe();
+    // Writes are about to go: the time read now is the one they must move.
+    interim.mark.clear();
+    interim.markTrust = m_trust;
+    interim.markBeforeWrite = m_mark.kind == CollectionMark::Kind::Given ? m_mark.modified : std::string();
+    interim.markAnswered = m_mark.answeredAt;
     for (const StateRecord& r : m_created) {
         if (r.href.empty()) continue;
         interim.records.push_back(r);
@@ -617,8 +679,10 @@ bool SyncRun::Send(Course& c)
             return true;
         }
         ics = *changed;
+        m_wrote = true;
         out = m_remote.Put(c.before.href, ics, c.before.etag);
     } else {
+        m_wrote = true;
         out = m_remote.Delete(c.before.href, c.before.etag);
     }
     switch (out.status) {
@@ -675,6 +739,7 @@ bool SyncRun::SendAll()
         }
         std::vector<PutRequest> puts;
         for (size_t i = from; i < to; ++i) puts.push_back({m_created[i].href, m_created[i].ics, std::string()});
+        m_wrote = true;
         const std::vector<WriteOutcome> outcomes = m_remote.PutMany(puts);
         for (size_t i = from; i < to; ++i) {
             if (!Created(m_created[i], outcomes[i - from])) return false;
@@ -742,6 +807,24 @@ bool SyncRun::WriteFinalState()
             if (w.stamp.size >= 0) state.lists[list] = before->second;
         }
     }
+    state.markTrust = m_trust;
+    if (m_trust == MarkTrust::Unknown || m_trust == MarkTrust::Trusted) {
+        if (m_wrote) {
+            state.markBeforeWrite = m_mark.kind == CollectionMark::Kind::Given ? m_mark.modified : std::string();
+            state.markAnswered = m_mark.answeredAt;
+        } else if (MarkSettled() && m_report.ok && !m_unresolved) {
+            // Read through with nothing left undone: while the time stays, so
+            // does the collection. Only when the state holds every list.
+            bool whole = std::none_of(m_lists.begin(), m_lists.end(), [](const auto& l) { return l.second.dirty; });
+            for (const StateRecord& r : state.records) {
+                if (r.kind == Kind::Pending || (r.kind == Kind::Agreed && !state.lists.count(r.form.list))) whole = false;
+            }
+            if (whole) {
+                state.mark = m_mark.modified;
+                state.markAnswered = m_mark.answeredAt;
+            }
+        }
+    }
     // A sync that changed nothing leaves the file as it is.
     if (state == m_old) return true;
     std::string error;
@@ -753,13 +836,21 @@ SyncReport SyncRun::Run()
 {
     m_report.ok = true;
     std::string error;
-    if (!LoadState(m_stateDir, m_old, &error)) {
+    // 0. Whether anything changed at all, from the state's head, the lists'
+    // stamps and one small request: a year of items is read only when needed.
+    SyncState head;
+    if (!LoadState(m_stateDir, head, &error, nullptr, true)) {
         Fail(error);
         return m_report;
     }
-    if (!m_old.collection.empty() && m_old.collection != m_remote.Describe()) {
-        Fail("the sync state was kept for " + m_old.collection + ", not " + m_remote.Describe() +
+    if (!head.collection.empty() && head.collection != m_remote.Describe()) {
+        Fail("the sync state was kept for " + head.collection + ", not " + m_remote.Describe() +
              "; nothing was synced (set the account up again to start over)");
+        return m_report;
+    }
+    if (!ReadMark(head) || NothingChanged(head)) return m_report;
+    if (!LoadState(m_stateDir, m_old, &error)) {
+        Fail(error);
         return m_report;
     }
     // 1. Both sides' changes, and every decision.

@@ -14,7 +14,9 @@ namespace {
 // One line per thing, fields split by TAB, each field escaped so that no
 // TAB, line end or backslash of a task text or an item's text can break a
 // line. The first line names the format, the last one says it is whole.
-constexpr std::string_view kHeader = "mirelan sync state 1";
+constexpr std::string_view kHeader = "mirelan sync state 2";
+// The first format, without the mark: read, never written.
+constexpr std::string_view kHeaderBefore = "mirelan sync state 1";
 constexpr std::string_view kEnd = "end";
 // A year of tasks with their items' texts is a few megabytes; a file far
 // larger than any state is not read into memory.
@@ -79,6 +81,7 @@ bool Number(std::string_view text, long long& value)
 }
 
 constexpr std::string_view kKindNames[] = {"agreed", "pending", "hidden", "retired"};
+constexpr std::string_view kTrustNames[] = {"unknown", "trusted", "distrusted", "none"};
 
 bool KindOf(std::string_view name, StateRecord::Kind& kind)
 {
@@ -99,6 +102,13 @@ bool ParseLine(std::string_view line, SyncState& state)
     std::string a;
     if (f[0] == "collection" && f.size() == 2) return Unescape(f[1], state.collection);
     if (f[0] == "token" && f.size() == 2) return Unescape(f[1], state.token);
+    if (f[0] == "mark" && f.size() == 5) {
+        size_t trust = 0;
+        while (trust < std::size(kTrustNames) && kTrustNames[trust] != f[4]) ++trust;
+        if (trust == std::size(kTrustNames)) return false;
+        state.markTrust = static_cast<MarkTrust>(trust);
+        return Unescape(f[1], state.mark) && Number(f[2], state.markAnswered) && Unescape(f[3], state.markBeforeWrite);
+    }
     if (f[0] == "list" && f.size() == 4) {
         ListStamp stamp;
         if (!Unescape(f[1], a) || !IsList(a) || !Number(f[2], stamp.size) || !Number(f[3], stamp.mtimeNs)) return false;
@@ -129,7 +139,7 @@ std::string StatePath(const std::string& stateDir) { return stateDir + "/" + kSt
 
 }  // namespace
 
-bool LoadState(const std::string& stateDir, SyncState& state, std::string* error, std::string* text)
+bool LoadState(const std::string& stateDir, SyncState& state, std::string* error, std::string* text, bool headOnly)
 {
     state = SyncState {};
     if (text) text->clear();
@@ -155,6 +165,11 @@ bool LoadState(const std::string& stateDir, SyncState& state, std::string* error
     std::string_view rest(bytes);
     size_t lineNumber = 0;
     bool ended = false;
+    // The records come after every other line; a file that is whole ends in
+    // its end line (it is only ever replaced whole).
+    if (headOnly && (bytes.size() < kEnd.size() + 1 || std::string_view(bytes).substr(bytes.size() - kEnd.size() - 1) !=
+                                                          std::string(kEnd) + "\n"))
+        return refuse("is cut off");
     while (!rest.empty()) {
         const size_t lf = rest.find('\n');
         if (lf == std::string_view::npos) return refuse("is cut off");
@@ -163,9 +178,11 @@ bool LoadState(const std::string& stateDir, SyncState& state, std::string* error
         ++lineNumber;
         if (ended) return refuse("has text after its end");
         if (lineNumber == 1) {
-            if (line != kHeader) return refuse("is not a sync state this version of Mirelan can read");
+            if (line != kHeader && line != kHeaderBefore)
+                return refuse("is not a sync state this version of Mirelan can read");
             continue;
         }
+        if (headOnly && line.substr(0, 5) == "item\t") return true;
         if (line == kEnd) {
             ended = true;
             continue;
@@ -189,6 +206,12 @@ std::string StateText(const SyncState& state)
     AppendEscaped(text, state.collection);
     text += "\ntoken\t";
     AppendEscaped(text, state.token);
+    text += "\nmark\t";
+    AppendEscaped(text, state.mark);
+    text += "\t" + std::to_string(state.markAnswered) + "\t";
+    AppendEscaped(text, state.markBeforeWrite);
+    text += "\t";
+    text += kTrustNames[static_cast<size_t>(state.markTrust)];
     text += "\n";
     for (const auto& [list, stamp] : state.lists) {
         if (!stamp.sure) continue;

@@ -42,10 +42,25 @@ struct StateRecord {
     friend bool operator==(const StateRecord&, const StateRecord&) = default;
 };
 
+// Whether the collection's last-modified time is believed to move with every
+// change of it. Learnt from this computer's own writes: a time that moved
+// after them is trusted, one that did not never is again.
+enum class MarkTrust { Unknown, Trusted, Distrusted, None /* the server has no such time */ };
+
 // What the last sync agreed with the server.
 struct SyncState {
     std::string collection;  // the collection it was agreed with, as the store describes it
     std::string token;       // the server's sync token, empty when none
+    // The collection's last-modified time read at the start of the last sync
+    // that read the server through, wrote nothing to it and left nothing
+    // undone; only when the server stated it at least two seconds before its
+    // answer, so that no later change can share its second. Empty otherwise.
+    std::string mark;
+    long long markAnswered = -1;  // the server's clock when `mark` was read
+    // The time read at the start of the last sync that wrote to the server,
+    // held until the next sync sees whether it moved.
+    std::string markBeforeWrite;
+    MarkTrust markTrust = MarkTrust::Unknown;
     std::vector<StateRecord> records;
     std::map<std::string, ListStamp> lists;  // by list ("20261214", "B")
 
@@ -58,7 +73,10 @@ inline constexpr char kStateFileName[] = "state";
 // Reads the state. A missing file is the empty state of a first sync; a file
 // that is not a state of this program and version, or is damaged, is refused
 // with a message naming the file and the reason. `text` gets the file's text.
-bool LoadState(const std::string& stateDir, SyncState& state, std::string* error, std::string* text = nullptr);
+// `headOnly` reads all but the records (which are left empty), for a sync
+// that may find it has nothing to do.
+bool LoadState(const std::string& stateDir, SyncState& state, std::string* error, std::string* text = nullptr,
+               bool headOnly = false);
 
 // The file's text for a state.
 std::string StateText(const SyncState& state);

@@ -107,4 +107,38 @@ std::u16string ShownText(std::string_view utf8)
 
 std::u16string ShownRemark(std::string_view utf8) { return Shown(utf8, kMaxRemarkChars); }
 
+long long ParseHttpDate(std::string_view text)
+{
+    // "Sun, 06 Nov 1994 08:49:37 GMT", letter for letter: the two older
+    // forms HTTP still allows are not worth the guesswork of reading them.
+    if (text.size() != 29 || text.substr(3, 2) != ", " || text.substr(25) != " GMT" || text[7] != ' ' ||
+        text[11] != ' ' || text[16] != ' ' || text[19] != ':' || text[22] != ':')
+        return -1;
+    const auto number = [&](size_t at, size_t width, int& value) {
+        value = 0;
+        for (size_t i = at; i < at + width; ++i) {
+            if (text[i] < '0' || text[i] > '9') return false;
+            value = value * 10 + (text[i] - '0');
+        }
+        return true;
+    };
+    static constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    int month = 0;
+    while (month < 12 && kMonths[month] != text.substr(8, 3)) ++month;
+    int day, year, hour, minute, second;
+    if (month == 12 || !number(5, 2, day) || !number(12, 4, year) || !number(17, 2, hour) || !number(20, 2, minute) ||
+        !number(23, 2, second) || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
+        return -1;
+    // Days since 1970-01-01 of the civil date, without the time zone's help.
+    const int y = year - (month < 2 ? 1 : 0);
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yearOfEra = y - era * 400;
+    const int m = month + 1;
+    const int dayOfYear = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    const long long days = static_cast<long long>(era) * 146097 + dayOfEra - 719468;
+    return days * 86400 + hour * 3600 + minute * 60 + second;
+}
+
 }  // namespace mirelan::sync

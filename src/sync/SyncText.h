@@ -18,4 +18,8 @@ std::string ToUtf8(std::u16string_view text);
 std::u16string ShownText(std::string_view utf8);
 std::u16string ShownRemark(std::string_view utf8);
 
+// Seconds since 1970 of an HTTP date in the form servers send
+// ("Sun, 06 Nov 1994 08:49:37 GMT"); -1 for anything else.
+long long ParseHttpDate(std::string_view text);
+
 }  // namespace mirelan::sync

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdio>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -36,17 +38,48 @@ public:
     std::function<void(const std::string& kind, const std::string& href)> afterWrite;
     std::string failWrites;  // when set, every write fails with this text
     std::string failReads;   // when set, every listing and fetch fails with this text
+    // A collection's last-modified time, as some servers give it: moved to
+    // `clock` (the server's, in seconds) by every change unless `markFrozen`.
+    bool offersMark = false;
+    bool markFrozen = false;
+    long long clock = 1'800'000'000;
+    long long markMovedAt = 1'800'000'000;
 
     // Another device's writes: no condition, a new ETag.
     void Set(const std::string& href, const std::string& ics)
     {
         items[href] = Item {NextEtag(), ics};
         m_history.push_back(href);
+        if (!markFrozen) markMovedAt = clock;
     }
     void Remove(const std::string& href)
     {
         items.erase(href);
         m_history.push_back(href);
+        if (!markFrozen) markMovedAt = clock;
+    }
+
+    sync::CollectionMark Mark(std::string* error) override
+    {
+        if (!offersMark) return {};
+        Call("mark", "");
+        if (!failReads.empty()) {
+            *error = failReads;
+            return {sync::CollectionMark::Kind::Failed, {}, -1, -1};
+        }
+        return {sync::CollectionMark::Kind::Given, HttpDate(markMovedAt), markMovedAt, clock};
+    }
+    static std::string HttpDate(long long seconds)
+    {
+        static const char* const days[] = {"Thu", "Fri", "Sat", "Sun", "Mon", "Tue", "Wed"};
+        static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+        const std::time_t t = static_cast<std::time_t>(seconds);
+        std::tm tm {};
+        gmtime_r(&t, &tm);
+        char text[32];
+        std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[(seconds / 86400) % 7], tm.tm_mday,
+                      months[tm.tm_mon], tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
+        return text;
     }
 
     std::optional<sync::RemoteListing> List(const std::string& token, std::string* error) override

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 #include <set>
+#include <thread>
 
 #include "support/ScopedEnv.h"
 #include "sync/SyncFixture.h"
 #include "sync/SyncState.h"
+#include "sync/SyncText.h"
 
 namespace mirelan::test {
 namespace {
@@ -142,9 +145,10 @@ void Complete(icalcomponent* todo)
     icalcomponent_add_property(todo, icalproperty_new_completed(icaltime_from_timet_with_zone(std::time(nullptr), 0, icaltimezone_get_utc_timezone())));
 }
 
-TEST(SyncChanges, EachChangeOnEitherSideReachesTheOther)
+// One thing done to one task, by either side, for every kind of change.
+std::vector<Change> Changes()
 {
-    const std::vector<Change> cases = {
+    return {
         {"tick here", true, [](Device& d, MemoryStore&) { EditTask(d, "20261214", "a", [](T& t) { t.done = true; }); },
          Replace(kBase, "20261214 [ ] a", "20261214 [x] a"), true},
         {"edit here", true, [](Device& d, MemoryStore&) { EditTask(d, "20261214", "b", [](T& t) { t.text = "b2"; }); },
@@ -176,7 +180,11 @@ TEST(SyncChanges, EachChangeOnEitherSideReachesTheOther)
         {"new there", false, [](Device&, MemoryStore& s) { PhoneAdd(s, {"p9", "f", "20261214"}); },
          With(kBase, "20261214 [ ] f"), false},
     };
-    for (const Change& c : cases) {
+}
+
+TEST(SyncChanges, EachChangeOnEitherSideReachesTheOther)
+{
+    for (const Change& c : Changes()) {
         SCOPED_TRACE(c.name);
         Device d;
         MemoryStore store;
@@ -258,6 +266,126 @@ TEST(SyncChanges, BothSidesChangingKeepsEveryChangedForm)
         EXPECT_EQ(again.sent + again.received + again.conflicts, 0);
         ExpectBoth(d, store, c.expected);
     }
+}
+
+
+// A server that gives its collection's last-modified time: once a sync has
+// read it through with nothing left to do and the time has settled, a sync
+// with nothing changed asks for that time alone.
+void SettleQuiet(Device& d, MemoryStore& store)
+{
+    store.offersMark = true;
+    store.markMovedAt -= 10;  // a collection made a while ago
+    Agree(d, store);
+    // The lists' stamps and the server's time both settle.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    store.clock += 5;
+    ExpectOk(d.Sync(store));
+    store.calls = 0;
+    const sync::SyncReport quiet = d.Sync(store);
+    ExpectOk(quiet);
+    ASSERT_EQ(store.calls, 1) << "a quiet sync asks for the collection's time alone";
+    ASSERT_EQ(quiet.sent + quiet.received, 0);
+}
+
+TEST(SyncQuiet, NoChangeOnEitherSideIsMissedPastAQuietCollection)
+{
+    for (const Change& c : Changes()) {
+        SCOPED_TRACE(c.name);
+        Device d;
+        MemoryStore store;
+        SettleQuiet(d, store);
+        c.act(d, store);
+        const sync::SyncReport report = d.Sync(store);
+        ExpectOk(report);
+        ExpectBoth(d, store, c.expected);
+        EXPECT_EQ(c.here ? report.sent : report.received, c.count);
+    }
+}
+
+TEST(SyncQuiet, TheTimeIsBelievedOnlyWhereItCanBe)
+{
+    std::vector<std::string> kinds;
+    const auto asked = [&](Device& d, MemoryStore& store) {
+        kinds.clear();
+        store.beforeCall = [&](const std::string& kind, const std::string&) { kinds.push_back(kind); };
+        ExpectOk(d.Sync(store));
+        store.beforeCall = nullptr;
+        return kinds;
+    };
+    using K = std::vector<std::string>;
+    {
+        SCOPED_TRACE("a time read in the second of the last change is not relied on until it settles");
+        Device d;
+        MemoryStore store;
+        SettleQuiet(d, store);
+        PhoneAdd(store, {"p1", "new", "20261214"});
+        EXPECT_EQ(asked(d, store), (K {"mark", "list", "fetch"}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(asked(d, store), (K {"mark", "list"}));
+        store.clock += 2;
+        EXPECT_EQ(asked(d, store), (K {"mark", "list"}));
+        EXPECT_EQ(asked(d, store), (K {"mark"}));
+    }
+    {
+        SCOPED_TRACE("an hour after the server was last read through it is read through again");
+        Device d;
+        MemoryStore store;
+        SettleQuiet(d, store);
+        store.clock += 3599;
+        EXPECT_EQ(asked(d, store), (K {"mark"}));
+        store.clock += 1;
+        EXPECT_EQ(asked(d, store), (K {"mark", "list"}));
+        EXPECT_EQ(asked(d, store), (K {"mark"}));
+        store.clock -= 60;  // the server's clock put back
+        EXPECT_EQ(asked(d, store), (K {"mark", "list"}));
+    }
+    {
+        SCOPED_TRACE("a time that our own writes did not move is never asked for again");
+        Device d;
+        MemoryStore store;
+        store.offersMark = true;
+        store.markFrozen = true;
+        store.clock += 5;
+        Agree(d, store);
+        store.clock += 5;
+        EXPECT_EQ(asked(d, store), (K {"mark", "list"}));
+        EXPECT_EQ(asked(d, store), (K {"list"}));
+        PhoneEdit(store, "a", Complete);
+        EXPECT_EQ(asked(d, store), (K {"list", "fetch"}));
+        EXPECT_EQ(d.Tasks(), Replace(kBase, "20261214 [ ] a", "20261214 [x] a"));
+    }
+    {
+        SCOPED_TRACE("a list left undone keeps the sync reading the server");
+        Device d;
+        MemoryStore store;
+        SettleQuiet(d, store);
+        d.EditList("20261214", [](std::vector<T>& tasks) { tasks[0].done = true; });
+        store.failWrites = "refused";
+        EXPECT_FALSE(d.Sync(store).ok);
+        store.failWrites.clear();
+        store.clock += 5;
+        EXPECT_EQ(asked(d, store), (K {"mark", "list", "put"}));
+        EXPECT_EQ(ServerTasks(store), Replace(kBase, "20261214 [ ] a", "20261214 [x] a"));
+    }
+}
+
+TEST(SyncQuiet, HttpDates)
+{
+    const std::pair<const char*, long long> cases[] = {
+        {"Thu, 01 Jan 1970 00:00:00 GMT", 0},
+        {"Sun, 06 Nov 1994 08:49:37 GMT", 784111777},
+        {"Thu, 29 Feb 2024 23:59:59 GMT", 1709251199},
+        {"Mon, 14 Dec 2026 11:47:33 GMT", 1797248853},
+        {"Sunday, 06-Nov-94 08:49:37 GMT", -1},
+        {"Sun Nov  6 08:49:37 1994", -1},
+        {"Sun, 06 Nov 1994 08:49:37 +0000", -1},
+        {"Sun, 06 Nox 1994 08:49:37 GMT", -1},
+        {"Sun, 06 Nov 1994 24:49:37 GMT", -1},
+        {"Sun, 6 Nov 1994 08:49:37 GMT", -1},
+        {"", -1},
+    };
+    for (const auto& [text, seconds] : cases) EXPECT_EQ(sync::ParseHttpDate(text), seconds) << text;
 }
 
 }  // namespace

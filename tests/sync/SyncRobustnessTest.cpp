@@ -308,6 +308,10 @@ TEST(SyncState, EveryTextSurvivesTheStateFile)
     sync::SyncState state;
     state.collection = "http://127.0.0.1/tasks/";
     state.token = "http://example/token\t1";
+    state.mark = "Mon, 14 Dec 2026 11:47:33 GMT";
+    state.markAnswered = 1797248860;
+    state.markBeforeWrite = "Mon, 14 Dec 2026 11:00:00 GMT\t";
+    state.markTrust = sync::MarkTrust::Trusted;
     state.lists["20261214"] = {120, 1765700000123456789LL};
     state.records.push_back({sync::StateRecord::Kind::Agreed, {"20261214", u"a\\b", u"c\\nd", true}, "uid\n1",
                              "/tasks/a b.ics", "\"e\\t\"", "BEGIN:VCALENDAR\r\nSUMMARY:x\\,y\r\n\tfolded\r\n"});
@@ -321,6 +325,24 @@ TEST(SyncState, EveryTextSurvivesTheStateFile)
     EXPECT_EQ(read.records[0].ics, state.records[0].ics);
     EXPECT_EQ(read.records[0].form, state.records[0].form);
     EXPECT_EQ(read.token, state.token);
+    EXPECT_EQ(read, state);
+    // The head alone, for a sync that may have nothing to do.
+    sync::SyncState head;
+    ASSERT_TRUE(sync::LoadState(dir.Dir(), head, &error, nullptr, true)) << error;
+    EXPECT_TRUE(head.records.empty());
+    EXPECT_EQ(head.mark, state.mark);
+    EXPECT_EQ(head.markBeforeWrite, state.markBeforeWrite);
+    EXPECT_EQ(head.lists, state.lists);
+
+    // A state kept by the version before the collection's time was kept.
+    std::string text = sync::StateText(state);
+    text.replace(0, text.find('\n'), "mirelan sync state 1");
+    text.erase(text.find("mark\t"), text.find("list\t") - text.find("mark\t"));
+    dir.Write("state", text);
+    ASSERT_TRUE(sync::LoadState(dir.Dir(), read, &error)) << error;
+    EXPECT_EQ(read.markTrust, sync::MarkTrust::Unknown);
+    EXPECT_TRUE(read.mark.empty());
+    EXPECT_EQ(read.records, state.records);
 }
 
 TEST(SyncTwoFolders, TwoDataFoldersOnOneCollectionConverge)
