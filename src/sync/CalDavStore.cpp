@@ -422,7 +422,10 @@ CollectionMark CalDavStore::Mark(std::string* error)
     mark.kind = CollectionMark::Kind::Given;
     mark.modified = me->lastModified;
     mark.modifiedAt = ParseHttpDate(me->lastModified);
-    mark.answeredAt = ParseHttpDate(a.date);
+    // A Date sent twice (a proxy that adds its own) comes joined by ", ":
+    // the first one is read.
+    const size_t joined = a.date.find(" GMT, ");
+    mark.answeredAt = ParseHttpDate(joined == std::string::npos ? a.date : a.date.substr(0, joined + 4));
     return mark;
 }
 

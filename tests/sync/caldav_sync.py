@@ -270,6 +270,51 @@ def each_change_there_reaches_the_files(c):
 
 
 @case("tables")
+def a_quiet_collection_costs_one_question_and_hides_no_change(c):
+    """Once the collection has kept still for a few seconds, a sync with
+    nothing changed asks one small question where the server keeps the
+    collection's last-modified time; a change on either side after that is
+    still found."""
+    for name in ("向こうで済ませる", "向こうで消す"):
+        c.create(name, D1)
+    here = c.book()
+    here.write_list(D2, [("ここで済ませる", "", False)])
+    # The time is believed once this computer's own writes are seen to move
+    # it: the first sync's writes must fall in a later second than the
+    # other device's.
+    time.sleep(2.5)
+    c.setup(here)
+
+    def quiet(after):
+        time.sleep(2.5)
+        c.synced(here, f"the sync that reads the collection through {after}")
+        c.proxy.clear()
+        c.synced(here, f"a sync with nothing changed {after}")
+        asked = [f"{r.method} {r.path} Depth {r.header('Depth')}" for r in c.proxy.requests]
+        if c.rig.server.name == "radicale":
+            check_that(f"a sync with nothing changed {after} asks one PROPFIND",
+                       len(asked) == 1 and asked[0].startswith("PROPFIND"), asked)
+        check_that(f"a sync with nothing changed {after} makes at most two requests", len(asked) <= 2, asked)
+
+    want = set(here.tasks())
+    steps = [
+        (lambda: c.change("向こうで済ませる", done=True), (D1, "向こうで済ませる", "", False), (D1, "向こうで済ませる", "", True)),
+        (lambda: c.delete("向こうで消す"), (D1, "向こうで消す", "", False), None),
+        (lambda: c.create("向こうで足す", D3), None, (D3, "向こうで足す", "", False)),
+        (lambda: here.tick(D2, "ここで済ませる"), (D2, "ここで済ませる", "", False), (D2, "ここで済ませる", "", True)),
+    ]
+    quiet("after the first sync")
+    for act, before, after in steps:
+        act()
+        want.discard(before)
+        if after:
+            want.add(after)
+        c.synced(here, "the sync after a quiet spell")
+        c.agreed(here, list(want))
+        quiet(f"after {(after or before)[1]}")
+
+
+@case("tables")
 def both_sides_changing_one_task_keep_both_unless_equal(c):
     here = c.book()
     here.write_list(D1, [("両方で変える", "", False), ("同じに変える", "", False)])
