@@ -154,9 +154,10 @@ std::vector<CalDavStore::Answer> CalDavStore::SendMany(const std::vector<Outgoin
     // Checked at every request, not only at set-up: an account file edited
     // by hand must not send the password in the clear either.
     if (refused.empty()) CheckServerUrl(m_account.url, &refused);
-    // Setting up TLS reads the system's certificate store: only for https.
+    // Even an empty TLS configuration loads the TLS library and seeds its
+    // random numbers (20 M instructions): only for https.
     const bool secure = QUrl(Q(m_base)).scheme() == QLatin1String("https");
-    QSslConfiguration ssl;
+    std::optional<QSslConfiguration> ssl;
     if (secure) ssl = QSslConfiguration::defaultConfiguration();
     if (refused.empty() && secure && !m_account.caFile.empty()) {
         QFile file(Q(m_account.caFile));
@@ -165,7 +166,7 @@ std::vector<CalDavStore::Answer> CalDavStore::SendMany(const std::vector<Outgoin
         if (certificates.isEmpty())
             refused = Fill(Tr("Terminal", "no certificate could be read from %1"), {m_account.caFile});
         else
-            ssl.addCaCertificates(certificates);
+            ssl->addCaCertificates(certificates);
     }
     if (!refused.empty()) {
         for (Answer& a : answers) a.error = refused;
@@ -204,7 +205,7 @@ std::vector<CalDavStore::Answer> CalDavStore::SendMany(const std::vector<Outgoin
         QNetworkRequest request(f.url);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-        if (f.url.scheme() == QLatin1String("https")) request.setSslConfiguration(ssl);
+        if (ssl && f.url.scheme() == QLatin1String("https")) request.setSslConfiguration(*ssl);
         if (!m_account.user.empty()) {
             const QByteArray pair = QByteArray::fromStdString(m_account.user + ":" + m_account.password);
             request.setRawHeader("Authorization", "Basic " + pair.toBase64());
