@@ -145,4 +145,19 @@ TEST_F(LeanWindow, AMissingOrBrokenSyncLibraryIsAFailedSyncInOneLine)
     }
 }
 
+// The fonts are set up on a thread of their own from before the window's
+// library is loaded: a program without that library still ends cleanly.
+TEST_F(LeanWindow, WithoutItsLibraryTheWindowIsOneLineAndStatusOne)
+{
+    const TempRoot place;
+    const std::string program = place.Path("mirelan");
+    fs::copy_file(MIRELAN_BINARY, program);
+    const pid_t pid = Start(program);
+    EXPECT_EQ(WaitFor(pid, 30s), 1) << Tail(Err());
+    const std::vector<std::string> lines = OwnLines();
+    ASSERT_EQ(lines.size(), 1u) << Tail(Err());
+    EXPECT_EQ(lines[0].rfind("mirelan: cannot load the window (", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("libmirelan-window.so"), std::string::npos) << lines[0];
+}
+
 }  // namespace
