@@ -12,7 +12,7 @@
 #include "platform/qt/Prompts.h"
 #include "ui/DesktopSettings.h"
 
-int mirelan_window_main(char* argv0, const char* rootOption, const char* screenshot, void (*awaitFonts)())
+int mirelan_window_main(char* argv0, const char* rootOption, const char* screenshot)
 {
     using namespace mirelan;
     // This library has its own copy of the terminal's texts: choose their
@@ -26,11 +26,6 @@ int mirelan_window_main(char* argv0, const char* rootOption, const char* screens
         return 1;
     }
 
-    // Fontconfig's set-up, which the program started on another thread, reads
-    // the environment and the locale: it ends before either is changed, here
-    // or by Qt's start. Qt would do it at the first text it lays out, unless
-    // it finds it done.
-    if (awaitFonts) awaitFonts();
     // The size setting is Qt's own scaling, which it takes only at its start.
     ApplyScaleSetting(DesktopSettings());
     int qtArgc = 1;

@@ -7,12 +7,8 @@ extern "C" {
 
 // Starts the window on the data folder named by `root` (empty: the default
 // one), or with a `screenshot` file name saves its picture and ends. Returns
-// the program's exit status. argv[0] names the program to Qt. `awaitFonts`,
-// when given, is called before the environment or the locale is changed and
-// before Qt starts: it returns when the font set-up the program started on
-// another thread is done.
-typedef int (*MirelanWindowMain)(char* argv0, const char* root, const char* screenshot, void (*awaitFonts)());
+// the program's exit status. argv[0] names the program to Qt.
+typedef int (*MirelanWindowMain)(char* argv0, const char* root, const char* screenshot);
 
-__attribute__((visibility("default"))) int mirelan_window_main(char* argv0, const char* root, const char* screenshot,
-                                                                void (*awaitFonts)());
+__attribute__((visibility("default"))) int mirelan_window_main(char* argv0, const char* root, const char* screenshot);
 }

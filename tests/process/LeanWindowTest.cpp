@@ -145,8 +145,7 @@ TEST_F(LeanWindow, AMissingOrBrokenSyncLibraryIsAFailedSyncInOneLine)
     }
 }
 
-// The fonts are set up on a thread of their own from before the window's
-// library is loaded: a program without that library still ends cleanly.
+// A program copied away from its window's library says why in one line.
 TEST_F(LeanWindow, WithoutItsLibraryTheWindowIsOneLineAndStatusOne)
 {
     const TempRoot place;
