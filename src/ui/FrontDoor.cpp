@@ -2,17 +2,39 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QWidget>
+
+#include <fcntl.h>
+#include <sys/time.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace mirelan {
 
 namespace {
 
 constexpr char kKnock[] = "front\n";
+
+// The socket's address; false when the name does not fit in one.
+bool SocketAddress(const QByteArray& path, sockaddr_un* address)
+{
+    *address = {};
+    address->sun_family = AF_UNIX;
+    if (path.isEmpty() || static_cast<size_t>(path.size()) >= sizeof address->sun_path) return false;
+    std::memcpy(address->sun_path, path.constData(), static_cast<size_t>(path.size()));
+    return true;
+}
+
+QString Reason(const QString& name, int err) { return name + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err)); }
 
 }  // namespace
 
@@ -42,7 +64,10 @@ FrontDoor::FrontDoor(QWidget* window, QString name) : QObject(window), m_window(
 
 FrontDoor::~FrontDoor()
 {
-    if (m_server) m_server->close();
+    if (m_socket < 0) return;
+    // The door goes with the copy.
+    ::close(m_socket);
+    ::unlink(QFile::encodeName(m_name).constData());
 }
 
 bool FrontDoor::Open(QString* error)
@@ -51,41 +76,67 @@ bool FrontDoor::Open(QString* error)
         if (error) *error = QStringLiteral("no runtime folder for the socket");
         return false;
     }
-    m_server = new QLocalServer(this);
-    // Only this user may knock.
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    // Holding the lock means no other copy uses the name: what is there was
-    // left by a copy that was killed.
-    QLocalServer::removeServer(m_name);
-    if (!m_server->listen(m_name)) {
-        if (error) *error = m_name + QStringLiteral(": ") + m_server->errorString();
+    // A plain socket and a notifier of the event loop: the window links no
+    // network library for one knock.
+    const QByteArray path = QFile::encodeName(m_name);
+    // Made under a name of its own and readable by this user alone before it
+    // takes the door's name, so that nobody else can knock meanwhile.
+    const QByteArray temp = path + ".new" + QByteArray::number(::getpid());
+    sockaddr_un address {}, tempAddress {};
+    if (!SocketAddress(path, &address) || !SocketAddress(temp, &tempAddress)) {
+        if (error) *error = Reason(m_name, ENAMETOOLONG);
         return false;
     }
-    connect(m_server, &QLocalServer::newConnection, this, &FrontDoor::OnConnection);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        if (error) *error = Reason(m_name, errno);
+        return false;
+    }
+    ::unlink(temp.constData());
+    // Holding the lock means no other copy uses the name: what is there was
+    // left by a copy that was killed.
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&tempAddress), sizeof tempAddress) != 0 ||
+        ::chmod(temp.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(fd, SOMAXCONN) != 0 ||
+        ::rename(temp.constData(), path.constData()) != 0) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(temp.constData());
+        if (error) *error = Reason(m_name, err);
+        return false;
+    }
+    m_socket = fd;
+    m_notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &FrontDoor::OnConnection);
     return true;
 }
 
 void FrontDoor::OnConnection()
 {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        // What is sent does not matter: a knock is a knock.
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        socket->disconnectFromServer();
+    // What is sent does not matter: a knock is a knock.
+    bool knocked = false;
+    for (int knock; (knock = ::accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+        ::close(knock);
+        knocked = true;
     }
+    if (!knocked) return;
     BringToFront(m_window);
     emit Knocked();
 }
 
 bool KnockFrontDoor(const QString& name, int timeoutMs)
 {
-    if (name.isEmpty()) return false;
-    QLocalSocket socket;
-    socket.connectToServer(name);
-    if (!socket.waitForConnected(timeoutMs)) return false;
-    socket.write(kKnock);
-    socket.waitForBytesWritten(timeoutMs);
-    socket.disconnectFromServer();
-    return true;
+    sockaddr_un address {};
+    if (name.isEmpty() || !SocketAddress(QFile::encodeName(name), &address)) return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    // A copy too busy to take the knock (its backlog full) is waited for, but
+    // not for ever: the send time-out bounds the connect of a local socket too.
+    const timeval limit {timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (connected) ::send(fd, kKnock, sizeof kKnock - 1, MSG_NOSIGNAL);
+    ::close(fd);
+    return connected;
 }
 
 }  // namespace mirelan

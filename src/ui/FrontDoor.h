@@ -5,7 +5,7 @@
 
 #include <string>
 
-class QLocalServer;
+class QSocketNotifier;
 class QWidget;
 
 namespace mirelan {
@@ -40,7 +40,8 @@ private:
 
     QWidget* m_window;
     QString m_name;
-    QLocalServer* m_server = nullptr;
+    int m_socket = -1;
+    QSocketNotifier* m_notifier = nullptr;
 };
 
 // The second copy's end: asks the running copy to come to the front. True when

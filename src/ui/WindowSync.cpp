@@ -4,80 +4,59 @@
 #include <QEventLoop>
 #include <QThread>
 
-#include <cstdio>
-#include <optional>
+#include <dlfcn.h>
 
+#include <cstdio>
+
+#include "app/ExchangeSync.h"
+#include "app/ModuleLoader.h"
+#include "cli/TerminalLanguage.h"
 #include "platform/Clock.h"
 #include "platform/DataRoot.h"
-#include "sync/CalDavStore.h"
-#include "sync/FolderLocalSide.h"
-#include "sync/Sync.h"
 #include "sync/SyncAccount.h"
-#include "sync/SyncPassword.h"
-#include "sync/SyncState.h"
-#include "sync/TaskForm.h"
 #include "ui/CTaskDlg.h"
 
 namespace mirelan {
 
 namespace {
 
-// The data folder's lists as the sync sees them, each call carried out on
-// the window's thread while the worker waits. A list is written only when
-// nobody is typing into a row and no command has a box open: otherwise the
-// window's own save is about to write it, and the sync leaves it for next time.
-class WindowLocalSide final : public sync::LocalSide {
+// The window's side of a sync run by the exchange library: the files are
+// touched only on the window's thread, and never under a row being typed into.
+class WindowHost final : public WindowSyncHost {
 public:
-    WindowLocalSide(QObject& context, CTaskDlg& dlg, const DataRoot& root) : m_context(context), m_dlg(dlg), m_folder(root) {}
+    WindowHost(QObject& context, CTaskDlg& dlg) : m_context(context), m_dlg(dlg) {}
 
-    bool Stamps(std::map<std::string, sync::ListStamp>& stamps, std::string* error) override
-    {
-        bool ok = false;
-        OnWindowThread([&] { ok = m_folder.Stamps(stamps, error); });
-        return ok;
-    }
-
-    bool Read(const std::string& list, std::vector<TaskEntry>& tasks, sync::ListStamp& stamp, std::string* error) override
-    {
-        bool ok = false;
-        OnWindowThread([&] { ok = m_folder.Read(list, tasks, stamp, error); });
-        return ok;
-    }
-
-    WriteResult Write(const std::string& list, const std::vector<TaskEntry>& tasks, const sync::ListStamp& expected,
-                      sync::ListStamp& after, std::string* error) override
-    {
-        WriteResult result = WriteResult::ChangedMeanwhile;
-        OnWindowThread([&] {
-            if (!m_dlg.SyncMayWriteNow()) return;
-            result = m_folder.Write(list, tasks, expected, after, error);
-            if (result == WriteResult::Written) m_dlg.ShowListWrittenBySync(sync::ListFileName(list));
-        });
-        return result;
-    }
-
-    std::optional<Date> RetentionCutOff(const Date& today) override
-    {
-        std::optional<Date> cutOff;
-        OnWindowThread([&] { cutOff = m_folder.RetentionCutOff(today); });
-        return cutOff;
-    }
-
-private:
-    template <typename F>
-    void OnWindowThread(F&& work)
+    void OnWindowThread(const std::function<void()>& work) override
     {
         if (QThread::currentThread() == m_context.thread()) {
             work();
             return;
         }
-        QMetaObject::invokeMethod(&m_context, std::forward<F>(work), Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(&m_context, work, Qt::BlockingQueuedConnection);
     }
 
+    bool MayWriteNow() override { return m_dlg.SyncMayWriteNow(); }
+    void Written(const std::string& fileName) override { m_dlg.ShowListWrittenBySync(fileName); }
+
+private:
     QObject& m_context;
     CTaskDlg& m_dlg;
-    sync::FolderLocalSide m_folder;
 };
+
+// The sync's code, from the exchange library, loaded when the first sync is
+// due: loading Qt Network and libical costs every start that syncs nothing.
+// Loaded on the worker, so the window does not wait for it either. Null, with
+// one line saying why, when the library is missing or is not ours.
+MirelanWindowSyncRun LoadSyncRun(std::string* error)
+{
+    std::string reason;
+    if (void* library = OpenProgramModule(MIRELAN_EXCHANGE_LIBRARY, &reason)) {
+        if (auto run = reinterpret_cast<MirelanWindowSyncRun>(::dlsym(library, "mirelan_window_sync_run"))) return run;
+        reason = MIRELAN_EXCHANGE_LIBRARY ": no sync entry";
+    }
+    *error = Fill(Tr("Terminal", "cannot load the command %1 (%2)"), {"sync", reason});
+    return nullptr;
+}
 
 }  // namespace
 
@@ -132,32 +111,12 @@ void WindowSync::Start()
         m_again = true;
         return;
     }
-    struct Outcome {
-        bool ok = false;
-        std::string error;
-    };
-    auto outcome = std::make_shared<Outcome>();
-    const std::string rootDir = m_root.Dir();
-    m_thread = QThread::create([this, outcome, rootDir] {
-        const std::string key = sync::AccountKey(rootDir);
-        bool missing = false;
-        std::string error;
-        const auto account = sync::ReadAccount(sync::AccountFilePath(key), &missing, &error);
-        if (!account) {
-            outcome->error = missing ? "the sync account was removed" : error;
-            return;
-        }
-        // No terminal here: an account that asks each time cannot sync from the window.
-        const auto password = sync::AccountPassword(*account, key, std::string(), &error);
-        if (!password) {
-            outcome->error = account->url + ": " + error;
-            return;
-        }
-        sync::CalDavStore store({account->url, account->user, *password, account->caFile});
-        WindowLocalSide local(*this, m_dlg, m_root);
-        const sync::SyncReport report = sync::RunSync(store, local, sync::StateDirPath(key), m_clock);
-        outcome->ok = report.ok;
-        outcome->error = report.error;
+    auto outcome = std::make_shared<WindowSyncOutcome>();
+    m_thread = QThread::create([this, outcome] {
+        const MirelanWindowSyncRun run = LoadSyncRun(&outcome->error);
+        if (!run) return;
+        WindowHost host(*this, m_dlg);
+        run(&m_root, &m_clock, &host, outcome.get());
     });
     connect(m_thread, &QThread::finished, this, [this, outcome] {
         m_thread->deleteLater();

@@ -17,17 +17,14 @@ class Clock;
 class DataRoot;
 class Prompts;
 
-namespace sync {
-struct SyncReport;
-}
-
 // The window's own syncs with the account set up for its data folder: after
 // start-up, after "再表示", every ten minutes and after "CLOSE". The server is
-// talked to on a worker thread; the files are read and written on the
-// window's thread, through the same save as every command, and never while
-// a row is being typed into or a command's box is open (the list is then
-// left to the next sync, which loses nothing). Without an account it does
-// nothing at all.
+// talked to on a worker thread, by the exchange library, which is loaded when
+// the first sync is due; the files are read and written on the window's
+// thread, through the same save as every command, and never while a row is
+// being typed into or a command's box is open (the list is then left to the
+// next sync, which loses nothing). Without an account it does nothing at all,
+// and loads nothing.
 class WindowSync : public QObject {
     Q_OBJECT
 

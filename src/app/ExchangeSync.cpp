@@ -1,0 +1,98 @@
+// The exchange library's side of the window's syncs: the account, the
+// password, the server and the sync itself, with the window's lists read and
+// written on the window's thread.
+
+#include "app/ExchangeSync.h"
+
+#include <optional>
+
+#include "cli/TerminalLanguage.h"
+#include "platform/DataRoot.h"
+#include "sync/CalDavStore.h"
+#include "sync/FolderLocalSide.h"
+#include "sync/Sync.h"
+#include "sync/SyncAccount.h"
+#include "sync/SyncPassword.h"
+#include "sync/TaskForm.h"
+
+namespace mirelan {
+
+namespace {
+
+// The data folder's lists as the sync sees them, each call carried out on
+// the window's thread while the worker waits. A list is written only when
+// the window says it may be: otherwise the window's own save is about to
+// write it, and the sync leaves it for next time.
+class WindowLocalSide final : public sync::LocalSide {
+public:
+    WindowLocalSide(WindowSyncHost& host, const DataRoot& root) : m_host(host), m_folder(root) {}
+
+    bool Stamps(std::map<std::string, sync::ListStamp>& stamps, std::string* error) override
+    {
+        bool ok = false;
+        m_host.OnWindowThread([&] { ok = m_folder.Stamps(stamps, error); });
+        return ok;
+    }
+
+    bool Read(const std::string& list, std::vector<TaskEntry>& tasks, sync::ListStamp& stamp, std::string* error) override
+    {
+        bool ok = false;
+        m_host.OnWindowThread([&] { ok = m_folder.Read(list, tasks, stamp, error); });
+        return ok;
+    }
+
+    WriteResult Write(const std::string& list, const std::vector<TaskEntry>& tasks, const sync::ListStamp& expected,
+                      sync::ListStamp& after, std::string* error) override
+    {
+        WriteResult result = WriteResult::ChangedMeanwhile;
+        m_host.OnWindowThread([&] {
+            if (!m_host.MayWriteNow()) return;
+            result = m_folder.Write(list, tasks, expected, after, error);
+            if (result == WriteResult::Written) m_host.Written(sync::ListFileName(list));
+        });
+        return result;
+    }
+
+    std::optional<Date> RetentionCutOff(const Date& today) override
+    {
+        std::optional<Date> cutOff;
+        m_host.OnWindowThread([&] { cutOff = m_folder.RetentionCutOff(today); });
+        return cutOff;
+    }
+
+private:
+    WindowSyncHost& m_host;
+    sync::FolderLocalSide m_folder;
+};
+
+}  // namespace
+
+}  // namespace mirelan
+
+void mirelan_window_sync_run(const mirelan::DataRoot* root, const mirelan::Clock* clock, mirelan::WindowSyncHost* host,
+                             mirelan::WindowSyncOutcome* outcome)
+{
+    using namespace mirelan;
+    // This library has its own copy of the terminal's texts, in which the
+    // account's and the password's failures are said.
+    UseTerminalLanguage();
+    const std::string key = sync::AccountKey(root->Dir());
+    bool missing = false;
+    std::string error;
+    const auto account = sync::ReadAccount(sync::AccountFilePath(key), &missing, &error);
+    if (!account) {
+        outcome->error = missing ? "the sync account was removed" : error;
+        return;
+    }
+    // No terminal here: an account that asks each time cannot sync from the window.
+    const auto password = sync::AccountPassword(*account, key, std::string(), &error);
+    if (!password) {
+        outcome->error = account->url + ": " + error;
+        return;
+    }
+    sync::CalDavStore store({account->url, account->user, *password, account->caFile});
+    WindowLocalSide local(*host, *root);
+    const sync::SyncReport report = sync::RunSync(store, local, sync::StateDirPath(key), *clock);
+    outcome->ok = report.ok;
+    outcome->error = report.error;
+}
