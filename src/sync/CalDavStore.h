@@ -61,8 +61,11 @@ public:
     int RequestCount() const { return m_requests; }
     // Items per calendar-multiget.
     static constexpr size_t kFetchBatch = 100;
-    // PUTs of a PutMany sent before the first has its answer.
-    static constexpr size_t kPutsInFlight = 2;
+    // PUTs of a PutMany on their way at once. One: a server that is one
+    // Python process (Radicale) serves a second request only by taking its
+    // interpreter from the first, and a year's first sync took 2.5 % longer
+    // with two on their way than with one, run side by side.
+    static constexpr size_t kPutsInFlight = 1;
 
     struct Answer;
 

@@ -731,7 +731,7 @@ bool SyncRun::SendAll()
     // Creates last: a 412 above may have added some. Each is in the saved
     // state as pending before it goes, so one the server took whose answer
     // never came is found there next time, not sent twice. They go in
-    // batches, several on their way at once.
+    // batches, as many on their way at once as the store sends.
     for (size_t from = 0; from < m_created.size(); from += kCreateBatch) {
         const size_t to = std::min(m_created.size(), from + kCreateBatch);
         for (size_t i = from; i < to; ++i) {
