@@ -191,8 +191,9 @@ TEST(Keyboard, EachCommandKeyDoesWhatItsControlDoesWithTheSameFilesWritten)
         const std::string before = keys.Outcome();
         keys.Key(c.key);
         EXPECT_EQ(keys.Outcome(), mouse.Outcome());
-        if (std::string(c.name).find("does nothing") == std::string::npos)
+        if (std::string(c.name).find("does nothing") == std::string::npos) {
             EXPECT_NE(keys.Outcome(), before) << "the key did something";
+        }
         if (c.tooltipOf != 0) {
             const QString key = QKeySequence(c.key).toString(QKeySequence::NativeText);
             EXPECT_TRUE(keys.Control(c.tooltipOf)->toolTip().contains(key)) << keys.Control(c.tooltipOf)->toolTip().toStdString();
