@@ -19,7 +19,7 @@ MIRELAN_PACKAGES=(
 # What ./test and scripts/fuzz need on top, one purpose a line.
 MIRELAN_TEST_PACKAGES=(
   clang-14 libfuzzer-14-dev       # the fuzzing compiler and runtime
-  xvfb openbox xdotool wmctrl     # an X server and a window manager for the desktop's close request
+  xvfb xauth openbox xdotool wmctrl  # an X server (xvfb-run needs xauth) and a window manager for the desktop's close request
   at-spi2-core python3-pyatspi dbus-daemon  # a screen reader's bus and a client of it
   syncthing                       # the file-sync tool of the synced-folder test
   reuse                           # the licence check of the tree

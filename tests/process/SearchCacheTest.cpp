@@ -62,7 +62,8 @@ struct CachedBook {
 
     Outcome Search(const std::string& cache)
     {
-        return RunCaptured({MIRELAN_BINARY, "--root", data.Dir(), "search", "配管工"}, logs.Dir(), {"XDG_CACHE_HOME=" + cache});
+        return RunCaptured({ProgramForThisUser(MIRELAN_BINARY), "--root", data.Dir(), "search", "配管工"}, logs.Dir(),
+                           {"XDG_CACHE_HOME=" + cache});
     }
     // The same search with a cache folder of its own that holds nothing yet.
     Outcome Uncached()
@@ -301,7 +302,7 @@ TEST(SearchCache, CacheOfAnotherFolderIsIgnored)
 // An unreadable file is named every time, never answered from the cache.
 TEST(SearchCache, UnreadableFileIsNamedEveryTime)
 {
-    if (HandedToNobody()) return;  // root reads any file
+    if (HandedToNobody(MIRELAN_BINARY)) return;  // root reads any file
     CachedBook b;
     b.SaveBook();
     b.Check([&b] { ASSERT_EQ(::chmod(b.data.Path("TODO/todov20261202.txt").c_str(), 0), 0); });

@@ -35,7 +35,7 @@ protected:
 
     Outcome Mirelan(std::vector<std::string> args)
     {
-        args.insert(args.begin(), {MIRELAN_BINARY, "--root", data.Dir()});
+        args.insert(args.begin(), {ProgramForThisUser(MIRELAN_BINARY), "--root", data.Dir()});
         return RunCaptured(args, logs.Dir());
     }
 
@@ -152,7 +152,7 @@ TEST_F(SearchTest, HandEditedFilesAreSearchedAndPrintedSafely)
 
 TEST_F(SearchTest, AnUnreadableListIsNamedAndTheOthersAreSearched)
 {
-    if (HandedToNobody()) return;
+    if (HandedToNobody(MIRELAN_BINARY)) return;
     SaveBook();
     ASSERT_EQ(::chmod(data.Path("TODO/todov20261214.txt").c_str(), 0), 0);
     const Outcome run = Mirelan({"search", "う"});

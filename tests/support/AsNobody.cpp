@@ -73,8 +73,29 @@ std::string ReachableCopyOfSelf(std::string* error)
     return copy;
 }
 
-// Runs the current test as nobody and records its outcome here.
-void RunAsNobody()
+// The variable that names the copy of the program to the test run as nobody.
+constexpr char kProgramCopy[] = "MIRELAN_TEST_PROGRAM_COPY";
+
+// A copy of `program` beside the test program's copy, made once per run.
+std::string ReachableCopyOf(const std::string& program, const std::string& folder, std::string* error)
+{
+    static std::string copy;
+    if (!copy.empty()) return copy;
+    const std::string target = folder + "/" + std::filesystem::path(program).filename().string();
+    std::error_code ec;
+    std::filesystem::copy_file(program, target, ec);
+    if (!ec) std::filesystem::permissions(target, std::filesystem::perms(0755), ec);
+    if (ec) {
+        *error = "cannot copy " + program + ": " + ec.message();
+        return "";
+    }
+    copy = target;
+    return copy;
+}
+
+// Runs the current test as nobody and records its outcome here; the test
+// starts `program` (none when empty).
+void RunAsNobody(const std::string& program)
 {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string filter = std::string(info->test_suite_name()) + "." + info->name();
@@ -85,7 +106,16 @@ void RunAsNobody()
         return;
     }
 
-    const std::string command = "setpriv --reuid=nobody --regid=nogroup --clear-groups " + ShellQuote(exe) +
+    std::string programCopy;
+    if (!program.empty()) {
+        programCopy = ReachableCopyOf(program, std::filesystem::path(exe).parent_path().string(), &copyError);
+        if (programCopy.empty()) {
+            ADD_FAILURE() << "cannot run this test as nobody: " << copyError;
+            return;
+        }
+        programCopy = std::string(kProgramCopy) + "=" + ShellQuote(programCopy) + " ";
+    }
+    const std::string command = programCopy + "setpriv --reuid=nobody --regid=nogroup --clear-groups " + ShellQuote(exe) +
                                 " --gtest_filter=" + ShellQuote(filter) + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) {
@@ -123,8 +153,21 @@ void RunAsNobody()
 bool HandedToNobody()
 {
     if (::geteuid() != 0) return false;
-    RunAsNobody();
+    RunAsNobody({});
     return true;
+}
+
+bool HandedToNobody(const std::string& program)
+{
+    if (::geteuid() != 0) return false;
+    RunAsNobody(program);
+    return true;
+}
+
+std::string ProgramForThisUser(const std::string& program)
+{
+    const char* copy = std::getenv(kProgramCopy);
+    return copy && *copy && ::geteuid() != 0 ? copy : program;
 }
 
 }  // namespace mirelan::test

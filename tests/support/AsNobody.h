@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace mirelan::test {
 
 // File permissions do not stop root, so a test about unreadable files has to
@@ -9,5 +11,14 @@ namespace mirelan::test {
 // returns at once; when the hand-over is impossible the test is skipped with
 // the reason. Run as anyone else it returns false and the test runs here.
 bool HandedToNobody();
+
+// The same for a test that starts `program`: the build folder may lie in a
+// private home (root's, in CI) where nobody cannot start it either, so nobody
+// is given a copy of it. Only the program is copied, not the libraries it
+// loads for the window or for `export` and `sync`.
+bool HandedToNobody(const std::string& program);
+
+// The program a test started: in the test run as nobody, that copy.
+std::string ProgramForThisUser(const std::string& program);
 
 }  // namespace mirelan::test
