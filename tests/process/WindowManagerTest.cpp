@@ -168,7 +168,10 @@ TEST_F(WindowManagerTest, TheWindowManagersCloseSavesAndEndsWithoutAskingAnythin
         // On a delete question or any other box the program stays, and is
         // killed here: the test fails instead of hanging.
         const int status = WaitFor(program, 20s);
-        EXPECT_EQ(status, 0) << logs.Read("program.err");
+        // The window manager's and the tool's own words too: a close that
+        // never came is theirs to explain as much as the program's.
+        EXPECT_EQ(status, 0) << "program: " << logs.Read("program.err") << "\nopenbox: " << logs.Read("openbox.err")
+                             << "\nxdotool/wmctrl: " << logs.Read("tool.out") << logs.Read("tool.err");
         EXPECT_EQ(data.Read(day), today + mirelan::EncodeCp932(u"未まだ\t\n") + today + mirelan::EncodeCp932(u"完済み\t\n"));
         EXPECT_FALSE(LockHeld(data.Path("lockfile.txt")));
     }
