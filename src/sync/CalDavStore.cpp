@@ -343,6 +343,16 @@ std::optional<DavMultiStatus> CalDavStore::AskMultiStatus(const std::string& met
     return parsed;
 }
 
+const DavResponse* CalDavStore::CollectionsOwn(const DavMultiStatus& answer) const
+{
+    const DavResponse* me = nullptr;
+    for (const DavResponse& r : answer.responses)
+        if (PathOf(r.href) == m_path || PathOf(r.href) + "/" == m_path) me = &r;
+    // A server may spell the URL it was asked for its own way; the only answer is its.
+    if (!me && answer.responses.size() == 1) me = &answer.responses.front();
+    return me;
+}
+
 CalDavStore::Kind CalDavStore::Discover(std::vector<TaskCollection>* choices, std::string* error)
 {
     auto multistatus = [&](const std::string& target, const char* depth) {
@@ -351,11 +361,7 @@ CalDavStore::Kind CalDavStore::Discover(std::vector<TaskCollection>* choices, st
 
     auto self = multistatus(m_path, "0");
     if (!self) return Kind::Failed;
-    const DavResponse* me = nullptr;
-    for (const DavResponse& r : self->responses)
-        if (PathOf(r.href) == m_path || PathOf(r.href) + "/" == m_path) me = &r;
-    // A server may spell the URL it was asked for its own way; the only answer is its.
-    if (!me && self->responses.size() == 1) me = &self->responses.front();
+    const DavResponse* me = CollectionsOwn(*self);
     if (!me) {
         *error = Describe() + ": " + Tr("Terminal", "the server said nothing about this URL");
         return Kind::Failed;
@@ -415,10 +421,7 @@ CollectionMark CalDavStore::Mark(std::string* error)
         *error = Describe() + ": " + why;
         return mark;
     }
-    const DavResponse* me = nullptr;
-    for (const DavResponse& r : parsed->responses)
-        if (PathOf(r.href) == m_path || PathOf(r.href) + "/" == m_path) me = &r;
-    if (!me && parsed->responses.size() == 1) me = &parsed->responses.front();
+    const DavResponse* me = CollectionsOwn(*parsed);
     if (!me || me->lastModified.empty()) return mark;
     mark.kind = CollectionMark::Kind::Given;
     mark.modified = me->lastModified;

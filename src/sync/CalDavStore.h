@@ -89,6 +89,8 @@ private:
     std::optional<RemoteListing> ListBySync(const std::string& token, std::string* error, int* httpStatus);
     std::optional<RemoteListing> ListByEtags(std::string* error);
     bool IsMember(const std::string& href) const;
+    // The answer's response about the collection itself (depth 0), if any.
+    const DavResponse* CollectionsOwn(const DavMultiStatus& answer) const;
 
     CalDavAccount m_account;
     std::string m_base;  // scheme://host[:port]

@@ -18,23 +18,16 @@
 #include <vector>
 
 #include "platform/CodePage.h"
-#include "storage/TaskFile.h"
 #include "support/AsNobody.h"
 #include "support/ScopedEnv.h"
 #include "support/Spawn.h"
 #include "support/TempRoot.h"
-#include "tasks/TaskList.h"
+#include "support/WindowSave.h"
 
 using namespace mirelan;
 using namespace mirelan::test;
 
 namespace {
-
-struct Task {
-    bool done;
-    std::u16string text;
-    std::u16string remark;
-};
 
 std::string Utf16Bytes(std::u16string_view text) { return std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2); }
 
@@ -84,15 +77,7 @@ struct CachedBook {
         return found;
     }
 
-    void Save(const std::string& path, const std::vector<Task>& tasks)
-    {
-        TaskList list;
-        for (size_t i = 0; i < tasks.size(); ++i) list.Store(static_cast<int>(i), tasks[i].done, tasks[i].text, tasks[i].remark);
-        TextFiles files(data.Root());
-        EnsureDataDirectory(data.Root());
-        std::string error;
-        ASSERT_TRUE(WriteTaskFile(files, path, list, &error)) << error;
-    }
+    void Save(const std::string& path, const std::vector<Task>& tasks) { SaveAsTheWindowDoes(data, path, tasks); }
 
     void SaveBook()
     {

@@ -8,23 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "storage/TaskFile.h"
 #include "support/AsNobody.h"
 #include "support/ScopedEnv.h"
 #include "support/Spawn.h"
 #include "support/TempRoot.h"
-#include "tasks/TaskList.h"
+#include "support/WindowSave.h"
 
 using namespace mirelan;
 using namespace mirelan::test;
 
 namespace {
-
-struct Task {
-    bool done;
-    std::u16string text;
-    std::u16string remark;
-};
 
 class SearchTest : public ::testing::Test {
 protected:
@@ -39,17 +32,7 @@ protected:
         return RunCaptured(args, logs.Dir());
     }
 
-    // Saves the list as the window saves what its rows show.
-    void Save(const std::string& path, const std::vector<Task>& tasks)
-    {
-        TaskList list;
-        for (size_t i = 0; i < tasks.size(); ++i)
-            list.Store(static_cast<int>(i), tasks[i].done, tasks[i].text, tasks[i].remark);
-        TextFiles files(data.Root());
-        EnsureDataDirectory(data.Root());
-        std::string error;
-        ASSERT_TRUE(WriteTaskFile(files, path, list, &error)) << error;
-    }
+    void Save(const std::string& path, const std::vector<Task>& tasks) { SaveAsTheWindowDoes(data, path, tasks); }
 
     void SaveBook()
     {
