@@ -10,6 +10,8 @@ figure. Exits 1 when a subject fails or a target is missed:
 no-change sync at most 0.3 s, first sync no slower than vdirsyncer's.
 MIRELAN_BENCH_SYNC_DAYS (default 365) takes the first N days of the year
 only, for a quick look on a busy machine; the targets are for the whole year.
+MIRELAN_BENCH_SYNC_SERVERS=swapped gives Mirelan the second server and
+vdirsyncer the first, to see whether the places favour either.
 """
 
 import concurrent.futures
@@ -133,6 +135,7 @@ def main():
     runs = int(sys.argv[2]) if len(sys.argv) == 3 else 11
     top = tempfile.mkdtemp(prefix="mirelan-sync-bench-")
     together = os.environ.get("MIRELAN_BENCH_SYNC_FIRST", "together") != "apart"
+    swapped = os.environ.get("MIRELAN_BENCH_SYNC_SERVERS", "") == "swapped"
     server = Radicale(os.path.join(top, "a"))
     servers = [server]
     try:
@@ -142,6 +145,11 @@ def main():
             vdir_server = Radicale(os.path.join(top, "b"))
             servers.append(vdir_server)
             vdir_server.start()
+            # The server started first, with the first folder, goes to
+            # Mirelan unless swapped: a second run swapped shows whether
+            # either place favours its subject.
+            if swapped:
+                server, vdir_server = vdir_server, server
         # Mirelan: a data folder of a year, its account on this computer.
         root = os.path.join(top, "data")
         write_day_files(root)
@@ -217,7 +225,8 @@ password.fetch = ["command", "cat", "{password_file}"]
                     f"(min {min(again):.3f}, max {max(again):.3f})   processor time: first "
                     f"{cpu[name + ' first']:.2f} s, no-change median {statistics.median(cpu[name + ' again']):.3f} s")
         print(f"{total} to-dos in {total // PER_DAY} days, Radicale {server_version()} on 127.0.0.1, "
-              f"first syncs {'at the same time, a server each' if together else 'one after the other'}, "
+              f"first syncs {'at the same time, a server each' if together else 'one after the other'}"
+              f"{' (servers swapped)' if together and swapped else ''}, "
               f"{runs} no-change runs each, load average {os.getloadavg()[0]:.1f}")
         print(f"{'':<12} {'first sync':>10}   {'no-change sync (median)':>24}")
         print(row("mirelan", mirelan_first, mirelan_again))
