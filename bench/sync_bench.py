@@ -25,6 +25,7 @@ import sys
 import tempfile
 import time
 import urllib.request
+import uuid
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "sync", "rig"))
@@ -61,16 +62,23 @@ def write_day_files(root):
 
 
 def write_ics_folder(folder):
+    """The same to-dos as the day files, each in the form Mirelan sends it
+    (its properties in its order, a random UUID as UID), so that the server
+    does the same work for each subject's items: Radicale parses, hashes and
+    caches every item it takes, and rereads every one at each later PUT."""
     os.makedirs(folder)
+    stamp = "20261214T000000Z"
     for day, n, text, remark, done in tasks():
-        uid = f"bench-{day:%Y%m%d}-{n}"
-        lines = ["BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//bench//EN", "BEGIN:VTODO", "UID:" + uid,
-                 "DTSTAMP:20261214T000000Z", f"DUE;VALUE=DATE:{day:%Y%m%d}", "SUMMARY:" + text]
+        uid = str(uuid.uuid4())
+        lines = ["BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//Mirelan//Mirelan task book//EN", "BEGIN:VTODO",
+                 "UID:" + uid, "CREATED:" + stamp, "DTSTAMP:" + stamp, "LAST-MODIFIED:" + stamp, "SEQUENCE:0",
+                 "SUMMARY:" + text]
         if remark:
             lines.append("DESCRIPTION:" + remark)
-        lines += ["STATUS:COMPLETED", f"COMPLETED:{day:%Y%m%d}T235959Z"] if done else ["STATUS:NEEDS-ACTION"]
+        lines.append(f"DUE;VALUE=DATE:{day:%Y%m%d}")
+        lines += ["STATUS:COMPLETED", "COMPLETED:" + stamp] if done else ["STATUS:NEEDS-ACTION"]
         lines += ["END:VTODO", "END:VCALENDAR"]
-        with open(os.path.join(folder, uid + ".ics"), "w") as f:
+        with open(os.path.join(folder, uid + ".ics"), "w", newline="") as f:
             f.write("\r\n".join(lines) + "\r\n")
 
 
