@@ -118,6 +118,22 @@ struct DataRoot::FolderListing {
         return NameAt(*it);
     }
 
+    // Every name that begins with the prefix ignoring case: in the sorted
+    // index they stand together, from where the prefix itself would go.
+    std::vector<std::string> StartingWith(std::string_view prefix) const
+    {
+        std::vector<std::string> found;
+        auto it = std::lower_bound(sorted.begin(), sorted.end(), prefix, [this](uint32_t offset, std::string_view key) {
+            return CompareCaseless(NameAt(offset), key) < 0;
+        });
+        for (; it != sorted.end(); ++it) {
+            const std::string_view name = NameAt(*it);
+            if (CompareCaseless(name.substr(0, prefix.size()), prefix) != 0) break;
+            if (name != "." && name != "..") found.emplace_back(name);
+        }
+        return found;
+    }
+
     bool Unchanged(const std::string& dir) const
     {
         struct stat now {};
@@ -152,6 +168,14 @@ std::optional<std::string> DataRoot::FindCaseless(const std::string& dir, const 
     const auto found = listing->second->Find(component);
     if (!found) return std::nullopt;
     return std::string(*found);
+}
+
+std::optional<std::vector<std::string>> DataRoot::KeptNamesStartingWith(const std::string& dir,
+                                                                       std::string_view prefix) const
+{
+    const auto kept = m_kept.find(dir);
+    if (kept == m_kept.end() || !kept->second->Unchanged(dir)) return std::nullopt;
+    return kept->second->StartingWith(prefix);
 }
 
 std::optional<std::string> DataRoot::Resolve(std::string_view name) const

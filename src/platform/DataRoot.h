@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mirelan {
 
@@ -59,6 +60,13 @@ public:
         Listings* m_outer;
         friend class DataRoot;
     };
+
+    // The names in folder `dir` (a path, as Resolve gives it) that begin with
+    // `prefix` ignoring ASCII case, "." and ".." never, in the listing's order,
+    // from the listing kept of that folder while it still shows no change
+    // since it was read; none when no such listing is kept. Entries of every
+    // kind: the caller tells files from the rest.
+    std::optional<std::vector<std::string>> KeptNamesStartingWith(const std::string& dir, std::string_view prefix) const;
 
 private:
     std::optional<std::string> FindCaseless(const std::string& dir, const std::string& component) const;

@@ -512,4 +512,24 @@ std::vector<std::string> ListPlainFiles(const DataRoot& root, std::string_view d
     return ListMatching(root, dir, wanted, IsPlainFile);
 }
 
+std::vector<std::string> ListPlainFilesKept(const DataRoot& root, std::string_view dir, std::string_view pattern)
+{
+    const std::optional<std::string> path = dir.empty() ? std::optional<std::string>(root.Dir()) : root.Resolve(dir);
+    if (!path) return {};
+    const std::string_view prefix = pattern.substr(0, pattern.find_first_of("*?"));
+    std::optional<std::vector<std::string>> kept = root.KeptNamesStartingWith(*path, prefix);
+    if (!kept) return ListPlainFiles(root, dir, pattern);
+    std::vector<std::string> names;
+    for (std::string& name : *kept) {
+        if (!MatchesPattern(name, pattern)) continue;
+        ++g_probes;
+        // As a read of the folder tells them: the entry itself, not where a
+        // link leads.
+        struct stat st {};
+        if (::lstat((*path + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 }  // namespace mirelan

@@ -109,6 +109,15 @@ std::vector<std::string> ListPlainFiles(const DataRoot& root, std::string_view d
 // for a few odd names among ten years of day files sorts only those.
 std::vector<std::string> ListPlainFiles(const DataRoot& root, std::string_view dir, bool (*wanted)(std::string_view name));
 
+// As ListPlainFiles(root, dir, pattern), but answered from the listing of
+// the folder that the root keeps (see DataRoot) while the folder shows no
+// change since it was read: only the names that begin as the pattern does, up
+// to its first wildcard, are matched and told apart, one lstat each. A look
+// for one list's copies right after the month's marks read a folder of ten
+// years of day files then reads it not again. Reads the folder when no such
+// listing is kept.
+std::vector<std::string> ListPlainFilesKept(const DataRoot& root, std::string_view dir, std::string_view pattern);
+
 bool MatchesPattern(std::string_view name, std::string_view pattern);
 
 // How often the functions above went to the disk since the last reset, by

@@ -326,7 +326,7 @@ std::vector<ConflictNotice> MergeConflictCopies(TextFiles& files, std::string_vi
     // Only names that begin with the file's own name can be its copies.
     const std::string pattern = own.substr(0, dot) + "*" + own.substr(dot);
     std::vector<std::string> names;
-    for (std::string& name : ListPlainFiles(files.Root(), kDataDirName, pattern)) {
+    for (std::string& name : ListPlainFilesKept(files.Root(), kDataDirName, pattern)) {
         if (name.find('\\') != std::string::npos) continue;
         const auto owner = ConflictCopyOwner(name);
         if (owner && Lower(*owner) == own) names.push_back(std::move(name));

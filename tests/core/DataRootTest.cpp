@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/DataRoot.h"
+#include "platform/File.h"
 #include "support/TempRoot.h"
 
 using namespace mirelan;
@@ -96,6 +100,45 @@ TEST(DataRoot, ListingKeptBetweenScopesSeesEveryChangeMadeRightAfterIt)
                       tmp.Path("TODO/todov2026" + std::to_string(1000 + i) + ".txt"));
         }
     }
+}
+
+// The load's look for its list's copies is answered from the listing that the
+// month's marks kept: it must find what a read of the folder finds (plain
+// files only, in any case), read nothing while the listing holds, and see a
+// copy that came after the listing was read.
+TEST(DataRoot, KeptListingFindsWhatAReadOfTheFolderFinds)
+{
+    TempRoot tmp;
+    for (const char* name : {"todov20261214.txt", "TODOV20261214 (conflict 1).TXT",
+                             "todov20261214.sync-conflict-20261214-101500-ABCD123.txt", "Todov20261214x.txt",
+                             "todov20261213.txt", "todov20261215 (conflict 1).txt", "todow.txt"})
+        tmp.Write(std::string("TODO/") + name, "x");
+    ASSERT_EQ(::mkdir(tmp.Path("TODO/todov20261214 (folder).txt").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink("todov20261213.txt", tmp.Path("TODO/todov20261214 (link).txt").c_str()), 0);
+    const char* patterns[] = {"todov20261214*.txt", "TODOV20261215*.TXT", "todow*.txt", "todov2026121?.txt",
+                              "nothing*.txt", "*.txt"};
+    auto sameAsTheFolder = [&](bool fromListing) {
+        for (const char* pattern : patterns) {
+            SCOPED_TRACE(pattern);
+            ResetFileAccessCounts();
+            const std::vector<std::string> kept = ListPlainFilesKept(tmp.Root(), "TODO", pattern);
+            if (fromListing) {
+                EXPECT_EQ(CountedFileAccess().others, 0) << "the folder was read again";
+            }
+            EXPECT_EQ(kept, ListPlainFiles(tmp.Root(), "TODO", pattern));
+        }
+    };
+    sameAsTheFolder(false);  // no listing kept yet
+    // A listing is kept only once the folder's time lies behind the clock.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    {
+        const DataRoot::ListingScope scope(tmp.Root());
+        ASSERT_EQ(tmp.Root().Resolve("todo\\todov20261216.txt"), tmp.Path("TODO/todov20261216.txt"));
+    }
+    sameAsTheFolder(true);
+    tmp.Write("TODO/todov20261214 (Conflict 2).txt", "x");
+    sameAsTheFolder(false);
+    EXPECT_EQ(ListPlainFilesKept(tmp.Root(), "TODO", "todov20261214*.txt").size(), 5u);
 }
 
 TEST(DataRoot, NamesThatCouldLeaveTheRootAreRefused)
