@@ -559,8 +559,7 @@ std::vector<WriteOutcome> CalDavStore::PutMany(const std::vector<PutRequest>& pu
         requests.push_back({"PUT", PathOf(puts[i].href), puts[i].ics, PutHeaders(puts[i].ifMatch)});
         sent.push_back(i);
     }
-    // Two at a time: the server reads the next item while this side is
-    // still taking in the last answer, and no server sees more than two.
+    // As many on their way as kPutsInFlight says (one: see there).
     const std::vector<Answer> answers = SendMany(requests, kPutsInFlight);
     for (size_t k = 0; k < sent.size(); ++k) outcomes[sent[k]] = PutOutcome(answers[k], puts[sent[k]].ifMatch);
     return outcomes;
