@@ -138,15 +138,17 @@ TEST_F(WindowManagerTest, TheWindowManagersCloseSavesAndEndsWithoutAskingAnythin
 {
     struct Case {
         const char* name;
+        bool focusFirst;  // the request is a key: the window must have the focus
         std::vector<std::string> (*request)(const std::string& window);
     };
     const Case cases[] = {
-        {"taskbar close (_NET_CLOSE_WINDOW)",
+        {"taskbar close (_NET_CLOSE_WINDOW)", false,
          [](const std::string& w) { return std::vector<std::string> {kWmctrl, "-i", "-c", w}; }},
-        {"Alt+F4 through openbox's key binding",
-         [](const std::string& w) {
-             return std::vector<std::string> {kXdotool, "windowactivate", "--sync", w, "key", "--clearmodifiers", "alt+F4"};
-         }},
+        // With no window named, xdotool types the key through the X server's
+        // test extension into whatever has the focus, as a keyboard does, and
+        // openbox's binding takes it there.
+        {"Alt+F4 through openbox's key binding", true,
+         [](const std::string&) { return std::vector<std::string> {kXdotool, "key", "--clearmodifiers", "alt+F4"}; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,6 +164,15 @@ TEST_F(WindowManagerTest, TheWindowManagersCloseSavesAndEndsWithoutAskingAnythin
         if (window.empty()) {
             WaitFor(program, 1ms);
             FAIL() << "no window appeared: " << logs.Read("program.err");
+        }
+        if (c.focusFirst) {
+            // Activated is not yet focused: the window manager names the
+            // active window before the X focus has always come to it.
+            EXPECT_EQ(Tool({kXdotool, "windowactivate", "--sync", window}).status, 0) << logs.Read("tool.err");
+            EXPECT_TRUE(Within(10s, [&] {
+                const Result focus = Tool({kXdotool, "getwindowfocus", "-f"});
+                return focus.status == 0 && focus.out.substr(0, focus.out.find('\n')) == window;
+            })) << "the window never had the X focus: " << logs.Read("tool.out") << logs.Read("tool.err");
         }
         const Result sent = Tool(c.request(window));
         EXPECT_EQ(sent.status, 0) << logs.Read("tool.err");
