@@ -41,6 +41,16 @@ bool SetprivRefused(const std::string& output)
     return true;
 }
 
+// Copies a program to `target`, startable by anyone.
+bool CopyProgram(const std::string& from, const std::string& target, std::string* error)
+{
+    std::error_code ec;
+    std::filesystem::copy_file(from, target, ec);
+    if (!ec) std::filesystem::permissions(target, std::filesystem::perms(0755), ec);
+    if (ec) *error = ec.message();
+    return !ec;
+}
+
 // A copy of this test program in a fresh folder under /tmp that nobody may
 // enter, made once per run. The build folder itself may lie in a private home
 // (root's, in CI), where nobody could not start the program at all.
@@ -59,11 +69,8 @@ std::string ReachableCopyOfSelf(std::string* error)
         return "";
     }
     const std::string target = std::string(dir) + "/test-program";
-    std::error_code ec;
-    std::filesystem::copy_file("/proc/self/exe", target, ec);
-    if (!ec) std::filesystem::permissions(target, std::filesystem::perms(0755), ec);
-    if (ec) {
-        failure = "cannot copy the test program: " + ec.message();
+    if (!CopyProgram("/proc/self/exe", target, &failure)) {
+        failure = "cannot copy the test program: " + failure;
         *error = failure;
         return "";
     }
@@ -79,18 +86,13 @@ constexpr char kProgramCopy[] = "MIRELAN_TEST_PROGRAM_COPY";
 // A copy of `program` beside the test program's copy, made once per run.
 std::string ReachableCopyOf(const std::string& program, const std::string& folder, std::string* error)
 {
-    static std::string copy;
-    if (!copy.empty()) return copy;
     const std::string target = folder + "/" + std::filesystem::path(program).filename().string();
-    std::error_code ec;
-    std::filesystem::copy_file(program, target, ec);
-    if (!ec) std::filesystem::permissions(target, std::filesystem::perms(0755), ec);
-    if (ec) {
-        *error = "cannot copy " + program + ": " + ec.message();
+    if (std::filesystem::exists(target)) return target;
+    if (!CopyProgram(program, target, error)) {
+        *error = "cannot copy " + program + ": " + *error;
         return "";
     }
-    copy = target;
-    return copy;
+    return target;
 }
 
 // Runs the current test as nobody and records its outcome here; the test
@@ -149,13 +151,6 @@ void RunAsNobody(const std::string& program)
 }
 
 }  // namespace
-
-bool HandedToNobody()
-{
-    if (::geteuid() != 0) return false;
-    RunAsNobody({});
-    return true;
-}
 
 bool HandedToNobody(const std::string& program)
 {
