@@ -5,13 +5,20 @@ side in the same run with vdirsyncer syncing the same 3 650 to-dos between a
 folder of .ics files and another collection of the same server.
 
 Usage: sync_bench.py MIRELAN_BINARY [RUNS]
+The first syncs run twice, at the same time each round, against two servers
+started once: Mirelan has the first server and vdirsyncer the second in the
+first round, and the other way round in the second, each time into a new
+collection. A server process may run a little faster or slower than another
+for the whole of its life; taking each subject to both cancels that out.
+The figure is each subject's sum of the two rounds.
+
 RUNS (default 11) no-change syncs of each, interleaved; the median is the
 figure. Exits 1 when a subject fails or a target is missed:
 no-change sync at most 0.3 s, first sync no slower than vdirsyncer's.
 MIRELAN_BENCH_SYNC_DAYS (default 365) takes the first N days of the year
 only, for a quick look on a busy machine; the targets are for the whole year.
-MIRELAN_BENCH_SYNC_SERVERS=swapped gives Mirelan the second server and
-vdirsyncer the first, to see whether the places favour either.
+MIRELAN_BENCH_SYNC_FIRST=apart runs one round, one subject after the other
+against one server.
 """
 
 import concurrent.futures
@@ -136,49 +143,20 @@ def finished(run):
     return took, usage.ru_utime + usage.ru_stime
 
 
-def main():
-    if len(sys.argv) not in (2, 3):
-        sys.exit(__doc__)
-    binary = os.path.abspath(sys.argv[1])
-    runs = int(sys.argv[2]) if len(sys.argv) == 3 else 11
-    top = tempfile.mkdtemp(prefix="mirelan-sync-bench-")
-    together = os.environ.get("MIRELAN_BENCH_SYNC_FIRST", "together") != "apart"
-    swapped = os.environ.get("MIRELAN_BENCH_SYNC_SERVERS", "") == "swapped"
-    server = Radicale(os.path.join(top, "a"))
-    servers = [server]
-    try:
-        server.start()
-        vdir_server = server
-        if together:
-            vdir_server = Radicale(os.path.join(top, "b"))
-            servers.append(vdir_server)
-            vdir_server.start()
-            # The server started first, with the first folder, goes to
-            # Mirelan unless swapped: a second run swapped shows whether
-            # either place favours its subject.
-            if swapped:
-                server, vdir_server = vdir_server, server
-        # Mirelan: a data folder of a year, its account on this computer.
-        root = os.path.join(top, "data")
-        write_day_files(root)
-        home = os.path.join(top, "home")
-        for sub in ("config", "state"):
-            os.makedirs(os.path.join(home, sub))
-        password_file = os.path.join(home, "password")
-        with open(password_file, "w") as f:
-            f.write(PASSWORD + "\n")
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_STATE_HOME=os.path.join(home, "state"), MIRELAN_TODAY="2026-12-14",
-                   DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(home, "no-bus"))
-        mirelan_url = make_collection(server, "mirelan")
-        # vdirsyncer: the same to-dos as .ics files, paired with a collection of its own.
-        vdir = os.path.join(top, "vdir")
-        write_ics_folder(vdir)
-        vdir_url = make_collection(vdir_server, "vdirsyncer")
-        config = os.path.join(top, "vdirsyncer.conf")
-        with open(config, "w") as f:
-            f.write(f"""[general]
-status_path = "{top}/vdirsyncer-status/"
+def server_cpu(server):
+    """Processor time the server process has used so far, in seconds."""
+    with open(f"/proc/{server.proc.pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def vdirsyncer_pair(top, name, vdir, url, password_file, env):
+    """vdirsyncer's command for a pair of the folder and the collection at
+    URL, with a status of its own, discovered (not timed)."""
+    config = os.path.join(top, f"vdirsyncer-{name}.conf")
+    with open(config, "w") as f:
+        f.write(f"""[general]
+status_path = "{top}/vdirsyncer-status-{name}/"
 
 [pair bench]
 a = "bench_folder"
@@ -193,33 +171,88 @@ fileext = ".ics"
 
 [storage bench_server]
 type = "caldav"
-url = "{vdir_url}"
+url = "{url}"
 username = "{USER}"
 password.fetch = ["command", "cat", "{password_file}"]
 """)
-        vdirsyncer = ["vdirsyncer", "-c", config]
-        subprocess.run(vdirsyncer + ["discover"], env=env, check=True, capture_output=True, timeout=600)
+    command = ["vdirsyncer", "-c", config]
+    subprocess.run(command + ["discover"], env=env, check=True, capture_output=True, timeout=600)
+    return command
 
-        cpu = {}
-        mirelan_setup = [binary, "--root", root, "sync", "--setup", mirelan_url, "--user", USER,
-                         "--password-command", "cat " + password_file]
-        if together:
-            # Each is waited for on a thread of its own, so each time ends
-            # when its own run does, whichever ends first.
-            runs_first = started(mirelan_setup, env), started(vdirsyncer + ["sync"], env)
-            with concurrent.futures.ThreadPoolExecutor(2) as pool:
-                ends = list(pool.map(finished, runs_first))
-            (mirelan_first, cpu["mirelan first"]), (vdir_first, cpu["vdirsyncer first"]) = ends
-        else:
-            mirelan_first = timed(mirelan_setup, env)
-            cpu["mirelan first"] = CPU[-1]
-            vdir_first = timed(vdirsyncer + ["sync"], env)
-            cpu["vdirsyncer first"] = CPU[-1]
+
+def main():
+    if len(sys.argv) not in (2, 3):
+        sys.exit(__doc__)
+    binary = os.path.abspath(sys.argv[1])
+    runs = int(sys.argv[2]) if len(sys.argv) == 3 else 11
+    top = tempfile.mkdtemp(prefix="mirelan-sync-bench-")
+    together = os.environ.get("MIRELAN_BENCH_SYNC_FIRST", "together") != "apart"
+    # Both servers hash alike: Python picks a new seed for each process
+    # otherwise, which moves where its dictionaries spend their time.
+    os.environ["PYTHONHASHSEED"] = "0"
+    servers = [Radicale(os.path.join(top, "a"))]
+    if together:
+        servers.append(Radicale(os.path.join(top, "b")))
+    try:
+        for each in servers:
+            each.start()
+        home = os.path.join(top, "home")
+        for sub in ("config", "state"):
+            os.makedirs(os.path.join(home, sub))
+        password_file = os.path.join(home, "password")
+        with open(password_file, "w") as f:
+            f.write(PASSWORD + "\n")
+        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                   XDG_STATE_HOME=os.path.join(home, "state"), MIRELAN_TODAY="2026-12-14",
+                   DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(home, "no-bus"))
+        # vdirsyncer: the same to-dos as .ics files; each round pairs the
+        # folder with a new collection.
+        vdir = os.path.join(top, "vdir")
+        write_ics_folder(vdir)
+
+        # Each round: (Mirelan's server, vdirsyncer's server).
+        rounds = [(servers[0], servers[1]), (servers[1], servers[0])] if together else [(servers[0], servers[0])]
+        firsts = []  # (Mirelan s, vdirsyncer s, Mirelan's server s, vdirsyncer's server s) per round
+        cpu = {"mirelan first": 0.0, "vdirsyncer first": 0.0}
+        pairs = []
+        for n, (m_server, v_server) in enumerate(rounds, 1):
+            # Mirelan: a data folder of a year, its account on this computer.
+            root = os.path.join(top, f"data-{n}")
+            write_day_files(root)
+            mirelan_url = make_collection(m_server, f"mirelan-{n}")
+            vdir_url = make_collection(v_server, f"vdirsyncer-{n}")
+            vdirsyncer = vdirsyncer_pair(top, str(n), vdir, vdir_url, password_file, env)
+            pairs.append((root, mirelan_url, vdirsyncer, vdir_url))
+            mirelan_setup = [binary, "--root", root, "sync", "--setup", mirelan_url, "--user", USER,
+                             "--password-command", "cat " + password_file]
+            before = server_cpu(m_server), server_cpu(v_server)
+            if together:
+                # Each is waited for on a thread of its own, so each time ends
+                # when its own run does, whichever ends first.
+                started_now = started(mirelan_setup, env), started(vdirsyncer + ["sync"], env)
+                with concurrent.futures.ThreadPoolExecutor(2) as pool:
+                    (m_took, m_cpu), (v_took, v_cpu) = pool.map(finished, started_now)
+                m_server_cpu = server_cpu(m_server) - before[0]
+                v_server_cpu = server_cpu(v_server) - before[1]
+            else:
+                m_took = timed(mirelan_setup, env)
+                m_cpu = CPU[-1]
+                m_server_cpu = server_cpu(m_server) - before[0]
+                v_took = timed(vdirsyncer + ["sync"], env)
+                v_cpu = CPU[-1]
+                v_server_cpu = server_cpu(v_server) - before[1] - m_server_cpu
+            cpu["mirelan first"] += m_cpu
+            cpu["vdirsyncer first"] += v_cpu
+            firsts.append((m_took, v_took, m_server_cpu, v_server_cpu))
+
         total = len(list(tasks()))
-        got = count_items(mirelan_url), count_items(vdir_url)
-        if got != (total, total):
-            raise RuntimeError(f"to-dos on the server after the first syncs (Mirelan, vdirsyncer): {got}, not {total} each")
+        for root, mirelan_url, vdirsyncer, vdir_url in pairs:
+            got = count_items(mirelan_url), count_items(vdir_url)
+            if got != (total, total):
+                raise RuntimeError(f"to-dos on the server after the first syncs (Mirelan, vdirsyncer): {got}, "
+                                   f"not {total} each")
 
+        root, _, vdirsyncer, _ = pairs[0]
         mirelan_again, vdir_again = [], []
         cpu["mirelan again"], cpu["vdirsyncer again"] = [], []
         for _ in range(runs):
@@ -228,14 +261,19 @@ password.fetch = ["command", "cat", "{password_file}"]
             vdir_again.append(timed(vdirsyncer + ["sync"], env))
             cpu["vdirsyncer again"].append(CPU[-1])
 
+        mirelan_first = sum(f[0] for f in firsts)
+        vdir_first = sum(f[1] for f in firsts)
+
         def row(name, first, again):
             return (f"{name:<12} {first:8.2f} s   {statistics.median(again):8.3f} s "
                     f"(min {min(again):.3f}, max {max(again):.3f})   processor time: first "
                     f"{cpu[name + ' first']:.2f} s, no-change median {statistics.median(cpu[name + ' again']):.3f} s")
         print(f"{total} to-dos in {total // PER_DAY} days, Radicale {server_version()} on 127.0.0.1, "
-              f"first syncs {'at the same time, a server each' if together else 'one after the other'}"
-              f"{' (servers swapped)' if together and swapped else ''}, "
+              f"first syncs {'at the same time, a server each, two rounds with the servers swapped' if together else 'one after the other'}, "
               f"{runs} no-change runs each, load average {os.getloadavg()[0]:.1f}")
+        for n, (m_took, v_took, m_server_cpu, v_server_cpu) in enumerate(firsts, 1):
+            print(f"round {n}: mirelan {m_took:.2f} s (its server's processor time {m_server_cpu:.2f} s), "
+                  f"vdirsyncer {v_took:.2f} s ({v_server_cpu:.2f} s), ratio {m_took / v_took:.3f}")
         print(f"{'':<12} {'first sync':>10}   {'no-change sync (median)':>24}")
         print(row("mirelan", mirelan_first, mirelan_again))
         print(row("vdirsyncer", vdir_first, vdir_again))
