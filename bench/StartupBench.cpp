@@ -4,7 +4,11 @@
 // memory from wait4. The program runs over two roots: one holding today's
 // full list and ten years of day files, one holding no day file at all.
 //
-//   mirelan_startup_bench PROGRAM BARE_WINDOW [RUNS]
+//   mirelan_startup_bench PROGRAM BARE_WINDOW [RUNS [FLOOR_WINDOW]]
+//
+// With FLOOR_WINDOW (mirelan_floor_window) two more subjects run: the bare
+// window drawing the program's texts in one widget, without and with today's
+// list, which is how much of the first frame the text itself takes.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -134,7 +138,7 @@ int main(int argc, char** argv)
     using namespace mirelan;
     using namespace mirelan::bench;
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s PROGRAM BARE_WINDOW [RUNS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s PROGRAM BARE_WINDOW [RUNS [FLOOR_WINDOW]]\n", argv[0]);
         return 2;
     }
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 21;
@@ -157,6 +161,11 @@ int main(int argc, char** argv)
         {"mirelan, no day files", {argv[1], "--root", empty.Dir()}, {}},
         {"mirelan, 3650 day files", {argv[1], "--root", full.Dir()}, {}},
     };
+    const bool floors = argc > 4;
+    if (floors) {
+        subjects.push_back({"floor: the texts", {argv[4], "texts"}, {}});
+        subjects.push_back({"floor: the texts and list", {argv[4], "list"}, {}});
+    }
     // The first start of a root sets it up (settings, holidays); it and one
     // start of each subject to warm the caches are not counted.
     for (const Subject& s : subjects) StartOnce(s, scratch.Dir());
@@ -188,5 +197,13 @@ int main(int argc, char** argv)
                 MedianMs(many) / MedianMs(none));
     std::printf("ratio cpu    mirelan (3650 files) / bare window: %.2f\n", MedianCpuMs(many) / MedianCpuMs(bare));
     std::printf("ratio cpu    3650 day files / no day files:      %.2f\n", MedianCpuMs(many) / MedianCpuMs(none));
+    if (floors) {
+        const Subject& texts = subjects[3];
+        const Subject& list = subjects[4];
+        std::printf("ratio time   floor: the texts / bare window:          %.2f\n", MedianMs(texts) / MedianMs(bare));
+        std::printf("ratio time   floor: the texts and list / bare window: %.2f\n", MedianMs(list) / MedianMs(bare));
+        std::printf("ratio time   mirelan (no files) / floor: the texts:   %.2f\n", MedianMs(none) / MedianMs(texts));
+        std::printf("ratio time   mirelan (3650 files) / floor: the list:  %.2f\n", MedianMs(many) / MedianMs(list));
+    }
     return 0;
 }
