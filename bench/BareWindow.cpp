@@ -7,6 +7,7 @@
 #include <QLabel>
 
 #include "app/FirstFrameProbe.h"
+#include "ui/WindowFontFace.h"
 
 int main(int, char* argv[])
 {
@@ -15,12 +16,7 @@ int main(int, char* argv[])
     QApplication::setStyle(QStringLiteral("Fusion"));
 
     QDialog window(nullptr, Qt::Window | Qt::FramelessWindowHint);
-    QFont font;
-    font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"), QStringLiteral("IPAexGothic"),
-                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic"), QStringLiteral("TakaoPGothic"),
-                      QStringLiteral("sans-serif")});
-    font.setPointSize(10);
-    window.setFont(font);
+    window.setFont(mirelan::WindowFontFace());
     window.setFixedSize(640, 216);
     QLabel label(QStringLiteral("今日のタスク"), &window);
     label.move(8, 8);

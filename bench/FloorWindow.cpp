@@ -24,21 +24,14 @@
 #include <QWidget>
 
 #include "app/FirstFrameProbe.h"
+#include "ui/WindowFontFace.h"
 
 namespace {
 
+using mirelan::WindowFontFace;
+
 // The bench's task text cycles through these (BenchData.cpp).
 const QString kKanji = QStringLiteral("日本語予定会議資料作成確認連絡電話買物掃除洗濯料理銀行病院散歩読書勉強運動");
-
-QFont WindowFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"), QStringLiteral("IPAexGothic"),
-                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic"), QStringLiteral("TakaoPGothic"),
-                      QStringLiteral("sans-serif")});
-    font.setPointSize(10);
-    return font;
-}
 
 QString TaskText(int row, int length)
 {
@@ -63,7 +56,7 @@ protected:
     {
         QPainter p(this);
         p.fillRect(rect(), QColor(0, 0, 160));
-        const QFont normal = WindowFont();
+        const QFont normal = WindowFontFace();
         QFont bold = normal;
         bold.setWeight(QFont::Bold);
         QFont selected = normal;
@@ -115,7 +108,7 @@ int main(int argc, char* argv[])
     QApplication::setStyle(QStringLiteral("Fusion"));
 
     QDialog window(nullptr, Qt::Window | Qt::FramelessWindowHint);
-    window.setFont(WindowFont());
+    window.setFont(WindowFontFace());
     window.setFixedSize(640, 216);
     QLabel label(QStringLiteral("今日のタスク"), &window);
     label.move(8, 8);

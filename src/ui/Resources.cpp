@@ -1,5 +1,7 @@
 #include "ui/Resources.h"
 
+#include "ui/WindowFontFace.h"
+
 #include <QImageReader>
 #include <QStringList>
 
@@ -49,14 +51,6 @@ QIcon ProgramIcon()
     return icon;
 }
 
-QFont WindowFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"), QStringLiteral("IPAexGothic"),
-                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic"), QStringLiteral("TakaoPGothic"),
-                      QStringLiteral("sans-serif")});
-    font.setPointSize(10);
-    return font;
-}
+QFont WindowFont() { return WindowFontFace(); }
 
 }  // namespace mirelan
