@@ -2,15 +2,17 @@
 """The sync of a year of tasks (365 day files, 3 650 to-dos) with Radicale on
 127.0.0.1: Mirelan's first sync and its sync with nothing changed, side by
 side in the same run with vdirsyncer syncing the same 3 650 to-dos between a
-folder of .ics files and another collection of the same server.
+folder of .ics files and a collection of its own on a Radicale of the same
+version and settings.
 
 Usage: sync_bench.py MIRELAN_BINARY [RUNS]
+
 The first syncs run twice, at the same time each round, against two servers
 started once: Mirelan has the first server and vdirsyncer the second in the
 first round, and the other way round in the second, each time into a new
-collection. A server process may run a little faster or slower than another
-for the whole of its life; taking each subject to both cancels that out.
-The figure is each subject's sum of the two rounds.
+collection. One server process may run a little faster or slower than the
+other for a long while; taking each subject to both evens that out. The
+figure is each subject's sum of the two rounds.
 
 RUNS (default 11) no-change syncs of each, interleaved; the median is the
 figure. Exits 1 when a subject fails or a target is missed:
