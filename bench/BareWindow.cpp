@@ -7,7 +7,7 @@
 #include <QLabel>
 
 #include "app/FirstFrameProbe.h"
-#include "ui/WindowFontFace.h"
+#include "ui/WindowFont.h"
 
 int main(int, char* argv[])
 {
@@ -16,7 +16,7 @@ int main(int, char* argv[])
     QApplication::setStyle(QStringLiteral("Fusion"));
 
     QDialog window(nullptr, Qt::Window | Qt::FramelessWindowHint);
-    window.setFont(mirelan::WindowFontFace());
+    window.setFont(mirelan::WindowFont());
     window.setFixedSize(640, 216);
     QLabel label(QStringLiteral("今日のタスク"), &window);
     label.move(8, 8);

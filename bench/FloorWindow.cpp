@@ -24,11 +24,11 @@
 #include <QWidget>
 
 #include "app/FirstFrameProbe.h"
-#include "ui/WindowFontFace.h"
+#include "ui/WindowFont.h"
 
 namespace {
 
-using mirelan::WindowFontFace;
+using mirelan::WindowFont;
 
 // The bench's task text cycles through these (BenchData.cpp).
 const QString kKanji = QStringLiteral("日本語予定会議資料作成確認連絡電話買物掃除洗濯料理銀行病院散歩読書勉強運動");
@@ -56,7 +56,7 @@ protected:
     {
         QPainter p(this);
         p.fillRect(rect(), QColor(0, 0, 160));
-        const QFont normal = WindowFontFace();
+        const QFont normal = WindowFont();
         QFont bold = normal;
         bold.setWeight(QFont::Bold);
         QFont selected = normal;
@@ -108,7 +108,7 @@ int main(int argc, char* argv[])
     QApplication::setStyle(QStringLiteral("Fusion"));
 
     QDialog window(nullptr, Qt::Window | Qt::FramelessWindowHint);
-    window.setFont(WindowFontFace());
+    window.setFont(WindowFont());
     window.setFixedSize(640, 216);
     QLabel label(QStringLiteral("今日のタスク"), &window);
     label.move(8, 8);

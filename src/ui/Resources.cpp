@@ -1,7 +1,5 @@
 #include "ui/Resources.h"
 
-#include "ui/WindowFontFace.h"
-
 #include <QImageReader>
 #include <QStringList>
 
@@ -50,7 +48,5 @@ QIcon ProgramIcon()
     for (int size : {48, 64, 128}) icon.addPixmap(Picture(QStringLiteral(":/res/mirelan-%1.png").arg(size), "png"));
     return icon;
 }
-
-QFont WindowFont() { return WindowFontFace(); }
 
 }  // namespace mirelan

@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include "ui/WindowFont.h"
+
 namespace mirelan {
 
 enum class MarkerDirection { Up, Down };
@@ -14,8 +16,5 @@ QPixmap MarkerBitmap(MarkerDirection direction);
 
 // The program icon: 32 x 32 and 16 x 16, and larger sizes for dense screens.
 QIcon ProgramIcon();
-
-// The window font: IPA P Gothic at 10 points, or another Japanese sans.
-QFont WindowFont();
 
 }  // namespace mirelan

@@ -6,9 +6,9 @@
 namespace mirelan {
 
 // The window's font: IPA P Gothic at 10 points, or another Japanese sans.
-// Header-only, so that the start-up benchmark's floor windows draw in it
-// without linking the window's code.
-inline QFont WindowFontFace()
+// Header-only, so that the start-up benchmark's bare and floor windows draw
+// in it without linking the window's code.
+inline QFont WindowFont()
 {
     QFont font;
     font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"), QStringLiteral("IPAexGothic"),
