@@ -6,9 +6,13 @@
 //
 //   mirelan_startup_bench PROGRAM BARE_WINDOW [RUNS [FLOOR_WINDOW]]
 //
-// With FLOOR_WINDOW (mirelan_floor_window) two more subjects run: the bare
+// With FLOOR_WINDOW (mirelan_floor_window) four more subjects run: the bare
 // window drawing the program's texts in one widget, without and with today's
-// list, which is how much of the first frame the text itself takes.
+// list, which is how much of the first frame the text itself takes; and the
+// same with real widgets of the window's kinds (row edits, empty or holding
+// the list, push buttons, check boxes), which is what Qt's own controls take
+// with none of the program around them. Page faults are counted too: on a
+// virtual machine each costs more than many instructions.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -52,6 +56,9 @@ struct Sample {
     double ms = 0;     // exec to first frame, wall clock
     double cpuMs = 0;  // processor time of the whole run, user and system
     long maxRssKb = 0;
+    // Pages mapped on first touch over the whole run, each a fault, and dear
+    // on a virtual machine; those the window maps in one call count too.
+    long pageFaults = 0;
 };
 
 struct Subject {
@@ -99,7 +106,8 @@ Sample StartOnce(const Subject& subject, const std::string& scratch)
         std::exit(1);
     }
     auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
-    return {static_cast<double>(frame - start) / 1e6, ms(usage.ru_utime) + ms(usage.ru_stime), usage.ru_maxrss};
+    return {static_cast<double>(frame - start) / 1e6, ms(usage.ru_utime) + ms(usage.ru_stime), usage.ru_maxrss,
+            usage.ru_minflt};
 }
 
 double Median(std::vector<double> v)
@@ -120,6 +128,13 @@ double MedianCpuMs(const Subject& s)
 {
     std::vector<double> v;
     for (const Sample& x : s.samples) v.push_back(x.cpuMs);
+    return Median(v);
+}
+
+double MedianFaults(const Subject& s)
+{
+    std::vector<double> v;
+    for (const Sample& x : s.samples) v.push_back(static_cast<double>(x.pageFaults));
     return Median(v);
 }
 
@@ -165,6 +180,10 @@ int main(int argc, char** argv)
     if (floors) {
         subjects.push_back({"floor: the texts", {argv[4], "texts"}, {}});
         subjects.push_back({"floor: the texts and list", {argv[4], "list"}, {}});
+        // The same texts with real widgets of the window's kinds where it has
+        // them: all Qt, none of the program.
+        subjects.push_back({"floor: widgets, empty", {argv[4], "texts", "edits", "buttons", "checks"}, {}});
+        subjects.push_back({"floor: widgets, list", {argv[4], "list", "filled-edits", "buttons", "checks"}, {}});
     }
     // The first start of a root sets it up (settings, holidays); it and one
     // start of each subject to warm the caches are not counted.
@@ -179,9 +198,10 @@ int main(int argc, char** argv)
     }
 
     std::printf("Start-up to the first painted frame, offscreen, %d interleaved runs each (medians)\n", runs);
-    std::printf("%-26s %12s %12s %14s\n", "", "time ms", "cpu ms", "peak RSS KiB");
+    std::printf("%-26s %12s %12s %14s %12s\n", "", "time ms", "cpu ms", "peak RSS KiB", "page faults");
     for (const Subject& s : subjects)
-        std::printf("%-26s %12.1f %12.1f %14.0f\n", s.name.c_str(), MedianMs(s), MedianCpuMs(s), MedianRssKb(s));
+        std::printf("%-26s %12.1f %12.1f %14.0f %12.0f\n", s.name.c_str(), MedianMs(s), MedianCpuMs(s), MedianRssKb(s),
+                    MedianFaults(s));
     const Subject& bare = subjects[0];
     const Subject& none = subjects[1];
     const Subject& many = subjects[2];
@@ -204,6 +224,12 @@ int main(int argc, char** argv)
         std::printf("ratio time   floor: the texts and list / bare window: %.2f\n", MedianMs(list) / MedianMs(bare));
         std::printf("ratio time   mirelan (no files) / floor: the texts:   %.2f\n", MedianMs(none) / MedianMs(texts));
         std::printf("ratio time   mirelan (3650 files) / floor: the list:  %.2f\n", MedianMs(many) / MedianMs(list));
+        const Subject& widgets = subjects[5];
+        const Subject& filled = subjects[6];
+        std::printf("ratio time   floor: widgets, empty / bare window:     %.2f\n", MedianMs(widgets) / MedianMs(bare));
+        std::printf("ratio time   floor: widgets, list / bare window:      %.2f\n", MedianMs(filled) / MedianMs(bare));
+        std::printf("ratio time   mirelan (no files) / floor: widgets:     %.2f\n", MedianMs(none) / MedianMs(widgets));
+        std::printf("ratio time   mirelan (3650 files) / floor: widgets:   %.2f\n", MedianMs(many) / MedianMs(filled));
     }
     return 0;
 }

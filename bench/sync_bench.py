@@ -12,7 +12,9 @@ started once: Mirelan has the first server and vdirsyncer the second in the
 first round, and the other way round in the second, each time into a new
 collection. One server process may run a little faster or slower than the
 other for a long while; taking each subject to both evens that out. The
-figure is each subject's sum of the two rounds.
+figure is each subject's sum of the rounds.
+MIRELAN_BENCH_SYNC_CROSSINGS (default 1) repeats the pair of rounds that
+many times, for a figure less moved by either server's drift.
 
 RUNS (default 11) no-change syncs of each, interleaved; the median is the
 figure. Exits 1 when a subject fails or a target is missed:
@@ -213,7 +215,9 @@ def main():
         write_ics_folder(vdir)
 
         # Each round: (Mirelan's server, vdirsyncer's server).
-        rounds = [(servers[0], servers[1]), (servers[1], servers[0])] if together else [(servers[0], servers[0])]
+        crossings = max(1, int(os.environ.get("MIRELAN_BENCH_SYNC_CROSSINGS", "1")))
+        rounds = ([(servers[0], servers[1]), (servers[1], servers[0])] * crossings if together
+                  else [(servers[0], servers[0])])
         firsts = []  # (Mirelan s, vdirsyncer s, Mirelan's server s, vdirsyncer's server s) per round
         cpu = {"mirelan first": 0.0, "vdirsyncer first": 0.0}
         pairs = []
@@ -271,7 +275,7 @@ def main():
                     f"(min {min(again):.3f}, max {max(again):.3f})   processor time: first "
                     f"{cpu[name + ' first']:.2f} s, no-change median {statistics.median(cpu[name + ' again']):.3f} s")
         print(f"{total} to-dos in {total // PER_DAY} days, Radicale {server_version()} on 127.0.0.1, "
-              f"first syncs {'at the same time, a server each, two rounds with the servers swapped' if together else 'one after the other'}, "
+              f"first syncs {f'at the same time, a server each, {len(rounds)} rounds with the servers swapped each time' if together else 'one after the other'}, "
               f"{runs} no-change runs each, load average {os.getloadavg()[0]:.1f}")
         for n, (m_took, v_took, m_server_cpu, v_server_cpu) in enumerate(firsts, 1):
             print(f"round {n}: mirelan {m_took:.2f} s (its server's processor time {m_server_cpu:.2f} s), "

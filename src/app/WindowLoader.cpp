@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "app/HeapWarmup.h"
 #include "app/ModuleLoader.h"
 #include "app/WindowMain.h"
 #include "cli/TerminalLanguage.h"
@@ -12,6 +13,9 @@ namespace mirelan {
 
 int RunWindow(char* argv0, const std::string& root, const std::string& screenshot)
 {
+    // A little less than the heap holds at the first frame, so that the
+    // warmed pages add nothing to the window's memory.
+    WarmUpHeap(1536 * 1024);
     std::string reason;
     if (void* library = OpenProgramModule(MIRELAN_WINDOW_LIBRARY, &reason)) {
         // Never closed: Qt's objects live until the process ends.
