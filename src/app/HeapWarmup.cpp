@@ -11,7 +11,7 @@
 #endif
 
 #ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23 // Linux 5.14
+#define MADV_POPULATE_WRITE 23  // Linux 5.14
 #endif
 
 namespace mirelan {
@@ -31,10 +31,10 @@ void WarmUpHeap(std::size_t bytes)
     // still holds this early, so it grows now.
     mallopt(M_TOP_PAD, whole);
     void* block = std::malloc(kDefaultTopPad - 64);
-    if (!block) return;
-    const auto from = (reinterpret_cast<std::uintptr_t>(block) + 4095) & ~std::uintptr_t{4095};
-    std::free(block);
     mallopt(M_TOP_PAD, kDefaultTopPad);
+    if (!block) return;
+    const auto from = (reinterpret_cast<std::uintptr_t>(block) + 4095) & ~std::uintptr_t {4095};
+    std::free(block);
     const auto to = reinterpret_cast<std::uintptr_t>(::sbrk(0));
     // Only pages of the heap just grown: under another allocator the block
     // lies elsewhere. An older kernel says EINVAL: the pages then come one
@@ -46,4 +46,4 @@ void WarmUpHeap(std::size_t bytes)
 #endif
 }
 
-} // namespace mirelan
+}  // namespace mirelan

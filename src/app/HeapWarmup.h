@@ -18,4 +18,4 @@ namespace mirelan {
 // nothing where the allocator or the kernel has no such means.
 void WarmUpHeap(std::size_t bytes);
 
-} // namespace mirelan
+}  // namespace mirelan
