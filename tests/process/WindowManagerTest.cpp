@@ -10,6 +10,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,6 +43,16 @@ bool Within(std::chrono::milliseconds limit, Ready ready)
     return ready();
 }
 
+// The exit status once the process has ended (-1 for a signal), or nothing
+// while it still runs after `limit`; unlike WaitFor, it is left running.
+std::optional<int> EndedWithin(pid_t pid, std::chrono::milliseconds limit)
+{
+    int status = 0;
+    const bool ended = Within(limit, [&] { return ::waitpid(pid, &status, WNOHANG) == pid; });
+    if (!ended) return std::nullopt;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // The day every program run here takes for today (MIRELAN_TODAY), so that
 // no run straddles midnight.
 std::string Today() { return "20261214"; }
@@ -60,14 +71,18 @@ protected:
         logs.Write("lsan.supp", "leak:libdbus-1.so\n");
         for (const char* tool : {kXvfb, kOpenbox, kXdotool, kWmctrl})
             ASSERT_TRUE(std::filesystem::exists(tool)) << tool << " is missing: scripts/lib.sh installs it";
-        // A display number no other test run is likely to hold at the same time.
-        int number = 100 + static_cast<int>(::getpid() % 800);
-        while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
-        display = ":" + std::to_string(number);
-        const pid_t server = Background({kXvfb, display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, "xvfb");
-        ASSERT_TRUE(Within(10s, [&] { return std::filesystem::exists("/tmp/.X11-unix/X" + display.substr(1)); }))
-            << logs.Read("xvfb.err");
+        // The server takes a free display itself and names it once it takes
+        // clients: a number chosen here could be taken at the same moment by
+        // another test's server (two tests then shared one display, and one's
+        // keys reached the other's windows).
+        const pid_t server = Background({kXvfb, "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, "xvfb");
         ASSERT_GT(server, 0);
+        ASSERT_TRUE(Within(30s, [&] {
+            const std::string named = logs.Read("xvfb.out");
+            if (named.find('\n') == std::string::npos) return false;
+            display = ":" + named.substr(0, named.find('\n'));
+            return true;
+        })) << logs.Read("xvfb.err");
         // The socket comes before the server takes clients: a window manager
         // started in between finds no display and ends at once.
         ASSERT_TRUE(Within(30s, [&] { return Tool({kXdotool, "getdisplaygeometry"}).status == 0; }))
@@ -176,12 +191,26 @@ TEST_F(WindowManagerTest, TheWindowManagersCloseSavesAndEndsWithoutAskingAnythin
         }
         const Result sent = Tool(c.request(window));
         EXPECT_EQ(sent.status, 0) << logs.Read("tool.err");
+        // A key typed into a loaded X server can be lost on its way to the
+        // window manager's binding; a user would press it again. Again only
+        // while the window stands alone and still has the focus: a box of the
+        // program's (a question, a message) would be a window of its own, and
+        // must not be closed by the next press.
+        std::optional<int> status;
+        for (int press = 1; c.focusFirst && press < 3; ++press) {
+            status = EndedWithin(program, 5s);
+            if (status) break;
+            const Result windows = Tool({kXdotool, "search", "--onlyvisible", "--pid", std::to_string(program)});
+            const Result focus = Tool({kXdotool, "getwindowfocus", "-f"});
+            if (windows.out != window + "\n" || focus.out != window + "\n") break;
+            EXPECT_EQ(Tool(c.request(window)).status, 0) << logs.Read("tool.err");
+        }
         // On a delete question or any other box the program stays, and is
         // killed here: the test fails instead of hanging.
-        const int status = WaitFor(program, 20s);
+        if (!status) status = WaitFor(program, 20s);
         // The window manager's and the tool's own words too: a close that
         // never came is theirs to explain as much as the program's.
-        EXPECT_EQ(status, 0) << "program: " << logs.Read("program.err") << "\nopenbox: " << logs.Read("openbox.err")
+        EXPECT_EQ(*status, 0) << "program: " << logs.Read("program.err") << "\nopenbox: " << logs.Read("openbox.err")
                              << "\nxdotool/wmctrl: " << logs.Read("tool.out") << logs.Read("tool.err");
         EXPECT_EQ(data.Read(day), today + mirelan::EncodeCp932(u"未まだ\t\n") + today + mirelan::EncodeCp932(u"完済み\t\n"));
         EXPECT_FALSE(LockHeld(data.Path("lockfile.txt")));
