@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -203,6 +204,8 @@ TEST_F(WindowManagerTest, TheWindowManagersCloseSavesAndEndsWithoutAskingAnythin
             const Result windows = Tool({kXdotool, "search", "--onlyvisible", "--pid", std::to_string(program)});
             const Result focus = Tool({kXdotool, "getwindowfocus", "-f"});
             if (windows.out != window + "\n" || focus.out != window + "\n") break;
+            // Said, so that a run shows how often it happens.
+            std::fprintf(stderr, "%s: pressed again after 5 s\n", c.name);
             EXPECT_EQ(Tool(c.request(window)).status, 0) << logs.Read("tool.err");
         }
         // On a delete question or any other box the program stays, and is
