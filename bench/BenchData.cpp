@@ -8,6 +8,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "BenchTexts.h"
 #include "platform/CodePage.h"
 
 namespace fs = std::filesystem;
@@ -23,8 +24,6 @@ std::string MakeTempDir()
     return templ;
 }
 
-// Everyday kanji, all double-byte in CP932.
-constexpr std::u16string_view kKanji = u"日本語予定会議資料作成確認連絡電話買物掃除洗濯料理銀行病院散歩読書勉強運動";
 
 }  // namespace
 
@@ -51,9 +50,9 @@ std::string FullListBytes(std::string_view dateField, int count)
     for (int r = 0; r < count; ++r) {
         std::u16string line(dateField.begin(), dateField.end());
         line.push_back(u'未');
-        for (int i = 0; i < 99; ++i) line.push_back(kKanji[static_cast<size_t>(r * 7 + i) % kKanji.size()]);
+        line += BenchTaskText(r, 99);
         line.push_back(u'\t');
-        for (int i = 0; i < 19; ++i) line.push_back(static_cast<char16_t>(u'あ' + (r + i) % 40));
+        line += BenchRemarkText(r, 19);
         line.push_back(u'\n');
         text += line;
     }

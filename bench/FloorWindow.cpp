@@ -23,6 +23,7 @@
 #include <QSet>
 #include <QWidget>
 
+#include "BenchTexts.h"
 #include "app/FirstFrameProbe.h"
 #include "ui/WindowFont.h"
 
@@ -30,22 +31,9 @@ namespace {
 
 using mirelan::WindowFont;
 
-// The bench's task text cycles through these (BenchData.cpp).
-const QString kKanji = QStringLiteral("日本語予定会議資料作成確認連絡電話買物掃除洗濯料理銀行病院散歩読書勉強運動");
-
-QString TaskText(int row, int length)
-{
-    QString text;
-    for (int i = 0; i < length; ++i) text += kKanji[(row * 7 + i) % kKanji.size()];
-    return text;
-}
-
-QString RemarkText(int row, int length)
-{
-    QString text;
-    for (int i = 0; i < length; ++i) text += QChar(u'あ' + (row + i) % 40);
-    return text;
-}
+// The bench's own task and remark texts (BenchTexts.h).
+QString TaskText(int row, int length) { return QString::fromStdU16String(mirelan::bench::BenchTaskText(row, length)); }
+QString RemarkText(int row, int length) { return QString::fromStdU16String(mirelan::bench::BenchRemarkText(row, length)); }
 
 class Texts final : public QWidget {
 public:

@@ -117,33 +117,18 @@ double Median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-double MedianMs(const Subject& s)
+template <typename Field>
+double MedianOf(const Subject& s, Field field)
 {
     std::vector<double> v;
-    for (const Sample& x : s.samples) v.push_back(x.ms);
+    for (const Sample& x : s.samples) v.push_back(static_cast<double>(field(x)));
     return Median(v);
 }
 
-double MedianCpuMs(const Subject& s)
-{
-    std::vector<double> v;
-    for (const Sample& x : s.samples) v.push_back(x.cpuMs);
-    return Median(v);
-}
-
-double MedianFaults(const Subject& s)
-{
-    std::vector<double> v;
-    for (const Sample& x : s.samples) v.push_back(static_cast<double>(x.pageFaults));
-    return Median(v);
-}
-
-double MedianRssKb(const Subject& s)
-{
-    std::vector<double> v;
-    for (const Sample& x : s.samples) v.push_back(static_cast<double>(x.maxRssKb));
-    return Median(v);
-}
+double MedianMs(const Subject& s) { return MedianOf(s, [](const Sample& x) { return x.ms; }); }
+double MedianCpuMs(const Subject& s) { return MedianOf(s, [](const Sample& x) { return x.cpuMs; }); }
+double MedianFaults(const Subject& s) { return MedianOf(s, [](const Sample& x) { return x.pageFaults; }); }
+double MedianRssKb(const Subject& s) { return MedianOf(s, [](const Sample& x) { return x.maxRssKb; }); }
 
 }  // namespace
 }  // namespace mirelan::bench
@@ -218,18 +203,23 @@ int main(int argc, char** argv)
     std::printf("ratio cpu    mirelan (3650 files) / bare window: %.2f\n", MedianCpuMs(many) / MedianCpuMs(bare));
     std::printf("ratio cpu    3650 day files / no day files:      %.2f\n", MedianCpuMs(many) / MedianCpuMs(none));
     if (floors) {
-        const Subject& texts = subjects[3];
-        const Subject& list = subjects[4];
-        std::printf("ratio time   floor: the texts / bare window:          %.2f\n", MedianMs(texts) / MedianMs(bare));
-        std::printf("ratio time   floor: the texts and list / bare window: %.2f\n", MedianMs(list) / MedianMs(bare));
-        std::printf("ratio time   mirelan (no files) / floor: the texts:   %.2f\n", MedianMs(none) / MedianMs(texts));
-        std::printf("ratio time   mirelan (3650 files) / floor: the list:  %.2f\n", MedianMs(many) / MedianMs(list));
-        const Subject& widgets = subjects[5];
-        const Subject& filled = subjects[6];
-        std::printf("ratio time   floor: widgets, empty / bare window:     %.2f\n", MedianMs(widgets) / MedianMs(bare));
-        std::printf("ratio time   floor: widgets, list / bare window:      %.2f\n", MedianMs(filled) / MedianMs(bare));
-        std::printf("ratio time   mirelan (no files) / floor: widgets:     %.2f\n", MedianMs(none) / MedianMs(widgets));
-        std::printf("ratio time   mirelan (3650 files) / floor: widgets:   %.2f\n", MedianMs(many) / MedianMs(filled));
+        // Subjects by their place above: 0 bare, 1 no files, 2 3650 files,
+        // then the floors in the order they were added.
+        constexpr struct {
+            const char* label;
+            size_t of, to;
+        } kFloorRatios[] = {
+            {"floor: the texts / bare window:", 3, 0},
+            {"floor: the texts and list / bare window:", 4, 0},
+            {"mirelan (no files) / floor: the texts:", 1, 3},
+            {"mirelan (3650 files) / floor: the list:", 2, 4},
+            {"floor: widgets, empty / bare window:", 5, 0},
+            {"floor: widgets, list / bare window:", 6, 0},
+            {"mirelan (no files) / floor: widgets:", 1, 5},
+            {"mirelan (3650 files) / floor: widgets:", 2, 6},
+        };
+        for (const auto& r : kFloorRatios)
+            std::printf("ratio time   %-41s%.2f\n", r.label, MedianMs(subjects[r.of]) / MedianMs(subjects[r.to]));
     }
     return 0;
 }

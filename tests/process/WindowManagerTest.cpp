@@ -20,6 +20,7 @@
 #include "support/Spawn.h"
 #include "support/TempRoot.h"
 
+using mirelan::test::EndedWithin;
 using mirelan::test::LockHeld;
 using mirelan::test::Spawn;
 using mirelan::test::TempRoot;
@@ -42,16 +43,6 @@ bool Within(std::chrono::milliseconds limit, Ready ready)
         std::this_thread::sleep_for(50ms);
     }
     return ready();
-}
-
-// The exit status once the process has ended (-1 for a signal), or nothing
-// while it still runs after `limit`; unlike WaitFor, it is left running.
-std::optional<int> EndedWithin(pid_t pid, std::chrono::milliseconds limit)
-{
-    int status = 0;
-    const bool ended = Within(limit, [&] { return ::waitpid(pid, &status, WNOHANG) == pid; });
-    if (!ended) return std::nullopt;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The day every program run here takes for today (MIRELAN_TODAY), so that
@@ -80,8 +71,9 @@ protected:
         ASSERT_GT(server, 0);
         ASSERT_TRUE(Within(30s, [&] {
             const std::string named = logs.Read("xvfb.out");
-            if (named.find('\n') == std::string::npos) return false;
-            display = ":" + named.substr(0, named.find('\n'));
+            const size_t end = named.find('\n');
+            if (end == std::string::npos) return false;
+            display = ":" + named.substr(0, end);
             return true;
         })) << logs.Read("xvfb.err");
         // The socket comes before the server takes clients: a window manager

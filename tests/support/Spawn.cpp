@@ -38,7 +38,7 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& outFile, co
     return pid;
 }
 
-int WaitFor(pid_t pid, std::chrono::milliseconds limit)
+std::optional<int> EndedWithin(pid_t pid, std::chrono::milliseconds limit)
 {
     if (pid < 0) return -1;
     const auto end = std::chrono::steady_clock::now() + limit;
@@ -47,9 +47,15 @@ int WaitFor(pid_t pid, std::chrono::milliseconds limit)
         const pid_t got = ::waitpid(pid, &status, WNOHANG);
         if (got == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         if (got < 0) return -1;
-        if (std::chrono::steady_clock::now() >= end) break;
+        if (std::chrono::steady_clock::now() >= end) return std::nullopt;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+int WaitFor(pid_t pid, std::chrono::milliseconds limit)
+{
+    if (const std::optional<int> status = EndedWithin(pid, limit)) return *status;
+    int status = 0;
     ::kill(pid, SIGKILL);
     ::waitpid(pid, &status, 0);
     return -1;

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& outFile, co
 // Waits for the process: its exit status, or -1 when a signal ended it. One
 // still running after `limit` is killed (-1 as well). -1 for pid -1.
 int WaitFor(pid_t pid, std::chrono::milliseconds limit = std::chrono::minutes(2));
+
+// The same, but one still running after `limit` is left running and nothing
+// is returned.
+std::optional<int> EndedWithin(pid_t pid, std::chrono::milliseconds limit);
 
 // A program run to its end: its exit status as WaitFor gives it, and what it
 // wrote to standard output and error.
