@@ -123,11 +123,6 @@ std::string CalDavStore::HrefFor(const std::string& uid) const
     return m_path + QUrl::toPercentEncoding(Q(uid)).toStdString() + ".ics";
 }
 
-std::string CalDavStore::HrefKey(const std::string& href)
-{
-    return QByteArray::fromPercentEncoding(QByteArray::fromStdString(PathOf(href))).toStdString();
-}
-
 bool CalDavStore::IsMember(const std::string& href) const
 {
     const std::string path = PathOf(href);
@@ -591,15 +586,9 @@ std::optional<std::vector<RemoteItem>> CalDavStore::Fetch(const std::vector<std:
         body += "</C:calendar-multiget>\n";
         auto parsed = AskMultiStatus("REPORT", m_path, body, "1", error);
         if (!parsed) return std::nullopt;
-        // A server may spell an href in its answer otherwise than it was
-        // asked for (a whole URL, escapes of another case or none): the
-        // item is the one asked for, under that spelling.
-        std::map<std::string, std::string> asked;
-        for (size_t i = start; i < end; ++i) asked.emplace(HrefKey(hrefs[i]), hrefs[i]);
         for (const DavResponse& r : parsed->responses) {
             if (!IsMember(r.href) || !r.hasCalendarData) continue;
-            const auto found = asked.find(HrefKey(r.href));
-            items.push_back({found != asked.end() ? found->second : PathOf(r.href), r.etag, r.calendarData});
+            items.push_back({PathOf(r.href), r.etag, r.calendarData});
         }
     }
     return items;

@@ -103,9 +103,6 @@ private:
     // The answer's response about the collection itself (depth 0), if any.
     const DavResponse* CollectionsOwn(const DavMultiStatus& answer) const;
 
-    // The key under which two spellings of one member's href are the same.
-    static std::string HrefKey(const std::string& href);
-
     CalDavAccount m_account;
     std::string m_base;  // scheme://host[:port]
     std::string m_path;  // the collection's path, ending in "/"

@@ -280,8 +280,8 @@ TEST(CalDavBounds, TheAnswersOfOneSyncAreBoundedTogether)
 
 // A server may spell an href one way in its listing and another in the
 // multiget's answer (a whole URL, escapes of other case, an unreserved
-// character escaped or not): the item is the one asked for, under the
-// spelling asked for, or the sync would take it for gone and new.
+// character escaped or not): both are read to one spelling, or the sync
+// would take the item for gone and new.
 TEST(CalDavFetch, AnHrefSpelledAnotherWayIsTheOneAskedFor)
 {
     // As listed, as the multiget's answer spells it.
