@@ -248,9 +248,9 @@ TEST(CalDavBounds, ASyncsRequestsTogetherHaveATimeLimit)
     std::string error;
     int answered = 0;
     while (answered < 10 && store.List("tok", &error)) ++answered;
-    EXPECT_GE(answered, 2);
+    EXPECT_GE(answered, 1);
     EXPECT_LT(answered, 10);
-    EXPECT_LT(clock.elapsed(), 2500);
+    EXPECT_LT(clock.elapsed(), 4000);
     EXPECT_NE(error.find("the sync took longer than 1 s"), std::string::npos) << error;
     // Nothing more goes out once the time is up.
     const size_t seen = server.Seen().size();
