@@ -313,7 +313,12 @@ TEST_F(SyncCommand, UndoNeverTakesBackWhatASyncBrought)
     CommandRequest listing;
     listing.list = true;
     const CommandResult listed = command(listing, "undo");
-    EXPECT_NE(listed.out.find("synchronised"), std::string::npos) << listed.out;
+    // Listed, as what cannot be taken back.
+    const size_t synchronised = listed.out.find("synchronised: ");
+    ASSERT_NE(synchronised, std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.substr(synchronised, listed.out.find('\n', synchronised) - synchronised).find("[cannot be taken back]"),
+              std::string::npos)
+        << listed.out;
     ASSERT_EQ(command({}, "sync").status, kExitOk);
     EXPECT_TRUE(items.count("/alice/tasks/a.ics") && items.count("/alice/tasks/b.ics")) << "another device's to-do was deleted";
 
