@@ -153,7 +153,7 @@ LocalSide::WriteResult FolderLocalSide::Write(const std::string& list, const std
     }
     m_unsureReads.erase(list);
     after = StampOf(list);
-    RecordJournalNote(m_root, "sync", {}, {name});
+    RecordJournalNote(m_root, "sync", {}, {name}, true);
     return WriteResult::Written;
 }
 

@@ -7,6 +7,7 @@
 
 #include <ctime>
 
+#include "storage/ChangeJournal.h"
 #include "sync/SyncFixture.h"
 
 namespace mirelan::test {
@@ -157,6 +158,30 @@ TEST(SyncLocalSide, ASameSizeEditInTheTickOfTheReadIsNotWrittenOver)
             << "edited: " << edited;
         EXPECT_EQ(d.Tasks(), edited ? Set({"20261214 [ ] Bravo"}) : Set({"20261214 [ ] Alpha", "20261214 [ ] From the server"}));
     }
+}
+
+// What a sync writes is listed in the journal as what cannot be taken back:
+// one entry for the lists one sync wrote, so that syncs do not push the
+// user's own changes out of the journal's hundred entries.
+TEST(SyncLocalSide, TheListsASyncWroteAreOneNoteThatCannotBeTakenBack)
+{
+    Device d;
+    MemoryStore store;
+    d.SetList("20261214", {{"Alpha"}});
+    PhoneAdd(store, {"p1", "Bravo", "20261214"});
+    PhoneAdd(store, {"p2", "Charlie", "20261215"});
+    PhoneAdd(store, {"p3", "Delta"});
+    {
+        // As the terminal runs it: inside a change of its own.
+        ChangeScope command(d.root.Root(), "sync");
+        ASSERT_TRUE(d.Sync(store).ok);
+    }
+    const std::vector<JournalEntry> entries = ReadJournal(d.root.Root());
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].state, JournalEntry::State::Note);
+    EXPECT_EQ(entries[0].files.size(), 3u);
+    EXPECT_EQ(UndoLastChange(d.root.Root()).status, UndoOutcome::Status::Nothing);
+    EXPECT_EQ(d.Tasks().size(), 4u);
 }
 
 }  // namespace
