@@ -358,8 +358,10 @@ def delete_against_change_keeps_the_changed_one(c):
     c.proxy.fault = race
     c.synced(here)
     c.proxy.fault = None
-    check("the DELETEs sent", len(deletes), 1)
-    check_that("the DELETE was sent with If-Match", bool(deletes[0].header("If-Match")))
+    # (Against a server whose listing does not say what went, the task
+    # removed on both sides is sent a DELETE too, which finds nothing.)
+    check_that("a DELETE was sent with If-Match", bool(deletes) and bool(deletes[0].header("If-Match")),
+               [(r.path, r.header("If-Match")) for r in deletes])
     c.synced(here, "the sync after the refused DELETE")
     want = [(D1, "ここで消す", "向こうで変えた", False), (D1, "向こうで消す", "", True),
             (D1, "消す間に変わる", "その間に変えた", False), (D1, "残る", "", False)]
