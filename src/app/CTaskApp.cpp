@@ -23,7 +23,6 @@ namespace mirelan {
 namespace {
 
 constexpr char kSettingsFile[] = "todo\\todoini.txt";
-constexpr int kCloseSyncLimitMs = 10000;
 
 }  // namespace
 
@@ -94,7 +93,7 @@ int CTaskApp::InitInstance(const std::string& screenshotFile)
     // The window is gone; the last sync gets ten seconds. One still talking to
     // the server then is abandoned as a kill would end it, which loses nothing:
     // the next sync catches up.
-    if (!windowSync.FinishAfterClose(kCloseSyncLimitMs)) {
+    if (!windowSync.FinishAfterClose(WindowSync::kCloseLimitMs)) {
         std::fflush(nullptr);
         std::_Exit(status);
     }

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace mirelan {
@@ -15,7 +16,8 @@ namespace {
 
 class FirstFrameProbe final : public QObject {
 public:
-    explicit FirstFrameProbe(QWidget* window) : m_window(window) {}
+    // Owned by the application: a run that stays ends with it as usual.
+    FirstFrameProbe(QWidget* window, bool stay) : QObject(QCoreApplication::instance()), m_window(window), m_stay(stay) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -24,18 +26,19 @@ public:
         m_armed = false;
         // The paint of this frame is still running; the frame is on screen
         // once control is back in the event loop.
-        QTimer::singleShot(0, [] {
+        QTimer::singleShot(0, [stay = m_stay] {
             timespec now {};
             clock_gettime(CLOCK_MONOTONIC, &now);
             std::printf("first-frame-ns %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
             std::fflush(stdout);
-            std::_Exit(0);
+            if (!stay) std::_Exit(0);
         });
         return false;
     }
 
 private:
     QWidget* m_window;
+    bool m_stay;
     bool m_armed = true;
 };
 
@@ -45,7 +48,7 @@ void ArmFirstFrameProbe(QWidget* window)
 {
     const char* flag = std::getenv("MIRELAN_FIRST_FRAME");
     if (!flag || !*flag) return;
-    QCoreApplication::instance()->installEventFilter(new FirstFrameProbe(window));
+    QCoreApplication::instance()->installEventFilter(new FirstFrameProbe(window, std::strcmp(flag, "stay") == 0));
 }
 
 }  // namespace mirelan

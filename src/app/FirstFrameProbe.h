@@ -8,7 +8,9 @@ namespace mirelan {
 // environment, the first paint of `window` after this call is followed, once
 // that frame is flushed, by the line "first-frame-ns <CLOCK_MONOTONIC ns>" on
 // standard output and an immediate exit with status 0: nothing is saved and no
-// file is touched. Without the variable it does nothing.
+// file is touched. Set to "stay", the line is written and the program goes on
+// (for tests that act once the window is up). Without the variable it does
+// nothing.
 void ArmFirstFrameProbe(QWidget* window);
 
 }  // namespace mirelan

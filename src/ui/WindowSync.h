@@ -44,12 +44,17 @@ public:
     // server, and the caller must end the process without waiting for it.
     bool FinishAfterClose(int limitMs);
 
+    // The ten-minute timer, for tests that shorten it.
+    QTimer& Period() { return m_period; }
+
     // The last sync's outcome, for tests.
     bool LastOk() const { return m_lastOk; }
     int Completed() const { return m_completed; }
     const QString& LastError() const { return m_lastError; }
 
     static constexpr int kPeriodMs = 10 * 60 * 1000;
+    // What the last sync after "CLOSE" is given before it is abandoned.
+    static constexpr int kCloseLimitMs = 10 * 1000;
     static constexpr int kBusyRetryMs = 30 * 1000;
     static constexpr int kFirstSyncDelayMs = 500;
 

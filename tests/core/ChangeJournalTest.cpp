@@ -27,13 +27,16 @@ std::string Record(const char* date, const std::u16string& markTextTabRemark)
     return date + EncodeCp932(markTextTabRemark) + "\n";
 }
 
-// The data files as the user sees them: everything but the journal.
+// The data files as the user sees them: everything but the journal, in name
+// order (a folder lists its files in an order of its file system's own).
 std::string DataFiles(const TempRoot& tmp)
 {
     std::string all;
     if (!fs::exists(tmp.Path("TODO"))) return all;
-    for (const auto& e : fs::directory_iterator(tmp.Path("TODO")))
-        all += e.path().filename().string() + "=" + tmp.Read("TODO/" + e.path().filename().string()) + "\n";
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(tmp.Path("TODO"))) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    for (const auto& n : names) all += n + "=" + tmp.Read("TODO/" + n) + "\n";
     return all;
 }
 
@@ -278,14 +281,39 @@ TEST(ChangeJournal, KeepsTheLastHundredChangesWithinItsSizeBound)
 
     // One change larger than its share is listed, not kept, and an undo goes
     // past it only by the files' own bytes.
+    const std::string huge(kJournalMaxEntryBytes + 1, 'H');
     {
         ChangeScope change(tmp.Root(), "edit");
-        ASSERT_TRUE(Put(tmp, kSideB, std::string(kJournalMaxEntryBytes + 1, 'H')));
+        ASSERT_TRUE(Put(tmp, kSideB, huge));
     }
-    const std::vector<JournalEntry> entries = ReadJournal(tmp.Root());
+    std::vector<JournalEntry> entries = ReadJournal(tmp.Root());
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries.back().state, JournalEntry::State::Note);
     EXPECT_FALSE(entries.back().unrecorded.empty());
+    ASSERT_EQ(entries.back().files.size(), 1u);
+    EXPECT_EQ(entries.back().files[0].name, "TODO\\todow.txt");
+    // It ended what redo could put back, as every change does.
+    EXPECT_EQ(RedoNextChange(tmp.Root()).status, UndoOutcome::Status::Nothing);
+    // An undo leaves it as it is and takes back the change before it, whose
+    // file is another and still holds what that change left.
+    UndoOutcome undo = UndoLastChange(tmp.Root());
+    ASSERT_EQ(undo.status, UndoOutcome::Status::Done) << undo.file << undo.error;
+    EXPECT_EQ(tmp.Read(kSideB), huge);
+    EXPECT_EQ(tmp.Read(kDay), large + "9");
+    EXPECT_EQ(ReadJournal(tmp.Root()).back().state, JournalEntry::State::Note);
+
+    // A large change of the same file as the change before it: that change
+    // cannot be taken back past it, and nothing is written.
+    {
+        ChangeScope change(tmp.Root(), "edit");
+        ASSERT_TRUE(Put(tmp, kDay, huge));
+    }
+    ASSERT_EQ(ReadJournal(tmp.Root()).back().state, JournalEntry::State::Note);
+    const std::string kept = DataFiles(tmp);
+    undo = UndoLastChange(tmp.Root());
+    EXPECT_EQ(undo.status, UndoOutcome::Status::Refused);
+    EXPECT_NE(undo.file.find("todov20261214.txt"), std::string::npos) << undo.file;
+    EXPECT_EQ(DataFiles(tmp), kept);
 }
 
 TEST(ChangeJournal, SummaryTellsWhatHappenedToWhichTask)

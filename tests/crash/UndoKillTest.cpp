@@ -51,7 +51,13 @@ TEST(CrashSafety, AKillDuringAJournalledChangeThenUndoGivesBackTheFilesBefore)
     std::mt19937 random(std::random_device {}());
     std::uniform_int_distribution<int> delayUs(0, 20000);
     int cutOff = 0, undone = 0, nothing = 0;
-    for (int k = 0; k < kills; ++k) {
+    // Kills that left the newest journalled change with some of its files not
+    // yet written: the case the journal's write ahead of the files is for. A
+    // run that found none has not tested it, so it goes on (within a bound)
+    // until at least one kill lands there.
+    int midway = 0;
+    const int most = kills * 10;
+    for (int k = 0; k < kills || (midway == 0 && k < most); ++k) {
         SCOPED_TRACE("kill " + std::to_string(k));
         const pid_t child = StartUndoChild(tmp.Dir());
         ASSERT_GT(child, 0) << "the child did not start";
@@ -68,6 +74,11 @@ TEST(CrashSafety, AKillDuringAJournalledChangeThenUndoGivesBackTheFilesBefore)
         EXPECT_TRUE(problems.empty()) << problems.front();
         EXPECT_LE(entries.size(), static_cast<size_t>(kJournalMaxEntries));
         const long running = undokill::CycleOf(tmp.Root());
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+            if (it->state != JournalEntry::State::Made) continue;
+            if (!Holds(tmp, undokill::Expected(std::atol(it->detail.c_str())))) ++midway;
+            break;
+        }
         const UndoOutcome undo = UndoLastChange(tmp.Root());
         if (undo.status == UndoOutcome::Status::Nothing) {
             EXPECT_LE(running, 0);
@@ -87,6 +98,8 @@ TEST(CrashSafety, AKillDuringAJournalledChangeThenUndoGivesBackTheFilesBefore)
         ASSERT_EQ(UndoLastChange(tmp.Root()).status, UndoOutcome::Status::Done);
         EXPECT_TRUE(Holds(tmp, undokill::Expected(g - 1)));
     }
-    std::printf("%d kills, %d undone, %d of them cut off before any file\n", kills, undone, cutOff);
+    std::printf("%d undone, %d of them cut off before any file, %d in the middle of a change\n", undone, cutOff,
+                midway);
     EXPECT_GT(undone, 0);
+    EXPECT_GT(midway, 0) << "no kill of " << most << " landed between a change's journal entry and its last file";
 }

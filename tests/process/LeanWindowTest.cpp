@@ -95,10 +95,14 @@ TEST_F(LeanWindow, MapsNoNetworkAndNoLibicalUntilASyncIsDue)
     EXPECT_NE(Err().find("libmirelan-exchange.so"), std::string::npos);
     EXPECT_NE(Err().find("libQt6Network.so"), std::string::npos);
 
-    // Without an account, well past the time the first sync would be due.
+    // Without an account, well past the time the first sync would be due:
+    // it is armed when the window is shown, and comes half a second after.
     fs::remove(AccountFile());
-    const pid_t plain = Start(MIRELAN_BINARY);
-    ASSERT_TRUE(WaitForErr("libQt6Widgets")) << Tail(Err());
+    const pid_t plain = Start(MIRELAN_BINARY, {"MIRELAN_FIRST_FRAME=stay"});
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    while (logs.Read("out").find("first-frame-ns") == std::string::npos && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_NE(logs.Read("out").find("first-frame-ns"), std::string::npos) << "no first frame: " << Tail(Err());
     std::this_thread::sleep_for(2s);
     ::kill(plain, SIGTERM);
     EXPECT_EQ(WaitFor(plain, 30s), 0) << Tail(Err());

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -28,6 +30,12 @@ using mirelan::test::WaitFor;
 using namespace std::chrono_literals;
 
 namespace {
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 constexpr char kXvfb[] = "/usr/bin/Xvfb";
 constexpr char kOpenbox[] = "/usr/bin/openbox";
@@ -80,7 +88,19 @@ protected:
         // started in between finds no display and ends at once.
         ASSERT_TRUE(Within(30s, [&] { return Tool({kXdotool, "getdisplaygeometry"}).status == 0; }))
             << logs.Read("xvfb.err");
-        pid_t openbox = Background({kOpenbox, "--sm-disable"}, "openbox");
+        // Openbox's own settings, but Alt+F4 also leaves a line in a file
+        // each time openbox takes the key: a close the program ignored is
+        // then told apart from a key lost on its way to openbox.
+        std::string rc = ReadFile("/etc/xdg/openbox/rc.xml");
+        const std::string binding = "<keybind key=\"A-F4\">\n    <action name=\"Close\"/>\n  </keybind>";
+        const size_t at = rc.find(binding);
+        ASSERT_NE(at, std::string::npos) << "openbox's rc.xml binds Alt+F4 otherwise";
+        rc.replace(at, binding.size(),
+                   "<keybind key=\"A-F4\"><action name=\"Close\"/><action name=\"Execute\"><command>sh -c 'echo "
+                   "taken &gt;&gt; " + logs.Path("alt-f4") + "'</command></action></keybind>");
+        logs.Write("rc.xml", rc);
+        const std::vector<std::string> openboxArgs {kOpenbox, "--sm-disable", "--config-file", logs.Path("rc.xml")};
+        pid_t openbox = Background(openboxArgs, "openbox");
         // wmctrl speaks to the window manager; it answers once openbox runs.
         // On a loaded machine that can take a while, and an openbox that
         // ended on the way is started again.
@@ -88,7 +108,7 @@ protected:
             if (Tool({kWmctrl, "-m"}).status == 0) return true;
             if (::waitpid(openbox, nullptr, WNOHANG) == openbox) {
                 std::erase(started, openbox);  // gone: nothing to end later
-                openbox = Background({kOpenbox, "--sm-disable"}, "openbox");
+                openbox = Background(openboxArgs, "openbox");
             }
             return false;
         })) << logs.Read("openbox.out") << logs.Read("openbox.err");
@@ -186,13 +206,16 @@ TEST_F(WindowManagerTest, TheWindowManagersCloseSavesAndEndsWithoutAskingAnythin
         EXPECT_EQ(sent.status, 0) << logs.Read("tool.err");
         // A key typed into a loaded X server can be lost on its way to the
         // window manager's binding; a user would press it again. Again only
-        // while the window stands alone and still has the focus: a box of the
+        // when openbox never took the key (a close it sent and the program
+        // ignored must fail here, not be hidden by a second one), and while
+        // the window stands alone and still has the focus: a box of the
         // program's (a question, a message) would be a window of its own, and
         // must not be closed by the next press.
         std::optional<int> status;
         for (int press = 1; c.focusFirst && press < 3; ++press) {
             status = EndedWithin(program, 5s);
             if (status) break;
+            if (logs.Exists("alt-f4")) break;
             const Result windows = Tool({kXdotool, "search", "--onlyvisible", "--pid", std::to_string(program)});
             const Result focus = Tool({kXdotool, "getwindowfocus", "-f"});
             if (windows.out != window + "\n" || focus.out != window + "\n") break;
@@ -207,6 +230,10 @@ TEST_F(WindowManagerTest, TheWindowManagersCloseSavesAndEndsWithoutAskingAnythin
         // never came is theirs to explain as much as the program's.
         EXPECT_EQ(*status, 0) << "program: " << logs.Read("program.err") << "\nopenbox: " << logs.Read("openbox.err")
                              << "\nxdotool/wmctrl: " << logs.Read("tool.out") << logs.Read("tool.err");
+        if (c.focusFirst) {
+            EXPECT_TRUE(logs.Exists("alt-f4")) << "openbox never took Alt+F4";
+        }
+        std::filesystem::remove(logs.Path("alt-f4"));
         EXPECT_EQ(data.Read(day), today + mirelan::EncodeCp932(u"未まだ\t\n") + today + mirelan::EncodeCp932(u"完済み\t\n"));
         EXPECT_FALSE(LockHeld(data.Path("lockfile.txt")));
     }

@@ -13,19 +13,22 @@ import time
 
 import pyatspi
 
-# (role, name, state that must be set or None)
+# (role, name, state that must be set or None, state that must not be or None)
+CHECKED = pyatspi.STATE_CHECKED
 EXPECTED = [
-    ("push button", "前のページ", None),
-    ("push button", "次の月", None),
-    ("text", "1行目 タスク", None),
-    ("text", "1行目 備考", None),
-    ("check box", "2行目 完了", pyatspi.STATE_CHECKED),
-    ("check box", "1行目 完了", None),
-    ("radio button", "Ａ面", pyatspi.STATE_CHECKED),
-    ("table", "カレンダー 2026年12月", None),
-    ("table column header", "月曜日", None),
-    ("table cell", "2026年12月14日 月曜日 今日 予定あり", pyatspi.STATE_SELECTED),
-    ("table cell", "2026年12月13日 日曜日 休日", None),
+    ("push button", "前のページ", None, None),
+    ("push button", "次の月", None, None),
+    ("text", "1行目 タスク", None, None),
+    ("text", "1行目 備考", None, None),
+    # The done task below the open one: a tick read as ticked, and the one
+    # above it read as not ticked.
+    ("check box", "2行目 完了", CHECKED, None),
+    ("check box", "1行目 完了", None, CHECKED),
+    ("radio button", "Ａ面", CHECKED, None),
+    ("table", "カレンダー 2026年12月", None, None),
+    ("table column header", "月曜日", None, None),
+    ("table cell", "2026年12月14日 月曜日 今日 予定あり", pyatspi.STATE_SELECTED, None),
+    ("table cell", "2026年12月13日 日曜日 休日", None, pyatspi.STATE_SELECTED),
 ]
 
 
@@ -53,9 +56,10 @@ def window_tree():
 
 def missing(found):
     left = []
-    for role, name, state in EXPECTED:
+    for role, name, present, absent in EXPECTED:
         hits = [s for r, n, s in found if r == role and n == name]
-        if not hits or (state is not None and not any(s.contains(state) for s in hits)):
+        if not any((present is None or s.contains(present)) and (absent is None or not s.contains(absent))
+                   for s in hits):
             left.append((role, name))
     return left
 

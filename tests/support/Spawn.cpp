@@ -63,12 +63,21 @@ int WaitFor(pid_t pid, std::chrono::milliseconds limit)
 
 pid_t StartReadyChild(const std::string& program, const std::string& root)
 {
+    return StartReadyChild(std::vector<std::string> {program, root});
+}
+
+pid_t StartReadyChild(const std::vector<std::string>& argv)
+{
+    if (argv.empty()) return -1;
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
     int ready[2];
     if (::pipe(ready) != 0) return -1;
     pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(ready[1], STDOUT_FILENO);
-        ::execl(program.c_str(), program.c_str(), root.c_str(), static_cast<char*>(nullptr));
+        ::execv(args[0], args.data());
         ::_exit(127);
     }
     ::close(ready[1]);

@@ -42,6 +42,8 @@ Outcome RunCaptured(const std::vector<std::string>& argv, const std::string& log
 // and about to do what a test will kill it in. -1 when it does not get there
 // (it is then killed).
 pid_t StartReadyChild(const std::string& program, const std::string& root);
+// The same with the whole command line.
+pid_t StartReadyChild(const std::vector<std::string>& argv);
 
 // Whether some process holds the lock on the file.
 bool LockHeld(const std::string& path);

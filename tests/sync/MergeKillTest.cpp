@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kRoots = 20;
 constexpr int kKills = 8;
+constexpr int kMostKills = 80;
 
 std::string Tasks(const char* prefix, int from, int to, const char* mark = "\x96\xA2")
 {
@@ -71,19 +72,25 @@ TEST(ConflictMergeKill, KilledAnywhereTheNextMergeEndsWithEveryTaskOnce)
         return argv;
     };
 
-    // How long an unbroken run takes, to kill within it.
+    // How long the merges of an unbroken run take, to kill among them.
+    const pid_t unbroken = StartReadyChild(setUp(0));
+    ASSERT_GT(unbroken, 0) << "the merge did not start";
     const auto started = std::chrono::steady_clock::now();
-    ASSERT_EQ(WaitFor(Spawn(setUp(0), tmp.Path("out"), tmp.Path("err"))), 0) << tmp.Read("err");
+    ASSERT_EQ(WaitFor(unbroken), 0);
     const auto full = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
     for (int i = 0; i < kRoots; ++i) ASSERT_EQ(Files(tmp, "r0-" + std::to_string(i)), expected);
 
-    int halfway = 0;  // roots the kill left between the real file and a copy
-    for (int round = 1; round <= kKills; ++round) {
+    // Kills that left a root between its real file and a copy: the state the
+    // next start must finish. A run that left none has not tested it, so it
+    // goes on (within a bound) until one does.
+    int halfway = 0;
+    int round = 1;
+    for (; round <= kKills || (halfway == 0 && round <= kMostKills); ++round) {
         const auto argv = setUp(round);
-        const pid_t child = Spawn(argv, tmp.Path("out"), tmp.Path("err"));
-        ASSERT_GT(child, 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(
-            std::uniform_int_distribution<long long>(full.count() / 10, full.count())(random)));
+        const pid_t child = StartReadyChild(argv);
+        ASSERT_GT(child, 0) << "the merge did not start";
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<long long>(0, full.count())(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
@@ -93,14 +100,14 @@ TEST(ConflictMergeKill, KilledAnywhereTheNextMergeEndsWithEveryTaskOnce)
             if (files != expected && tmp.Read(root + "/" + kRealName) == kMerged) ++halfway;
         }
         // The next start.
-        std::vector<std::string> again {MIRELAN_MERGE_CHILD};
-        again.insert(again.end(), argv.begin() + 1, argv.end());
-        ASSERT_EQ(WaitFor(Spawn(again, tmp.Path("out"), tmp.Path("err"))), 0) << tmp.Read("err");
+        ASSERT_EQ(WaitFor(Spawn(argv, tmp.Path("out"), tmp.Path("err"))), 0) << tmp.Read("err");
         for (int i = 0; i < kRoots; ++i) {
             SCOPED_TRACE("round " + std::to_string(round) + ", root " + std::to_string(i));
             EXPECT_EQ(Files(tmp, "r" + std::to_string(round) + "-" + std::to_string(i)), expected);
         }
     }
     RecordProperty("halfway", halfway);
-    std::printf("kills left %d roots with the real file merged and a copy not yet rewritten\n", halfway);
+    std::printf("%d kills in %lld us of merges left %d roots with the real file merged and a copy not yet rewritten\n",
+                round - 1, static_cast<long long>(full.count()), halfway);
+    EXPECT_GT(halfway, 0) << "no kill landed between a root's real file and its copies";
 }

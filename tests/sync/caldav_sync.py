@@ -335,7 +335,7 @@ def both_sides_changing_one_task_keep_both_unless_equal(c):
 def delete_against_change_keeps_the_changed_one(c):
     here = c.book()
     here.write_list(D1, [("ここで消す", "", False), ("向こうで消す", "", False), ("両方で消す", "", False),
-                         ("残る", "", False)])
+                         ("消す間に変わる", "", False), ("残る", "", False)])
     c.setup(here)
     here.remove(D1, "ここで消す")
     c.change("ここで消す", description="向こうで変えた")
@@ -343,8 +343,28 @@ def delete_against_change_keeps_the_changed_one(c):
     c.delete("向こうで消す")
     here.remove(D1, "両方で消す")
     c.delete("両方で消す")
+    # Removed here and unchanged on the server when the sync reads it: the
+    # sync sends its DELETE, and the other device changes the to-do just
+    # before the DELETE reaches the server, which refuses it (412).
+    here.remove(D1, "消す間に変わる")
+    deletes = []
+
+    def race(r):
+        if r.method == "DELETE":
+            deletes.append(r)
+            if r.header("If-Match") and len(deletes) == 1:
+                return Before(lambda: c.change("消す間に変わる", description="その間に変えた"))
+        return None
+    c.proxy.fault = race
     c.synced(here)
-    want = [(D1, "ここで消す", "向こうで変えた", False), (D1, "向こうで消す", "", True), (D1, "残る", "", False)]
+    c.proxy.fault = None
+    # (Against a server whose listing does not say what went, the task
+    # removed on both sides is sent a DELETE too, which finds nothing.)
+    check_that("a DELETE was sent with If-Match", bool(deletes) and bool(deletes[0].header("If-Match")),
+               [(r.path, r.header("If-Match")) for r in deletes])
+    c.synced(here, "the sync after the refused DELETE")
+    want = [(D1, "ここで消す", "向こうで変えた", False), (D1, "向こうで消す", "", True),
+            (D1, "消す間に変わる", "その間に変えた", False), (D1, "残る", "", False)]
     c.agreed(here, want)
     c.synced(here, "the sync after")
     c.agreed(here, want)
@@ -477,11 +497,28 @@ def two_syncs_at_once_double_nothing(c):
     c.create("向こうで足した", D2)
     env = here.env()
     env["MIRELAN_LOCK_WAIT_MS"] = "60000"  # the second waits for the first rather than refuse
-    both = [subprocess.Popen(here.command("sync"), env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                             stdin=subprocess.DEVNULL) for _ in range(2)]
+    both = []
+    running = []  # at the first sync's first request: whether each process still ran
+
+    def hold(r):
+        # The first request of the first sync waits until the second sync has
+        # started and had time to reach the data folder's lock.
+        if not running:
+            deadline = time.monotonic() + 30
+            while len(both) < 2 and time.monotonic() < deadline:
+                time.sleep(0.05)
+            time.sleep(1.5)
+            running.extend(p.poll() is None for p in both)
+        return None
+    c.proxy.fault = hold
+    for _ in range(2):
+        both.append(subprocess.Popen(here.command("sync"), env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                     stdin=subprocess.DEVNULL))
     results = [(p.wait(timeout=120), p.stdout.read().decode(errors="replace")) for p in both]
+    c.proxy.fault = None
     for p in both:
         p.stdout.close()
+    check("both syncs running while the first talked to the server", running, [True, True])
     check_that("both syncs succeed", all(status == 0 for status, _ in results), results)
     want = [(D1, "最初", "", True), (D1, "ここで足した", "", False), (D2, "向こうで足した", "", False)]
     c.agreed(here, want)

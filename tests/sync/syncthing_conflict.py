@@ -46,6 +46,70 @@ def wait_until(what, check, step=0.2):
     raise Failure("timed out waiting until " + what)
 
 
+def group_of(leader):
+    """The processes of the process group `leader` started (Syncthing serves
+    from a child of the process started)."""
+    pids = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if int(fields[2]) == leader:  # the process group
+            pids.append(int(entry))
+    return pids
+
+
+def listens_on(leader, port):
+    """Whether a process of the group `leader` started holds the listening
+    socket of 127.0.0.1:port: a port chosen free and released can be taken by
+    another process before Syncthing binds it."""
+    wanted = f"0100007F:{port:04X}"
+    try:
+        with open("/proc/net/tcp") as f:
+            inodes = {fields[9] for fields in (line.split() for line in f.readlines()[1:])
+                      if fields[1] == wanted and fields[3] == "0A"}
+    except OSError:
+        return False
+    for pid in group_of(leader):
+        try:
+            fds = os.listdir(f"/proc/{pid}/fd")
+        except OSError:
+            continue
+        for fd in fds:
+            try:
+                link = os.readlink(f"/proc/{pid}/fd/{fd}")
+            except OSError:
+                continue
+            if link.startswith("socket:[") and link[8:-1] in inodes:
+                return True
+    return False
+
+
+def start_both(a, b, tries=5):
+    """Starts both instances; when another process took one of their ports
+    first, both start again on other ports."""
+    for attempt in range(tries):
+        if attempt:
+            for d in (a, b):
+                d.stop_process()
+                d.gui, d.listen = free_port(), free_port()
+        a.write_config(b)
+        b.write_config(a)
+        a.start()
+        b.start()
+        until = min(DEADLINE, time.monotonic() + 30)
+        while time.monotonic() < until:
+            owned = all(listens_on(d.proc.pid, d.gui) and listens_on(d.proc.pid, d.listen) for d in (a, b))
+            if owned and a.up() and b.up():
+                return
+            time.sleep(0.2)
+    raise Failure("the two instances did not get ports of their own")
+
+
 class Instance:
     def __init__(self, top, name):
         self.name = name
@@ -108,7 +172,7 @@ class Instance:
             ["syncthing", "serve", "--home=" + self.home, "--no-browser", "--no-restart", "--logflags=0"],
             stdout=self.log, stderr=subprocess.STDOUT, env=env, start_new_session=True)
 
-    def stop(self):
+    def stop_process(self):
         if self.proc and self.proc.poll() is None:
             os.killpg(self.proc.pid, signal.SIGTERM)
             try:
@@ -116,6 +180,9 @@ class Instance:
             except subprocess.TimeoutExpired:
                 os.killpg(self.proc.pid, signal.SIGKILL)
                 self.proc.wait()
+
+    def stop(self):
+        self.stop_process()
         self.log.close()
 
     def rest(self, method, path, body=None):
@@ -179,11 +246,7 @@ def main():
     try:
         a = Instance(top, "a")
         b = Instance(top, "b")
-        a.write_config(b)
-        b.write_config(a)
-        a.start()
-        b.start()
-        wait_until("both instances answer", lambda: a.up() and b.up())
+        start_both(a, b)
         wait_until("the instances are connected", lambda: a.connected(b) and b.connected(a))
 
         # One task written on A reaches B.

@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "cli/Terminal.h"
 #include "platform/CodePage.h"
 #include "support/AsNobody.h"
@@ -185,4 +187,27 @@ TEST_F(TaskDlgTest, FindSaysADayCouldNotBeReadAndSearchesTheOthers)
     };
     dlg->OnFind();
     EXPECT_EQ(prompts.dialogs, std::vector<QString> {"CFindDlg"});
+}
+
+TEST_F(TaskDlgTest, FindSearchesWhatItReadAtItsOpeningAndReadsNoFileWhileOneTypes)
+{
+    tmp.Write(kOtherDay, OtherDayFile());
+    StartWith({u"未ガスの点検\t"});
+    std::vector<QString> found;
+    QString count;
+    prompts.onDialog = [&](QDialog& dialog) {
+        auto& find = dynamic_cast<CFindDlg&>(dialog);
+        // The whole folder gone from under the open dialog: a search that
+        // went to the files would find nothing, or name them unreadable.
+        std::filesystem::rename(tmp.Path("TODO"), tmp.Path("away"));
+        for (const QString& key : {QStringLiteral("が"), QStringLiteral("す")}) Type(find.Edit(), key);
+        found = ShownRows(find);
+        count = find.Count()->text();
+        std::filesystem::rename(tmp.Path("away"), tmp.Path("TODO"));
+        return int(QDialog::Rejected);
+    };
+    dlg->OnFind();
+    ASSERT_EQ(prompts.dialogs, std::vector<QString> {"CFindDlg"});
+    EXPECT_EQ(found, (std::vector<QString> {"2026/12/13|未|ガスの点検|", "2025/11/02|完|ｶﾞｽ代を払う|ＡＢＣ銀行"}));
+    EXPECT_EQ(count, "2件");
 }

@@ -197,8 +197,9 @@ TEST_F(UndoWindowTest, WhileARowIsBeingTypedCtrlZUndoesTheTypingOnly)
     Type(Text(0), QStringLiteral("XY"));
     ASSERT_EQ(Text(0)->text(), "firstXY");
     Undo();
-    // The edit's own undo: the typing goes, no file was touched.
-    EXPECT_NE(Text(0)->text(), "firstXY");
+    // The edit's own undo: the typing goes and what was there stays, no
+    // file was touched.
+    EXPECT_EQ(Text(0)->text(), "first");
     EXPECT_EQ(Files(), saved);
     // Once the typing is saved, Ctrl+Z takes back the saved change instead.
     Text(0)->setText("first");

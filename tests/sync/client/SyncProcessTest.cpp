@@ -4,12 +4,17 @@
 
 #include <QDate>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "FilesUnder.h"
 #include "RadicaleServer.h"
+#include "sync/SyncAccount.h"
 #include "support/Spawn.h"
 #include "support/TempRoot.h"
 #include "sync/CalDavStore.h"
@@ -35,16 +40,20 @@ protected:
         fs::permissions(home.Path("pw.sh"), fs::perms::owner_all);
     }
 
-    test::Outcome Mirelan(std::vector<std::string> args, bool withoutTerminal = false)
+    // `wrapper`: a command the program runs under (strace).
+    test::Outcome Mirelan(std::vector<std::string> args, bool withoutTerminal = false,
+                          const std::vector<std::string>& wrapper = {})
     {
         args.insert(args.begin(), {MIRELAN_BINARY, "--root", data.Dir()});
         // setsid: no controlling terminal to ask a password on.
         if (withoutTerminal) args.insert(args.begin(), {"/usr/bin/setsid", "-w"});
-        return test::RunCaptured(args, logs,
-                                 {"XDG_CONFIG_HOME=" + home.Path("config"), "XDG_STATE_HOME=" + home.Path("state"),
-                                  "DBUS_SESSION_BUS_ADDRESS=", "XDG_RUNTIME_DIR=", "LANG=C.UTF-8", "LC_ALL=",
-                                  "LC_MESSAGES="},
-                                 std::chrono::seconds(60));
+        args.insert(args.begin(), wrapper.begin(), wrapper.end());
+        std::vector<std::string> env {"XDG_CONFIG_HOME=" + home.Path("config"), "XDG_STATE_HOME=" + home.Path("state"),
+                                      "DBUS_SESSION_BUS_ADDRESS=", "XDG_RUNTIME_DIR=", "LANG=C.UTF-8", "LC_ALL=",
+                                      "LC_MESSAGES="};
+        // The leak check cannot run under a tracer, and would fail the run.
+        if (!wrapper.empty()) env.push_back("ASAN_OPTIONS=detect_leaks=0");
+        return test::RunCaptured(args, logs, env, std::chrono::seconds(60));
     }
 };
 
@@ -80,6 +89,32 @@ TEST_F(SyncProgram, SetupSyncsBothWaysAndTheNextSyncHasNothingToDo)
     const test::Outcome again = Mirelan({"sync"});
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(again.out, "sent 0, received 0, conflicts kept 0\n");
+
+    // With nothing changed on either side a sync opens no list of the data
+    // folder (their sizes and times say they are as they were) and leaves its
+    // state file as it is. A list written in the same tick of the file clock
+    // as the sync's look at it is read once more: past that tick, nothing is.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string statePath = home.Path("state/mirelan/sync/" + AccountKey(data.Dir()) + "/state");
+    struct stat before {};
+    ASSERT_EQ(::stat(statePath.c_str(), &before), 0) << statePath;
+    const std::string trace = home.Path("logs/opened");
+    const test::Outcome quiet = Mirelan({"sync"}, false, {"/usr/bin/strace", "-f", "-qq", "-e", "trace=open,openat,openat2",
+                                                          "-o", trace});
+    EXPECT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.out, "sent 0, received 0, conflicts kept 0\n");
+    const std::string opened = home.Read("logs/opened");
+    ASSERT_NE(opened.find("openat("), std::string::npos) << "strace saw nothing: " << opened;
+    for (size_t start = 0, end; (end = opened.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = opened.substr(start, end - start);
+        if (line.find("/TODO/todo") != std::string::npos && line.find("O_DIRECTORY") == std::string::npos)
+            ADD_FAILURE() << "a sync with nothing to do opened a list: " << line;
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat(statePath.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the state file was written again";
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     for (const std::string& text : {setup.out, setup.err, again.out, again.err, AllBytesUnder(home.Path("config")),
                                     AllBytesUnder(home.Path("state")), AllBytesUnder(data.Dir())})
         EXPECT_EQ(text.find(test::kRadicalePassword), std::string::npos) << text;

@@ -3,11 +3,19 @@
 // collection meanwhile, and never over a row that is being typed into.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "RadicaleServer.h"
 #include "TaskDlgFixture.h"
+#include "platform/CodePage.h"
 #include "support/ScopedEnv.h"
 #include "sync/CalDavStore.h"
 #include "sync/SyncAccount.h"
@@ -145,15 +153,96 @@ TEST_F(WindowSyncTest, ARowBeingTypedIntoIsLeftAloneAndMergedAfterItsSave)
     EXPECT_TRUE(sync.FinishAfterClose(10000));
 }
 
+TEST_F(WindowSyncTest, EveryTenMinutesASyncRunsButNeverWhileARowIsBeingTypedInto)
+{
+    StartWith({u"未牛乳を買う"});
+    WindowSync sync(*dlg, tmp.Root(), clock, prompts);
+    sync.Begin();
+    WaitFor(sync, 1);
+    ASSERT_TRUE(sync.Period().isActive());
+    EXPECT_EQ(sync.Period().interval(), 10 * 60 * 1000);
+    // Ten minutes made a tenth of a second: the ticks alone bring the
+    // server's task in.
+    sync.Period().setInterval(100);
+    DeviceAdds("call@device", "Call the plumber");
+    WaitFor(sync, 2);
+    EXPECT_EQ(ShownTexts(), (std::vector<QString> {"牛乳を買う", "Call the plumber"}));
+
+    // Typing into a row: the ticks go by without a sync. The typing goes on
+    // within the two seconds after which the row would save itself.
+    Text(2)->setFocus();
+    Type(Text(2), QStringLiteral("パン"));
+    for (int i = 0; i < 100 && sync.Running(); ++i) QTest::qWait(50);
+    ASSERT_FALSE(sync.Running());
+    const int completed = sync.Completed();
+    DeviceAdds("dentist@device", "Dentist");
+    QTest::qWait(600);
+    Type(Text(2), QStringLiteral("も"));
+    QTest::qWait(600);
+    EXPECT_EQ(sync.Completed(), completed) << "a sync ran under the typing";
+    EXPECT_EQ(Text(2)->text(), QStringLiteral("パンも"));
+
+    // The row saved, the next tick syncs again.
+    dlg->FinishEdit();
+    WaitFor(sync, completed + 1);
+    EXPECT_EQ(ShownTexts(), (std::vector<QString> {"牛乳を買う", "Call the plumber", "パンも", "Dentist"}));
+    EXPECT_TRUE(sync.FinishAfterClose(10000));
+}
+
+TEST_F(WindowSyncTest, TheLastSyncAfterCloseIsAbandonedWithinTenSecondsWhenTheServerHangs)
+{
+    // A server that takes connections and never answers: a socket that
+    // listens and accepts nothing (the kernel completes the handshake).
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 16), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    sync::SyncAccount account;
+    account.url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/alice/tasks/";
+    account.user = "alice";
+    account.passwordFrom = sync::PasswordSource::Command;
+    account.passwordCommand = std::string("echo ") + kRadicalePassword;
+    std::string error;
+    ASSERT_TRUE(sync::WriteAccount(sync::AccountFilePath(sync::AccountKey(tmp.Dir())), account, &error)) << error;
+
+    StartWith({u"未牛乳を買う"});
+    {
+        WindowSync sync(*dlg, tmp.Root(), clock, prompts);
+        sync.SyncSoon();
+        // The sync has reached the server, which keeps it waiting.
+        pollfd connected {listener, POLLIN, 0};
+        ASSERT_EQ(::poll(&connected, 1, 30000), 1) << "no sync came";
+        dlg->OnCloseButton();
+        QElapsedTimer took;
+        took.start();
+        EXPECT_FALSE(sync.FinishAfterClose(WindowSync::kCloseLimitMs)) << "a sync that hangs cannot have finished";
+        EXPECT_LE(took.elapsed(), WindowSync::kCloseLimitMs + 1000);
+        // What the user saw last is in the file all the same.
+        EXPECT_NE(tmp.Read(kTodayFile).find(EncodeCp932(u"牛乳を買う")), std::string::npos);
+        // The connections refused from here on: the abandoned sync ends (the
+        // program would have ended without it).
+        ::close(listener);
+        for (int i = 0; i < 600 && sync.Running(); ++i) QTest::qWait(50);
+        EXPECT_FALSE(sync.Running());
+        QTest::qWait(50);
+    }
+}
+
 TEST_F(WindowSyncTest, AFailureIsSaidOnceQuietlyAndASuccessClearsIt)
 {
     StartWith({u"未牛乳を買う"});
     // A wrong password: the server refuses every sync.
+    const std::string given = "Wr0ng-Pw-0417";
     sync::SyncAccount account;
     account.url = device.url;
     account.user = "alice";
     account.passwordFrom = sync::PasswordSource::Command;
-    account.passwordCommand = "echo wrong";
+    account.passwordCommand = "echo " + given;
     std::string error;
     ASSERT_TRUE(sync::WriteAccount(sync::AccountFilePath(sync::AccountKey(tmp.Dir())), account, &error)) << error;
     WindowSync sync(*dlg, tmp.Root(), clock, prompts);
@@ -166,7 +255,12 @@ TEST_F(WindowSyncTest, AFailureIsSaidOnceQuietlyAndASuccessClearsIt)
     const auto* status = qobject_cast<QLabel*>(Widget(ctl::kStatus));
     EXPECT_EQ(status->text(), QStringLiteral("同期できません"));
     EXPECT_EQ(prompts.asked.size(), 0u) << "no box for a failed sync";
-    EXPECT_EQ(status->toolTip().toStdString().find(kRadicalePassword), std::string::npos);
+    // The reason names the refusal, and never the password that was given.
+    const std::string reason = status->toolTip().toStdString();
+    EXPECT_NE(reason.find("(401)"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("alice"), std::string::npos) << reason;
+    for (const std::string& shown : {reason, status->text().toStdString(), sync.LastError().toStdString()})
+        EXPECT_EQ(shown.find(given), std::string::npos) << shown;
 
     account.passwordCommand = std::string("echo ") + kRadicalePassword;
     ASSERT_TRUE(sync::WriteAccount(sync::AccountFilePath(sync::AccountKey(tmp.Dir())), account, &error)) << error;

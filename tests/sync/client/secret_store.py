@@ -7,36 +7,40 @@ Runs under dbus-run-session; the CalDAV server is a real Radicale on 127.0.0.1.
 
 usage: dbus-run-session -- secret_store.py MIRELAN_BINARY
 """
-import base64, http.client, os, pty, select, shutil, signal, socket, subprocess, sys, tempfile, termios, time
+import base64, http.client, os, pty, re, select, shutil, signal, subprocess, sys, tempfile, termios, time
 
 PASSWORD = "s3cret-Pw"
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
 def start_radicale(folder):
-    port = free_port()
+    # Port 0: the server takes a free port itself and names it in its log; a
+    # port chosen here and released could be taken by another test's server first.
     with open(os.path.join(folder, "users"), "w") as f:
         f.write("alice:%s\n" % PASSWORD)
     with open(os.path.join(folder, "config"), "w") as f:
-        f.write("[server]\nhosts = 127.0.0.1:%d\n[auth]\ntype = htpasswd\nhtpasswd_filename = %s\n"
+        f.write("[server]\nhosts = 127.0.0.1:0\n[auth]\ntype = htpasswd\nhtpasswd_filename = %s\n"
                 "htpasswd_encryption = plain\n[storage]\nfilesystem_folder = %s\n[rights]\ntype = owner_only\n"
-                "[logging]\nlevel = warning\n" % (port, os.path.join(folder, "users"), os.path.join(folder, "collections")))
-    proc = subprocess.Popen(["radicale", "--config", os.path.join(folder, "config")],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    for _ in range(150):
-        try:
-            socket.create_connection(("127.0.0.1", port), timeout=0.2).close()
-            break
-        except OSError:
+                "[logging]\nlevel = info\nmask_passwords = True\n" % (os.path.join(folder, "users"),
+                                                                       os.path.join(folder, "collections")))
+    log_path = os.path.join(folder, "radicale.log")
+    with open(log_path, "w") as log:
+        proc = subprocess.Popen(["radicale", "--config", os.path.join(folder, "config")],
+                                stdout=subprocess.DEVNULL, stderr=log)
+    port = None
+    deadline = time.monotonic() + 30
+    while port is None and time.monotonic() < deadline and proc.poll() is None:
+        with open(log_path, errors="replace") as log:
+            text = log.read()
+        found = re.search(r"Listening on '\[127\.0\.0\.1\]:(\d+)'", text)
+        if found and "Radicale server ready" in text:
+            port = int(found.group(1))
+        else:
             time.sleep(0.1)
-    else:
-        sys.exit("Radicale did not start")
-    conn = http.client.HTTPConnection("127.0.0.1", port)
+    if port is None:
+        proc.kill()
+        with open(log_path, errors="replace") as log:
+            sys.exit("Radicale did not start:\n" + log.read()[-3000:])
+    conn = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
     auth = base64.b64encode(("alice:" + PASSWORD).encode()).decode()
     conn.request("MKCOL", "/alice/tasks/",
                  '<?xml version="1.0"?><D:mkcol xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:caldav"><D:set><D:prop>'

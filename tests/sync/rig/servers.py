@@ -30,6 +30,30 @@ def free_port():
         return s.getsockname()[1]
 
 
+def listens_on(pid, port):
+    """Whether the process `pid` itself holds the listening socket of
+    127.0.0.1:port: a port chosen free and released can be taken by another
+    process before the server binds it, and the test must not talk to that one."""
+    wanted = f"0100007F:{port:04X}"
+    inodes = set()
+    try:
+        with open("/proc/net/tcp") as f:
+            for line in f.readlines()[1:]:
+                fields = line.split()
+                if fields[1] == wanted and fields[3] == "0A":  # LISTEN
+                    inodes.add(fields[9])
+        for fd in os.listdir(f"/proc/{pid}/fd"):
+            try:
+                link = os.readlink(f"/proc/{pid}/fd/{fd}")
+            except OSError:
+                continue
+            if link.startswith("socket:[") and link[8:-1] in inodes:
+                return True
+    except OSError:
+        pass
+    return False
+
+
 def basic_auth(user, password):
     return "Basic " + base64.b64encode(f"{user}:{password}".encode()).decode()
 
@@ -56,7 +80,19 @@ class Server:
     def command(self):
         raise NotImplementedError
 
-    def start(self, timeout=60):
+    def start(self, timeout=60, tries=5):
+        """Starts the server on a free port; one whose port another process
+        took first is started again on another."""
+        for attempt in range(tries):
+            if attempt:
+                self.port = free_port()
+            if self._start_once(timeout):
+                return
+        raise ServerError(f"{self.name} lost its port to another process {tries} times:\n" + self.log_text())
+
+    def _start_once(self, timeout):
+        """True once the server answers on its port; False when another
+        process has that port."""
         self.log = open(self.log_path, "w")
         try:
             self.proc = subprocess.Popen(self.command(), stdout=self.log, stderr=subprocess.STDOUT,
@@ -66,9 +102,16 @@ class Server:
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if self.proc.poll() is not None:
+                if "already in use" in self.log_text():
+                    self.log.close()
+                    return False
                 raise ServerError(f"{self.name} exited with {self.proc.returncode} at start-up:\n" + self.log_text())
             if self.answers():
-                return
+                if listens_on(self.proc.pid, self.port):
+                    return True
+                # Something else answers there: this server cannot have the port.
+                self.stop()
+                return False
             time.sleep(0.2)
         raise ServerError(f"{self.name} did not answer on port {self.port} within {timeout} s:\n" + self.log_text())
 
