@@ -197,7 +197,8 @@ void CTaskDlg::SetTabOrder()
         const auto i = static_cast<size_t>(r);
         order.insert(order.end(), {ctl::kRowCheck[i], ctl::kRowText[i], ctl::kRowRemark[i]});
     }
-    order.insert(order.end(), {ctl::kScrollUp, ctl::kScrollDown, ctl::kSideA, ctl::kSideB, ctl::kCarryForward,
+    // The status line takes the focus only while it has a sync's failure to tell.
+    order.insert(order.end(), {ctl::kStatus, ctl::kScrollUp, ctl::kScrollDown, ctl::kSideA, ctl::kSideB, ctl::kCarryForward,
                                ctl::kMoveOtherSide, ctl::kToday, ctl::kRedisplay, ctl::kVersion, ctl::kSettings,
                                ctl::kHelp, ctl::kThemes, ctl::kHoliday, ctl::kClose, ctl::kPrevMonth, ctl::kNextMonth});
     QWidget* previous = nullptr;
@@ -217,7 +218,16 @@ void CTaskDlg::FocusTitle()
     if (!m_rows.m_rowText[0]) return;  // not bound yet: nothing to type into
     int row = m_rows.CurrentRow();
     if (row < 0) {
+        // The row last typed into, but never past the first empty row: a
+        // list just shown (another side, another day) would otherwise take
+        // the typed task below a gap, away from where its list ends.
         row = m_lastFocusRow;
+        for (int r = 0; r < row; ++r) {
+            if (m_rows.m_rowText[static_cast<size_t>(r)]->text().isEmpty()) {
+                row = r;
+                break;
+            }
+        }
         OnRowFocus(row);
     }
     m_rows.m_rowText[static_cast<size_t>(row)]->setFocus(Qt::OtherFocusReason);

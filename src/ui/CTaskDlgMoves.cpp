@@ -133,7 +133,7 @@ DayMarks CTaskDlg::DestinationDayMarks()
 
 bool CTaskDlg::Confirm(const QString& text)
 {
-    const MessageRequest ask {text, QStringLiteral("Mirelan"), PromptButtons::OkCancel, PromptIcon::Exclamation};
+    const MessageRequest ask {text, QStringLiteral("Mirelan"), PromptButtons::OkCancel, PromptIcon::Question};
     return m_prompts.Message(this, ask) == PromptAnswer::Ok;
 }
 
