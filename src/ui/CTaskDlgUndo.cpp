@@ -56,7 +56,7 @@ QString DescribeChangeForWindow(const JournalEntry& entry)
     if (!s.to.empty()) return QStringLiteral("%1の%2を%3へ移動").arg(list, task, ListName(s.to));
     if (s.added) return QStringLiteral("%1に%2を追加").arg(list, task);
     if (s.removed) return QStringLiteral("%1の%2を削除").arg(list, task);
-    if (s.marksOnly) return QStringLiteral("%1の%2を%3").arg(list, task, s.doneAfter ? QStringLiteral("完了") : QStringLiteral("未完了に"));
+    if (s.marksOnly) return QStringLiteral("%1の%2を%3").arg(list, task, s.doneAfter ? QStringLiteral("完了") : QStringLiteral("未完了に変更"));
     return QStringLiteral("%1の%2を変更").arg(list, task);
 }
 

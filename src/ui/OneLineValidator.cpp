@@ -1,5 +1,6 @@
 #include "ui/OneLineValidator.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>

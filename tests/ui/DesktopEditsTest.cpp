@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "cli/Terminal.h"
@@ -392,6 +393,7 @@ TEST_F(TaskDlgTest, TheRefusalNoteStaysUnderItsRowSaysCp932AndGoesWithTheNextCom
     auto* note = dlg->findChild<QLabel*>(QStringLiteral("refusedNote"));
     ASSERT_NE(note, nullptr);
     ASSERT_TRUE(note->isVisible());
+    if (const char* dir = std::getenv("MIRELAN_PICTURES")) dlg->grab().save(QString::fromLocal8Bit(dir) + "/window-refused-note.png");
     EXPECT_TRUE(note->text().contains(QStringLiteral("😀"))) << note->text().toStdString();
     EXPECT_TRUE(note->text().contains("CP932")) << note->text().toStdString();
     EXPECT_FALSE(note->text().contains("Shift_JIS"));

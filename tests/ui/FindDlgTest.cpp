@@ -214,7 +214,7 @@ TEST_F(TaskDlgTest, FindSearchesWhatTheInputMethodIsComposingAndShowsWholeDates)
     // Every date is shown whole: the column is as wide as its widest text.
     find.Edit()->clear();
     QApplication::processEvents();
-    const int needed = find.List()->sizeHintForColumn(0);
+    const int needed = static_cast<QAbstractItemView*>(find.List())->sizeHintForColumn(0);
     EXPECT_GE(find.List()->columnWidth(0), needed);
     EXPECT_GE(find.List()->header()->sectionSize(0), find.List()->header()->sectionSizeHint(0));
 }

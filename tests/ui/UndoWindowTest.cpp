@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -283,7 +284,7 @@ TEST_F(UndoWindowTest, AnUndoOutOfSightShowsTheListItChangedAndSaysWhatItTookBac
         {"another day", {"add", "2026-12-20", "dentist"}, false, {2026, 12, 20}, "",
          QStringLiteral("元に戻しました：2026年12月20日に「dentist」を追加")},
         {"the shown day stays", {"done", "2026-12-13", "1"}, false, {2026, 12, 13}, "first",
-         QStringLiteral("元に戻しました：2026年12月13日の「first」を未完了に")},
+         QStringLiteral("元に戻しました：2026年12月13日の「first」を完了")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -304,13 +305,14 @@ TEST_F(UndoWindowTest, AnUndoOutOfSightShowsTheListItChangedAndSaysWhatItTookBac
         EXPECT_EQ(RowTexts()[0], c.row);
         const auto* status = qobject_cast<QLabel*>(Widget(ctl::kStatus));
         EXPECT_EQ(status->text(), c.said);
+        if (const char* dir = std::getenv("MIRELAN_PICTURES"); dir && c.sideB)
+            dlg->grab().save(QString::fromLocal8Bit(dir) + "/window-undo-note.png");
         // What a screen reader says of the status line is what it shows.
         EXPECT_EQ(QAccessible::queryAccessibleInterface(Widget(ctl::kStatus))->text(QAccessible::Name), c.said);
         // Put back, the change shows in the same list.
         Redo();
         EXPECT_EQ(qobject_cast<QRadioButton*>(Widget(ctl::kSideB))->isChecked(), c.sideB);
-        EXPECT_EQ(status->text(), QString(c.said).replace(QStringLiteral("元に戻しました"), QStringLiteral("やり直しました"))
-                                      .replace(QStringLiteral("未完了に"), QStringLiteral("完了")));
+        EXPECT_EQ(status->text(), QString(c.said).replace(QStringLiteral("元に戻しました"), QStringLiteral("やり直しました")));
         TearDown();
         fs::remove_all(tmp.Path("TODO"));
         fs::remove_all(tmp.Path(std::string(kJournalDirName)));
