@@ -141,14 +141,14 @@ void CTaskDlg::LoadTaskFile()
 {
     m_rawRecords.Clear();
     // Shown while the file is read: repainted now, without handling input.
-    m_statusLabel->setText(QStringLiteral("読み込み中"));
+    ShowStatus(QStringLiteral("読み込み中"), m_syncDetail);
     m_statusLabel->repaint();
     const std::string previous = m_taskFilePath;
     m_taskFilePath = m_radioSideA->isChecked() ? MakeDayFileName(m_displayedDate) : std::string(kSideBFileName);
     // A copy may have arrived from the sync tool while the window was open.
     const std::vector<ConflictNotice> notices = MergeConflictCopies(m_text, m_taskFilePath);
     ReadRawRecords(m_text, m_taskFilePath, m_rawRecords, &m_taskFileUnreadable);
-    m_statusLabel->setText(m_syncNote);
+    ShowStatus(m_syncNote, m_syncDetail);
     m_conflictNotices.Tell(m_prompts, this, notices);
     if (!m_taskFileUnreadable.empty()) {
         m_prompts.Message(this, UnreadableOnLoadBox(m_taskFileUnreadable));

@@ -96,6 +96,8 @@ public:
     // The note's whole text in a box: the reason and the last sync that
     // went through.
     void ShowSyncDetail();
+    // The status line above the rows: its text and its tooltip.
+    void ShowStatus(const QString& text, const QString& tip);
     void SetAfterRedisplay(std::function<void()> then) { m_afterRedisplay = std::move(then); }
     // The command buttons and the secondary dialogs (CTaskDlgCommands.cpp).
     void OnToday();

@@ -218,16 +218,7 @@ void CTaskDlg::FocusTitle()
     if (!m_rows.m_rowText[0]) return;  // not bound yet: nothing to type into
     int row = m_rows.CurrentRow();
     if (row < 0) {
-        // The row last typed into, but never past the first empty row: a
-        // list just shown (another side, another day) would otherwise take
-        // the typed task below a gap, away from where its list ends.
         row = m_lastFocusRow;
-        for (int r = 0; r < row; ++r) {
-            if (m_rows.m_rowText[static_cast<size_t>(r)]->text().isEmpty()) {
-                row = r;
-                break;
-            }
-        }
         OnRowFocus(row);
     }
     m_rows.m_rowText[static_cast<size_t>(row)]->setFocus(Qt::OtherFocusReason);

@@ -37,14 +37,22 @@ void CTaskDlg::SetSyncNote(const QString& note, const QString& detail)
 {
     m_syncNote = note;
     m_syncDetail = detail;
-    m_statusLabel->setText(note);
-    m_statusLabel->setToolTip(detail);
+    ShowStatus(note, detail);
     // Where the keyboard and a screen reader reach it, not in the tooltip
     // alone: Tab stops at the note, which says the whole of it, and Enter,
     // Space or a click shows it in a box.
     m_statusLabel->setAccessibleDescription(detail.isEmpty() ? QStringLiteral("状態") : detail);
     m_statusLabel->setFocusPolicy(note.isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
     if (note.isEmpty() && m_statusLabel->hasFocus()) FocusTitle();
+}
+
+void CTaskDlg::ShowStatus(const QString& text, const QString& tip)
+{
+    // The line is narrow: what does not fit ends in "…" on screen, and a
+    // screen reader and the tooltip have all of it.
+    m_statusLabel->setText(m_statusLabel->fontMetrics().elidedText(text, Qt::ElideRight, m_statusLabel->contentsRect().width()));
+    m_statusLabel->setAccessibleName(text);
+    m_statusLabel->setToolTip(tip);
 }
 
 void CTaskDlg::ShowSyncDetail()

@@ -140,7 +140,7 @@ void CTaskDlg::TakeBack(bool undo)
     // the next list is read.
     const QString said = (undo ? QStringLiteral("元に戻しました：") : QStringLiteral("やり直しました：")) +
                          DescribeChangeForWindow(outcome.entry);
-    m_statusLabel->setText(said);
+    ShowStatus(said, said);
 }
 
 }  // namespace mirelan

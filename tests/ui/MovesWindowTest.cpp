@@ -411,8 +411,9 @@ TEST_F(MovesTest, DateDialogChoosesTheDestination)
         {"spin up then down", [&](CMoveDateDlg& d) { spin("up", 2)(d); spin("down", 1)(d); }, {2026, 12, 15}},
         {"list: the fifth entry",
          [](CMoveDateDlg& d) {
+             // It opens on its first entry, the day the text holds.
              auto* list = qobject_cast<QComboBox*>(d.Control(CMoveDateDlg::kList));
-             for (int i = 0; i < 5; ++i) QTest::keyClick(list, Qt::Key_Down);
+             for (int i = 0; i < 4; ++i) QTest::keyClick(list, Qt::Key_Down);
          },
          {2026, 12, 18}},
         {"typed date", [](CMoveDateDlg& d) { qobject_cast<QLineEdit*>(d.Control(CMoveDateDlg::kDateText))->setText("2027/03/05"); },

@@ -304,7 +304,16 @@ TEST_F(UndoWindowTest, AnUndoOutOfSightShowsTheListItChangedAndSaysWhatItTookBac
         if (!c.sideB) EXPECT_EQ(dlg->DisplayedDate(), c.day);
         EXPECT_EQ(RowTexts()[0], c.row);
         const auto* status = qobject_cast<QLabel*>(Widget(ctl::kStatus));
-        EXPECT_EQ(status->text(), c.said);
+        // Shown whole, or cut with "…" where the line is too narrow; the
+        // tooltip and a screen reader have all of it.
+        const auto shows = [status](const QString& said) {
+            const QString shown = status->text();
+            EXPECT_EQ(status->toolTip(), said);
+            if (shown == said) return;
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026)) && said.startsWith(shown.chopped(1)) && shown.size() > 8)
+                << shown.toStdString();
+        };
+        shows(c.said);
         if (const char* dir = std::getenv("MIRELAN_PICTURES"); dir && c.sideB)
             dlg->grab().save(QString::fromLocal8Bit(dir) + "/window-undo-note.png");
         // What a screen reader says of the status line is what it shows.
@@ -312,7 +321,9 @@ TEST_F(UndoWindowTest, AnUndoOutOfSightShowsTheListItChangedAndSaysWhatItTookBac
         // Put back, the change shows in the same list.
         Redo();
         EXPECT_EQ(qobject_cast<QRadioButton*>(Widget(ctl::kSideB))->isChecked(), c.sideB);
-        EXPECT_EQ(status->text(), QString(c.said).replace(QStringLiteral("元に戻しました"), QStringLiteral("やり直しました")));
+        const QString redone = QString(c.said).replace(QStringLiteral("元に戻しました"), QStringLiteral("やり直しました"));
+        shows(redone);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(Widget(ctl::kStatus))->text(QAccessible::Name), redone);
         TearDown();
         fs::remove_all(tmp.Path("TODO"));
         fs::remove_all(tmp.Path(std::string(kJournalDirName)));
