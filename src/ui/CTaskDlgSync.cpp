@@ -48,9 +48,19 @@ void CTaskDlg::SetSyncNote(const QString& note, const QString& detail)
 
 void CTaskDlg::ShowStatus(const QString& text, const QString& tip)
 {
-    // The line is narrow: what does not fit ends in "…" on screen, and a
-    // screen reader and the tooltip have all of it.
-    m_statusLabel->setText(m_statusLabel->fontMetrics().elidedText(text, Qt::ElideRight, m_statusLabel->contentsRect().width()));
+    // The line is narrow: a long text takes the room the heading's text
+    // leaves on its left as well, and what still does not fit ends in "…"
+    // on screen; a screen reader and the tooltip have all of it.
+    const QRect place = m_statusLabel->property("place").toRect();
+    QRect line = place.isValid() ? place : m_statusLabel->geometry();
+    if (!place.isValid()) m_statusLabel->setProperty("place", line);
+    const QFontMetrics metrics = m_statusLabel->fontMetrics();
+    if (metrics.horizontalAdvance(text) > line.width()) {
+        const int headingEnd = m_titleLabel->x() + m_titleLabel->fontMetrics().horizontalAdvance(m_titleLabel->text()) + metrics.averageCharWidth();
+        line.setLeft(std::max(std::min(headingEnd, line.left()), line.right() + 1 - metrics.horizontalAdvance(text)));
+    }
+    m_statusLabel->setGeometry(line);
+    m_statusLabel->setText(metrics.elidedText(text, Qt::ElideRight, m_statusLabel->contentsRect().width()));
     m_statusLabel->setAccessibleName(text);
     m_statusLabel->setToolTip(tip);
 }
