@@ -723,6 +723,50 @@ open|done、文言、備考をタブ区切りで表示します。読めない�
         <translation>%1 秒間応答がありません。</translation>
     </message>
     <message>
+        <source>the sync account was removed</source>
+        <translation>同期の設定が削除されています</translation>
+    </message>
+    <message>
+        <source>the server refused the connection (is it running?)</source>
+        <translation>サーバーが接続を拒否しました（サーバーが動いているか確かめてください）</translation>
+    </message>
+    <message>
+        <source>the server closed the connection before it answered</source>
+        <translation>サーバーが応答の前に接続を切りました</translation>
+    </message>
+    <message>
+        <source>the server&apos;s name was not found (check the address and the network)</source>
+        <translation>サーバーの名前が見つかりません（アドレスとネットワークを確かめてください）</translation>
+    </message>
+    <message>
+        <source>the connection to the server timed out</source>
+        <translation>サーバーへの接続が時間切れになりました</translation>
+    </message>
+    <message>
+        <source>the request was cancelled</source>
+        <translation>要求が取り消されました</translation>
+    </message>
+    <message>
+        <source>the secure connection could not be made (the server&apos;s certificate is not trusted)</source>
+        <translation>安全な接続ができません（サーバーの証明書が信頼されていません）</translation>
+    </message>
+    <message>
+        <source>the network is not available</source>
+        <translation>ネットワークが使えません</translation>
+    </message>
+    <message>
+        <source>the proxy could not be used</source>
+        <translation>プロキシが使えません</translation>
+    </message>
+    <message>
+        <source>the address is not one this program can use</source>
+        <translation>このプログラムでは使えないアドレスです</translation>
+    </message>
+    <message>
+        <source>network error %1 (%2)</source>
+        <translation>ネットワークのエラー %1（%2）</translation>
+    </message>
+    <message>
         <source>the server sent the request on to %1, another server; it was not followed, so the login was not sent there</source>
         <translation>サーバーが別のサーバー %1 へ転送しようとしました。転送先には従わず、ログイン情報も送っていません。</translation>
     </message>

@@ -74,14 +74,15 @@ void mirelan_window_sync_run(const mirelan::DataRoot* root, const mirelan::Clock
 {
     using namespace mirelan;
     // This library has its own copy of the terminal's texts, in which the
-    // account's and the password's failures are said.
-    UseTerminalLanguage();
+    // account's, the password's and the server's failures are said; the
+    // window shows them among its own Japanese words.
+    UseJapaneseTexts();
     const std::string key = sync::AccountKey(root->Dir());
     bool missing = false;
     std::string error;
     const auto account = sync::ReadAccount(sync::AccountFilePath(key), &missing, &error);
     if (!account) {
-        outcome->error = missing ? "the sync account was removed" : error;
+        outcome->error = missing ? Tr("Terminal", "the sync account was removed") : error;
         return;
     }
     // No terminal here: an account that asks each time cannot sync from the window.

@@ -28,6 +28,8 @@ bool LocaleIsJapanese()
 
 void UseTerminalLanguage() { g_japanese = LocaleIsJapanese(); }
 
+void UseJapaneseTexts() { g_japanese = true; }
+
 std::string Tr(const char* context, const char* source)
 {
     if (!g_japanese) return source;

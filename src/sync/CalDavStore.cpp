@@ -17,6 +17,7 @@
 
 #include "cli/TerminalLanguage.h"
 #include "sync/CalDavXml.h"
+#include "sync/NetworkReasons.h"
 #include "sync/SyncText.h"
 
 namespace mirelan::sync {
@@ -315,8 +316,7 @@ std::vector<CalDavStore::Answer> CalDavStore::SendMany(const std::vector<Outgoin
         } else if (f.timedOut) {
             answer.error = Fill(Tr("Terminal", "no answer for %1 s"), {std::to_string(m_account.quietLimitMs / 1000)});
         } else if (status == 0) {
-            answer.error = Scrub(netText.toStdString());
-            if (answer.error.empty()) answer.error = "network error " + std::to_string(static_cast<int>(netError));
+            answer.error = Scrub(NetworkFailureReason(netError, netText.toStdString()));
         } else if ((status == 301 || status == 302 || status == 303 || status == 307 || status == 308) && !location.isEmpty()) {
             const QUrl nextUrl = f.url.resolved(QUrl(location));
             if (Origin(nextUrl) != m_base) {

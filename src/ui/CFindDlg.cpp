@@ -1,12 +1,14 @@
 #include "ui/CFindDlg.h"
 
 #include <QAbstractTableModel>
+#include <QInputMethodEvent>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeView>
 
 #include "storage/TaskFile.h"
@@ -111,8 +113,16 @@ CFindDlg::CFindDlg(const DataRoot& root, QWidget* parent)
     m_list->setGeometry(du.ToPixels(7, 22, 286, 112));
     m_list->header()->setStretchLastSection(true);
     m_list->header()->setSectionsMovable(false);
-    m_list->setColumnWidth(0, du.ToPixels(44, 0).width());
-    m_list->setColumnWidth(1, du.ToPixels(20, 0).width());
+    // The date and mark columns as wide as their widest text, in the font
+    // the list shows it in, so that no date is cut to "2026/12/…".
+    const QFontMetrics metrics(m_list->font());
+    const int padding = 2 * m_list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + metrics.averageCharWidth() * 2;
+    m_list->setColumnWidth(0, std::max(du.ToPixels(44, 0).width(),
+                                       std::max(metrics.horizontalAdvance(QStringLiteral("8888/88/88")),
+                                                m_list->header()->fontMetrics().horizontalAdvance(QStringLiteral("日付"))) + padding));
+    m_list->setColumnWidth(1, std::max(du.ToPixels(20, 0).width(),
+                                       std::max(metrics.horizontalAdvance(QStringLiteral("未")),
+                                                m_list->header()->fontMetrics().horizontalAdvance(QStringLiteral("状態"))) + padding));
     m_list->setColumnWidth(2, du.ToPixels(150, 0).width());
     m_list->setAccessibleName(QStringLiteral("見つかったタスク"));
     connect(m_list, &QTreeView::doubleClicked, this, &CFindDlg::OnShowMatch);
@@ -187,6 +197,17 @@ bool CFindDlg::eventFilter(QObject* watched, QEvent* event)
 {
     // The arrows move through the matches while the focus stays in the edit,
     // so one can type, look and choose without leaving the keyboard's home.
+    // Typing through an input method searches what is being composed too,
+    // before it is committed: the edit takes the event first, and the
+    // composition stands at its caret.
+    if (watched == m_edit && event->type() == QEvent::InputMethod) {
+        const QString preedit = static_cast<QInputMethodEvent*>(event)->preeditString();
+        m_edit->event(event);
+        const QString text = m_edit->text();
+        const int at = m_edit->cursorPosition();
+        OnQueryChanged(preedit.isEmpty() ? text : text.left(at) + preedit + text.mid(at));
+        return true;
+    }
     if (watched == m_edit && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         switch (key->key()) {

@@ -134,7 +134,9 @@ CMoveDateDlg::CMoveDateDlg(const Date& from, Prompts& prompts, QWidget* parent)
         if (!InRange(day)) break;
         m_list->addItem(ListText(day), Pack(day));
     }
-    m_list->setCurrentIndex(-1);
+    // Closed, the list shows the chosen day when it is one of its own, and
+    // says it is another day when it is not; it is never blank.
+    m_list->setPlaceholderText(QStringLiteral("ほかの日"));
     connect(m_list, &QComboBox::activated, this, &CMoveDateDlg::OnListPick);
 
     // The grid was laid out in pixels at 96 DPI; it grows with the screen's
@@ -144,14 +146,24 @@ CMoveDateDlg::CMoveDateDlg(const Date& from, Prompts& prompts, QWidget* parent)
         if (InRange(picked)) m_dateText->setText(DateText(picked));
     });
     m_grid->setObjectName(QStringLiteral("ctl%1").arg(kGrid));
-    m_grid->Place(QPoint(static_cast<int>(160 * scale), static_cast<int>(10 * scale)), scale);
-    m_grid->Choose(m_start);
-    // The grid follows the text, whoever changed it: typing, the spin, the
-    // list, or the grid itself.
-    connect(m_dateText, &QLineEdit::textChanged, this, [this](const QString& text) {
-        const std::optional<Date> date = ParseDateText(text);
-        m_grid->Choose(date && InRange(*date) ? date : std::nullopt);
-    });
+    // Under the heading that names its month.
+    m_grid->Place(QPoint(static_cast<int>(160 * scale), static_cast<int>(26 * scale)), scale);
+    m_monthHeading = new QLabel(this);
+    m_monthHeading->setObjectName(QStringLiteral("ctl%1").arg(kMonthHeading));
+    m_monthHeading->setAlignment(Qt::AlignCenter);
+    m_monthHeading->setGeometry(m_grid->x(), static_cast<int>(6 * scale), m_grid->width(), static_cast<int>(18 * scale));
+    // The grid and the list follow the text, whoever changed it: typing, the
+    // spin, the list, or the grid itself.
+    auto follow = [this](const QString& text) {
+        std::optional<Date> date = ParseDateText(text);
+        if (date && !InRange(*date)) date.reset();
+        m_grid->Choose(date);
+        const Date shown = m_grid->ShownMonth();
+        m_monthHeading->setText(QStringLiteral("%1年%2月").arg(shown.year).arg(shown.month));
+        m_list->setCurrentIndex(date ? m_list->findData(Pack(*date)) : -1);
+    };
+    connect(m_dateText, &QLineEdit::textChanged, this, follow);
+    follow(m_dateText->text());
     // Room for the whole grid whatever the font makes of the dialog units.
     const QRect grid = m_grid->geometry();
     setFixedSize(std::max(Dx(165), grid.right() + static_cast<int>(8 * scale)),

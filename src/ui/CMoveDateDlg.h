@@ -9,6 +9,7 @@
 #include "ui/MoveDateGrid.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QToolButton;
 
@@ -33,6 +34,7 @@ public:
     static constexpr int kList = 1127;
     static constexpr int kListLabel = 1128;
     static constexpr int kGrid = 1129;
+    static constexpr int kMonthHeading = 1130;
     static constexpr int kListDays = 14;
     // The days a task can be carried to: the same as the plain carry's.
     static constexpr int kFirstYear = kFirstTaskYear;
@@ -73,6 +75,7 @@ private:
     QComboBox* m_list = nullptr;
     QWidget* m_spin = nullptr;
     MoveDateGrid* m_grid = nullptr;
+    QLabel* m_monthHeading = nullptr;
 };
 
 }  // namespace mirelan

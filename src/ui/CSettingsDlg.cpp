@@ -80,7 +80,8 @@ CSettingsDlg::CSettingsDlg(const DataRoot& root, const Clock& clock, Prompts& pr
     m_explanation->setObjectName(QStringLiteral("explanation"));
     m_explanation->setToolTip(folder);
     m_explanation->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    PlaceText(m_explanation, du.ToPixels(1, 5, 158, 33));
+    // The same margin as the controls below, not against the frame.
+    PlaceText(m_explanation, du.ToPixels(8, 5, 150, 33));
 
     auto* sizeLabel = new QLabel(QStringLiteral("表示の大きさ"), this);
     PlaceText(sizeLabel, du.ToPixels(8, 84, 46, 10));
@@ -106,7 +107,7 @@ CSettingsDlg::CSettingsDlg(const DataRoot& root, const Clock& clock, Prompts& pr
     m_infoText = new QLabel(QStringLiteral("Static"), this);
     m_infoText->setObjectName(QStringLiteral("info"));
     OnInitDialog();
-    PlaceText(m_infoText, du.ToPixels(2, 41, 159, 19));
+    PlaceText(m_infoText, du.ToPixels(8, 41, 150, 19));
     FitDialog(this, du, kWidthUnits, kHeightUnits);
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLabel>
@@ -91,7 +92,9 @@ bool CTaskDlg::OnInitDialog()
     if (!FileExists(m_root, kHolidayFileName)) GenerateHolidayFile();
     // A file-sync tool's conflict copies join their lists before anything is
     // shown, and before the retention sweep decides which days go.
-    m_conflictNotices.Tell(m_prompts, this, MergeAllConflictCopies(m_text));
+    // Their notices wait for the window to be drawn, for the box to stand
+    // over it rather than over nothing.
+    const std::vector<ConflictNotice> startNotices = MergeAllConflictCopies(m_text);
 
     ApplyRetention();
     BindControls();
@@ -110,6 +113,10 @@ bool CTaskDlg::OnInitDialog()
     m_knownToday = m_displayedDate;
     m_dayWatch.start();
     show();
+    if (!startNotices.empty()) {
+        repaint();
+        m_conflictNotices.Tell(m_prompts, this, startNotices);
+    }
     return true;
 }
 
@@ -134,14 +141,14 @@ void CTaskDlg::LoadTaskFile()
 {
     m_rawRecords.Clear();
     // Shown while the file is read: repainted now, without handling input.
-    m_statusLabel->setText(QStringLiteral("読み込み中"));
+    ShowStatus(QStringLiteral("読み込み中"), m_syncDetail);
     m_statusLabel->repaint();
     const std::string previous = m_taskFilePath;
     m_taskFilePath = m_radioSideA->isChecked() ? MakeDayFileName(m_displayedDate) : std::string(kSideBFileName);
     // A copy may have arrived from the sync tool while the window was open.
     const std::vector<ConflictNotice> notices = MergeConflictCopies(m_text, m_taskFilePath);
     ReadRawRecords(m_text, m_taskFilePath, m_rawRecords, &m_taskFileUnreadable);
-    m_statusLabel->setText(m_syncNote);
+    ShowStatus(m_syncNote, m_syncDetail);
     m_conflictNotices.Tell(m_prompts, this, notices);
     if (!m_taskFileUnreadable.empty()) {
         m_prompts.Message(this, UnreadableOnLoadBox(m_taskFileUnreadable));
@@ -376,6 +383,13 @@ void CTaskDlg::mouseReleaseEvent(QMouseEvent* event)
 
 bool CTaskDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_statusLabel && StatusLineEvent(event)) return true;
+    // Text being composed through an input method is in no edit's text yet:
+    // nothing may read the list again under it, which would end it.
+    if (event->type() == QEvent::InputMethod && RowOfEdit(watched) >= 0)
+        m_composing = !static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty();
+    // Leaving the edit ends any composition in it.
+    if (event->type() == QEvent::FocusOut && RowOfEdit(watched) >= 0) m_composing = false;
     // Typing not yet saved is the row edit's own to undo; otherwise the keys
     // take back the last saved change.
     if (event->type() == QEvent::KeyPress && RowOfEdit(watched) >= 0 && !m_editPending &&
@@ -385,9 +399,13 @@ bool CTaskDlg::eventFilter(QObject* watched, QEvent* event)
         // Leaving the row for another control of this window finishes its
         // edit; moving between the row's two edits does not. A box or another
         // window taking the focus is left to the pause in typing.
+        // "CLOSE" saves the rows itself and says a failure once, then asks
+        // whether to end: a box from here would come up under the press and
+        // take its release, and the click would be lost.
         const QWidget* next = QApplication::focusWidget();
         const int row = RowOfEdit(watched);
-        if (row >= 0 && next && next->window() == this && RowOfEdit(next) != row) FinishEdit();
+        if (row >= 0 && next && next->window() == this && RowOfEdit(next) != row && next != m_controls.at(ctl::kClose))
+            FinishEdit();
     }
     if (event->type() == QEvent::FocusIn) {
         for (int r = 0; r < TaskRows::kRows; ++r) {

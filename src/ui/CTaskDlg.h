@@ -93,6 +93,11 @@ public:
     bool SyncMayWriteNow() const;
     void ShowListWrittenBySync(const std::string& path);
     void SetSyncNote(const QString& note, const QString& detail);
+    // The note's whole text in a box: the reason and the last sync that
+    // went through.
+    void ShowSyncDetail();
+    // The status line above the rows: its text and its tooltip.
+    void ShowStatus(const QString& text, const QString& tip);
     void SetAfterRedisplay(std::function<void()> then) { m_afterRedisplay = std::move(then); }
     // The command buttons and the secondary dialogs (CTaskDlgCommands.cpp).
     void OnToday();
@@ -272,6 +277,8 @@ private:
     int RowOfEdit(const QObject* edit) const;
     // Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y; false for every other key.
     bool UndoKey(const QKeyEvent* event);
+    // Keys, clicks and the focus on the status line; true when taken.
+    bool StatusLineEvent(QEvent* event);
     void TakeBack(bool undo);
 
     const DataRoot& m_root;
@@ -307,6 +314,7 @@ private:
     ModifierSource m_modifiers;
     std::function<void()> m_afterRedisplay;
     QString m_syncNote;
+    QString m_syncDetail;
     QPoint m_startPlace;
     LockFile m_lockFile;
     Date m_displayedDate;
@@ -323,6 +331,8 @@ private:
     QTimer m_dayWatch;
     // A row edit was typed into and not yet saved.
     bool m_editPending = false;
+    // A row edit holds text an input method is still composing.
+    bool m_composing = false;
     // The date the window takes as today, and whether the move to a new
     // today's list waits for an edit to finish.
     Date m_knownToday;

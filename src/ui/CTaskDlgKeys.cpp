@@ -197,7 +197,8 @@ void CTaskDlg::SetTabOrder()
         const auto i = static_cast<size_t>(r);
         order.insert(order.end(), {ctl::kRowCheck[i], ctl::kRowText[i], ctl::kRowRemark[i]});
     }
-    order.insert(order.end(), {ctl::kScrollUp, ctl::kScrollDown, ctl::kSideA, ctl::kSideB, ctl::kCarryForward,
+    // The status line takes the focus only while it has a sync's failure to tell.
+    order.insert(order.end(), {ctl::kStatus, ctl::kScrollUp, ctl::kScrollDown, ctl::kSideA, ctl::kSideB, ctl::kCarryForward,
                                ctl::kMoveOtherSide, ctl::kToday, ctl::kRedisplay, ctl::kVersion, ctl::kSettings,
                                ctl::kHelp, ctl::kThemes, ctl::kHoliday, ctl::kClose, ctl::kPrevMonth, ctl::kNextMonth});
     QWidget* previous = nullptr;

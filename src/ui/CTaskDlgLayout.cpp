@@ -237,6 +237,7 @@ void CTaskDlg::BindControls()
     m_radioSideB = static_cast<QRadioButton*>(m_controls.at(ctl::kSideB));
     m_titleLabel = static_cast<QLabel*>(m_controls.at(ctl::kTitle));
     m_statusLabel = static_cast<QLabel*>(m_controls.at(ctl::kStatus));
+    m_statusLabel->installEventFilter(this);
     m_holidayButton = static_cast<QPushButton*>(m_controls.at(ctl::kHoliday));
 }
 

@@ -61,6 +61,14 @@ void CTaskDlg::SwitchSide(bool sideB)
     ShowSideControls(sideB);
     LoadTaskFile();
     BuildTaskList();
+    // The row last typed into, but never past the other side's first empty
+    // row: typing there would leave a gap above the new task.
+    for (int r = 0; r < m_lastFocusRow; ++r) {
+        if (m_rows.m_rowText[static_cast<size_t>(r)]->text().isEmpty()) {
+            m_lastFocusRow = r;
+            break;
+        }
+    }
     FocusTitle();
 }
 
@@ -133,7 +141,7 @@ DayMarks CTaskDlg::DestinationDayMarks()
 
 bool CTaskDlg::Confirm(const QString& text)
 {
-    const MessageRequest ask {text, QStringLiteral("Mirelan"), PromptButtons::OkCancel, PromptIcon::Exclamation};
+    const MessageRequest ask {text, QStringLiteral("Mirelan"), PromptButtons::OkCancel, PromptIcon::Question};
     return m_prompts.Message(this, ask) == PromptAnswer::Ok;
 }
 

@@ -56,7 +56,9 @@ void CTaskDlg::OnEditPause()
     if (!m_editPending || g_closing == 1) return;
     // A box is up: the command that opened it saves or keeps the window as it
     // is, and a second box from here would stack on top of it. Try again later.
-    if (QApplication::activeModalWidget()) {
+    // So is a button held down: its click comes with the release, which a
+    // box opened now would take.
+    if (QApplication::activeModalWidget() || QApplication::mouseButtons() != Qt::NoButton) {
         m_editPause.start();
         return;
     }
@@ -122,7 +124,7 @@ void CTaskDlg::OnDayWatch()
         m_titleLabel->setText(
             QString::fromStdU16String(TaskListTitle(sideB, today, m_calYear, m_calMonth, m_calDay)));
     }
-    if (!m_daySwitchWaiting || m_editPending || QApplication::activeModalWidget()) return;
+    if (!m_daySwitchWaiting || m_editPending || m_composing || QApplication::activeModalWidget()) return;
     m_daySwitchWaiting = false;
     OnToday();
 }

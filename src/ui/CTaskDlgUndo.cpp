@@ -6,12 +6,61 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <QLabel>
+
+#include <strings.h>
+
 #include "platform/qt/Prompts.h"
 #include "storage/ChangeJournal.h"
+#include "storage/ChangeSummary.h"
+#include "storage/Retention.h"
+#include "storage/TaskFile.h"
 #include "ui/CTaskDlg.h"
 #include "ui/FileBoxes.h"
 
 namespace mirelan {
+
+namespace {
+
+bool SameName(const std::string& a, std::string_view b)
+{
+    return a.size() == b.size() && strncasecmp(a.c_str(), b.data(), b.size()) == 0;
+}
+
+// "12月14日のリスト", "Ｂ面" or the file's own name.
+QString ListName(const std::string& programName)
+{
+    if (SameName(programName, kSideBFileName)) return QStringLiteral("Ｂ面");
+    const std::string bare = programName.substr(programName.rfind('\\') + 1);
+    if (auto date = DayFileDate(bare)) {
+        return QStringLiteral("%1年%2月%3日")
+            .arg(QString::fromStdString(date->substr(0, 4)))
+            .arg(QString::fromStdString(date->substr(4, 2)).toInt())
+            .arg(QString::fromStdString(date->substr(6, 2)).toInt());
+    }
+    return QStringLiteral("「%1」").arg(QString::fromStdString(bare));
+}
+
+// What a change did, in the words of the window.
+QString DescribeChangeForWindow(const JournalEntry& entry)
+{
+    const std::string& kind = entry.kind;
+    if (kind == "holiday") return QStringLiteral("%1年の休日の設定").arg(QString::fromStdString(entry.detail));
+    if (kind == "theme") return QStringLiteral("テーマの変更");
+    if (kind == "settings") return QStringLiteral("保存日数の設定");
+    const ChangeSummary s = SummarizeChange(entry);
+    if (kind == "sync" || s.list.empty()) return kind == "sync" ? QStringLiteral("同期による変更") : QStringLiteral("変更");
+    QString task = QStringLiteral("「%1」").arg(QString::fromStdU16String(s.task));
+    if (s.tasks > 1) task += QStringLiteral("ほか%1件").arg(s.tasks - 1);
+    const QString list = ListName(s.list);
+    if (!s.to.empty()) return QStringLiteral("%1の%2を%3へ移動").arg(list, task, ListName(s.to));
+    if (s.added) return QStringLiteral("%1に%2を追加").arg(list, task);
+    if (s.removed) return QStringLiteral("%1の%2を削除").arg(list, task);
+    if (s.marksOnly) return QStringLiteral("%1の%2を%3").arg(list, task, s.doneAfter ? QStringLiteral("完了") : QStringLiteral("未完了に変更"));
+    return QStringLiteral("%1の%2を変更").arg(list, task);
+}
+
+}  // namespace
 
 bool CTaskDlg::UndoKey(const QKeyEvent* event)
 {
@@ -58,14 +107,40 @@ void CTaskDlg::TakeBack(bool undo)
         return;
     case UndoOutcome::Status::Done: break;
     }
-    // Whatever the change touched is shown again as the files now hold it.
-    const int row = std::max(0, m_rows.CurrentRow());
+    // Whatever the change touched is shown again as the files now hold it,
+    // and a list it changed is brought up when another one was shown: a
+    // change taken back out of sight would look as if nothing happened.
+    int row = std::max(0, m_rows.CurrentRow());
+    bool touchesShown = false;
+    for (const JournalFile& f : outcome.entry.files) touchesShown = touchesShown || SameName(f.name, m_taskFilePath);
+    const ChangeSummary summary = SummarizeChange(outcome.entry);
+    // Taken back, a moved task is in the list it left; put back, where it went.
+    const std::string& changed = !undo && !summary.to.empty() ? summary.to : summary.list;
+    LoadHolidayYear(m_calYear);
+    if (!touchesShown && !changed.empty()) {
+        row = 0;
+        if (SameName(changed, kSideBFileName)) {
+            ShowSideControls(true);
+            BuildMonthGrid(m_calYear, m_calMonth, m_calDay);
+        } else if (auto date = DayFileDate(changed.substr(changed.rfind('\\') + 1))) {
+            const Date day {std::stoi(date->substr(0, 4)), std::stoi(date->substr(4, 2)), std::stoi(date->substr(6, 2))};
+            ShowSideControls(false);
+            if (day.year != m_calYear) LoadHolidayYear(day.year);
+            m_displayedDate = day;
+            BuildMonthGrid(day.year, day.month, day.day);
+        }
+    } else {
+        BuildMonthGrid(m_calYear, m_calMonth, m_calDay);
+    }
     LoadTaskFile();
     BuildTaskList();
-    LoadHolidayYear(m_calYear);
-    BuildMonthGrid(m_calYear, m_calMonth, m_calDay);
     m_rows.SetCurrentRow(row);
     m_rows.m_rowText[static_cast<size_t>(row)]->setFocus(Qt::OtherFocusReason);
+    // Said where the eye and a screen reader find it: the status line, until
+    // the next list is read.
+    const QString said = (undo ? QStringLiteral("元に戻しました：") : QStringLiteral("やり直しました：")) +
+                         DescribeChangeForWindow(outcome.entry);
+    ShowStatus(said, said);
 }
 
 }  // namespace mirelan

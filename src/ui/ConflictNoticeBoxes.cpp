@@ -51,7 +51,7 @@ MessageRequest ConflictNoticeBox(const ConflictNotice& notice)
                    .arg(copy, file);
         break;
     }
-    return {text, ApplicationName(), PromptButtons::Ok, PromptIcon::Exclamation};
+    return {text, QStringLiteral("Mirelan"), PromptButtons::Ok, PromptIcon::Exclamation};
 }
 
 void ConflictNoticeTeller::Tell(Prompts& prompts, QWidget* parent, const std::vector<ConflictNotice>& notices)

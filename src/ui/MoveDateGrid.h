@@ -32,6 +32,8 @@ public:
     // stays and nothing is highlighted.
     void Choose(std::optional<Date> day);
     std::optional<Date> Chosen() const { return m_chosen; }
+    // The month shown: {year, month, 1}.
+    Date ShownMonth() const { return {m_year, m_month, 1}; }
     void SetMarks(DayMarks marks);
 
     // Places the grid with its first cell's top-left corner at `origin` of

@@ -1,7 +1,9 @@
 #include "ui/OneLineValidator.h"
 
+#include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
-#include <QToolTip>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -52,9 +54,84 @@ QString RefusedCharactersNote(const QString& refused)
         if (!codes.isEmpty()) codes += QLatin1Char(' ');
         codes += QStringLiteral("U+") + QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, QLatin1Char('0'));
     }
-    return QStringLiteral("「%1」（%2）はタスクファイルの文字コード（Shift_JIS）にない文字のため、入力できません。")
+    return QStringLiteral("「%1」（%2）はCP932（タスクファイルの文字コード）にない文字のため、入力できません。")
         .arg(refused, codes);
 }
+
+QString RefusedCharactersShortNote(const QString& refused)
+{
+    return QStringLiteral("「%1」はCP932にない文字のため入力できません").arg(refused);
+}
+
+namespace {
+
+// The note under a row: a label of the window, as wide as the row's edit and
+// wrapped to it, so that it covers the row below it and nothing beside it.
+// It goes with the next edit of the text, the next composition, or after a
+// few seconds, whichever comes first.
+class RefusedNote final : public QLabel {
+public:
+    static constexpr int kShownMs = 6000;
+
+    explicit RefusedNote(QWidget* window) : QLabel(window)
+    {
+        setObjectName(QStringLiteral("refusedNote"));
+        setWordWrap(true);
+        setFrameShape(QFrame::Box);
+        setMargin(2);
+        setAutoFillBackground(true);
+        QPalette look = palette();
+        look.setColor(QPalette::Window, QColor(255, 255, 225));
+        look.setColor(QPalette::WindowText, Qt::black);
+        setPalette(look);
+        m_timer.setSingleShot(true);
+        m_timer.setInterval(kShownMs);
+        QObject::connect(&m_timer, &QTimer::timeout, this, &QWidget::hide);
+        hide();
+    }
+
+    static RefusedNote* Of(QWidget* edit)
+    {
+        QWidget* window = edit->window();
+        auto* note = window->findChild<RefusedNote*>(QStringLiteral("refusedNote"), Qt::FindDirectChildrenOnly);
+        return note ? note : new RefusedNote(window);
+    }
+
+    void ShowUnder(QWidget* edit, const QString& text)
+    {
+        setText(text);
+        const int width = edit->width();
+        const int height = heightForWidth(width);
+        QPoint at = edit->mapTo(parentWidget(), QPoint(0, edit->height()));
+        // Above the edit where the window ends below it.
+        if (at.y() + height > parentWidget()->height()) at.setY(at.y() - edit->height() - height);
+        setGeometry(at.x(), at.y(), width, height);
+        raise();
+        show();
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
+class NoteHider final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::InputMethod || event->type() == QEvent::FocusOut) {
+            auto* edit = static_cast<QWidget*>(watched);
+            if (auto* note = edit->window()->findChild<RefusedNote*>(QStringLiteral("refusedNote"), Qt::FindDirectChildrenOnly))
+                note->hide();
+        }
+        return false;
+    }
+};
+
+}  // namespace
 
 void InstallRowEditRules(QLineEdit* edit, int maxChars)
 {
@@ -63,11 +140,19 @@ void InstallRowEditRules(QLineEdit* edit, int maxChars)
     edit->setMaxLength(maxChars);
     auto* validator = new OneLineValidator(edit);
     validator->SetRefusedHandler([edit](const QString& refused) {
-        const QString note = RefusedCharactersNote(refused);
-        edit->setToolTip(note);
-        QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), note, edit);
+        edit->setToolTip(RefusedCharactersNote(refused));
+        // After the edit that refused them is through, which hides a note
+        // left from before.
+        QTimer::singleShot(0, edit, [edit, note = RefusedCharactersShortNote(refused)] {
+            RefusedNote::Of(edit)->ShowUnder(edit, note);
+        });
     });
     edit->setValidator(validator);
+    edit->installEventFilter(new NoteHider(edit));
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit] {
+        if (auto* note = edit->window()->findChild<RefusedNote*>(QStringLiteral("refusedNote"), Qt::FindDirectChildrenOnly))
+            note->hide();
+    });
 }
 
 }  // namespace mirelan

@@ -31,7 +31,9 @@ private:
 // under the edit (and stay as its tooltip), and a maximum length.
 void InstallRowEditRules(QLineEdit* edit, int maxChars);
 
-// The note shown beside a row edit that left characters out.
+// What a row edit that left characters out says: the whole note, with the
+// characters' codes, stays as its tooltip; the short one shows under the row.
 QString RefusedCharactersNote(const QString& refused);
+QString RefusedCharactersShortNote(const QString& refused);
 
 }  // namespace mirelan

@@ -138,15 +138,28 @@ void WindowSync::Done(bool ok, const QString& error)
     m_lastOk = ok;
     m_lastError = error;
     if (ok) {
+        m_lastSuccess = QDateTime::currentDateTime();
         if (m_saidFailure) m_dlg.SetSyncNote(QString(), QString());
         m_saidFailure = false;
-    } else if (!m_saidFailure) {
-        // Once, quietly: a note in the window and a line on standard error,
-        // not a box every ten minutes.
-        m_saidFailure = true;
-        std::fprintf(stderr, "mirelan: sync: %s\n", error.toLocal8Bit().constData());
-        if (!m_closing) m_dlg.SetSyncNote(QStringLiteral("同期できません"), error);
+        return;
     }
+    // Quietly: a note in the window, kept up to date with the latest reason,
+    // and one line on standard error, not a box every ten minutes.
+    if (!m_saidFailure) std::fprintf(stderr, "mirelan: sync: %s\n", error.toLocal8Bit().constData());
+    m_saidFailure = true;
+    if (!m_closing) m_dlg.SetSyncNote(QStringLiteral("同期できません"), FailureDetail(error, m_lastSuccess));
+}
+
+QString WindowSync::FailureDetail(const QString& reason, const QDateTime& lastSuccess)
+{
+    const QString last = lastSuccess.isValid()
+                             ? QStringLiteral("最後に同期できたのは%1月%2日 %3時%4分です。")
+                                   .arg(lastSuccess.date().month())
+                                   .arg(lastSuccess.date().day())
+                                   .arg(lastSuccess.time().hour())
+                                   .arg(lastSuccess.time().minute(), 2, 10, QLatin1Char('0'))
+                             : QStringLiteral("起動してから、まだ一度も同期できていません。");
+    return QStringLiteral("同期できませんでした。\n理由: %1\n%2").arg(reason, last);
 }
 
 bool WindowSync::FinishAfterClose(int limitMs)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -51,6 +52,9 @@ public:
     bool LastOk() const { return m_lastOk; }
     int Completed() const { return m_completed; }
     const QString& LastError() const { return m_lastError; }
+    // What the window says of a failed sync: the reason and when the last
+    // sync went through (none since the start when invalid).
+    static QString FailureDetail(const QString& reason, const QDateTime& lastSuccess);
 
     static constexpr int kPeriodMs = 10 * 60 * 1000;
     // What the last sync after "CLOSE" is given before it is abandoned.
@@ -78,6 +82,7 @@ private:
     bool m_lastOk = false;
     int m_completed = 0;
     QString m_lastError;
+    QDateTime m_lastSuccess;
     QTimer m_period;
 };
 

@@ -26,9 +26,13 @@ public:
     std::vector<QUrl> documents;
     bool documentOpens = true;
 
+    // Called as each box is asked, to look at the screen under it.
+    std::function<void(const MessageRequest&)> onMessage;
+
     PromptAnswer Message(QWidget*, const MessageRequest& request) override
     {
         asked.push_back(request);
+        if (onMessage) onMessage(request);
         if (answers.empty()) return PromptAnswer::Ok;
         PromptAnswer a = answers.front();
         answers.pop_front();

@@ -98,3 +98,21 @@ TEST_F(TaskDlgTest, DamagedCopyIsToldOnceAndLeft)
     EXPECT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(TodayFile(), Records("20261213", {u"未mine\t", u"未good\t"}));
 }
+
+TEST_F(TaskDlgTest, AStartUpNoticeStandsOverTheDrawnWindowUnderTheProgramsName)
+{
+    tmp.Write(kTodayFile, Records("20261213", {u"未mine\t"}));
+    tmp.Write("TODO/holiday.sync-conflict-20261214-101500-ABCD123.txt", "other holidays\n");
+    // What lies under the box as it is asked: the window, laid out and
+    // showing its list.
+    bool windowUnder = false;
+    prompts.onMessage = [&](const MessageRequest&) {
+        windowUnder = dlg->isVisible() && Text(0)->isVisible() && Text(0)->text() == "mine" &&
+                      Widget(ctl::kClose)->isVisible();
+    };
+    Start();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_TRUE(prompts.asked[0].text.contains("holiday.sync-conflict")) << prompts.asked[0].text.toStdString();
+    EXPECT_EQ(prompts.asked[0].caption, "Mirelan");
+    EXPECT_TRUE(windowUnder);
+}

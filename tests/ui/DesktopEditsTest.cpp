@@ -4,10 +4,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
+#include <QInputMethodEvent>
 #include <QShortcut>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "cli/Terminal.h"
@@ -340,4 +343,76 @@ TEST(SecondStart, AKnockBringsTheMinimisedWindowToTheFront)
     EXPECT_TRUE(window.isVisible());
     if (before.isNull()) qunsetenv("XDG_RUNTIME_DIR");
     else qputenv("XDG_RUNTIME_DIR", before);
+}
+
+namespace {
+
+// What an input method sends: the text being composed, or the text it commits.
+void Compose(QWidget* edit, const QString& preedit, const QString& commit = {})
+{
+    QInputMethodEvent event(preedit, {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, preedit.size(), 1)});
+    if (!commit.isEmpty()) event.setCommitString(commit);
+    QApplication::sendEvent(edit, &event);
+}
+
+}  // namespace
+
+TEST_F(TaskDlgTest, TextComposedThroughAnInputMethodShowsInTheRowAndOnlyWhatIsCommittedIsSaved)
+{
+    StartWith({u"未first\t"});
+    QTest::mouseClick(Text(1), Qt::LeftButton);
+    const QImage empty = Text(1)->grab().toImage();
+    // Composing: drawn in the row, in no text yet, nothing to save.
+    Compose(Text(1), QStringLiteral("ぎゅうにゅう"));
+    EXPECT_NE(Text(1)->grab().toImage(), empty) << "the composition is drawn in the row";
+    EXPECT_EQ(Text(1)->text(), "");
+    EXPECT_FALSE(dlg->EditPauseTimer().isActive());
+    EXPECT_FALSE(dlg->SyncMayWriteNow()) << "a sync reading the list again would end the composition";
+    // Part committed, the rest still composed: the pause saves the part.
+    Compose(Text(1), QStringLiteral("かう"), QStringLiteral("牛乳を"));
+    EXPECT_EQ(Text(1)->text(), QStringLiteral("牛乳を"));
+    ASSERT_TRUE(dlg->EditPauseTimer().isActive());
+    dlg->OnEditPause();
+    EXPECT_EQ(TodayFile(), DayRecord(u"未first\t") + DayRecord(u"未牛乳を\t"));
+    EXPECT_EQ(QApplication::focusWidget(), Text(1)) << "the save leaves the row as it is";
+    // The rest committed: the edit holds all of it, and Enter saves it.
+    Compose(Text(1), QString(), QStringLiteral("買う"));
+    EXPECT_TRUE(dlg->SyncMayWriteNow() == false) << "typed and not yet saved";
+    Key(Qt::Key_Return);
+    EXPECT_EQ(TodayFile(), DayRecord(u"未first\t") + DayRecord(u"未牛乳を買う\t"));
+    EXPECT_TRUE(dlg->SyncMayWriteNow());
+}
+
+TEST_F(TaskDlgTest, TheRefusalNoteStaysUnderItsRowSaysCp932AndGoesWithTheNextComposition)
+{
+    StartWith({u"未first\t"});
+    QTest::mouseClick(Text(2), Qt::LeftButton);
+    Compose(Text(2), QString(), QStringLiteral("😀絵"));
+    EXPECT_EQ(Text(2)->text(), QStringLiteral("絵"));
+    QApplication::processEvents();
+    auto* note = dlg->findChild<QLabel*>(QStringLiteral("refusedNote"));
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(note->isVisible());
+    if (const char* dir = std::getenv("MIRELAN_PICTURES")) dlg->grab().save(QString::fromLocal8Bit(dir) + "/window-refused-note.png");
+    EXPECT_TRUE(note->text().contains(QStringLiteral("😀"))) << note->text().toStdString();
+    EXPECT_TRUE(note->text().contains("CP932")) << note->text().toStdString();
+    EXPECT_FALSE(note->text().contains("Shift_JIS"));
+    EXPECT_FALSE(Text(2)->toolTip().contains("Shift_JIS")) << Text(2)->toolTip().toStdString();
+    // Under the row and no wider: the calendar beside it and the rows two
+    // and more below stay in sight.
+    const QRect row = Text(2)->geometry();
+    EXPECT_GE(note->geometry().top(), row.bottom());
+    EXPECT_GE(note->geometry().left(), row.left());
+    EXPECT_LE(note->geometry().right(), row.right());
+    EXPECT_LE(note->geometry().bottom(), Text(4)->geometry().top()) << "row 5 stays visible";
+    EXPECT_FALSE(note->geometry().intersects(dlg->Control(ctl::kRowRemark[2])->geometry()));
+    // The next composition takes it away.
+    Compose(Text(2), QStringLiteral("つぎ"));
+    EXPECT_FALSE(note->isVisible());
+    // So does the next key typed.
+    Compose(Text(2), QString(), QStringLiteral("😀"));
+    QApplication::processEvents();
+    ASSERT_TRUE(note->isVisible());
+    Type(Text(2), QStringLiteral("x"));
+    EXPECT_FALSE(note->isVisible());
 }

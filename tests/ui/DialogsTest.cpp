@@ -283,3 +283,26 @@ TEST_F(DialogsTest, DialogUnitsScaleWithTheFont)
     EXPECT_EQ(a.BaseHeight(), 13);
     EXPECT_EQ(a.ToPixels(4, 8, 40, 80), QRect(7, 13, 70, 130));
 }
+
+TEST_F(DialogsTest, EveryTextOfASecondaryDialogKeepsClearOfItsEdges)
+{
+    CSettingsDlg settings(tmp.Root(), clock, prompts);
+    CAboutDlg about;
+    // The theme dialog's heading is a band across its top, by design.
+    for (QDialog* dlg : std::initializer_list<QDialog*> {&settings, &about}) {
+        SCOPED_TRACE(dlg->objectName().toStdString());
+        dlg->show();
+        QApplication::processEvents();
+        const DialogUnits du(dlg->font());
+        // Three dialog units: the margin the dialogs keep on their right and bottom.
+        const QRect inside = dlg->rect().adjusted(du.ToPixels(3, 0).width(), du.ToPixels(0, 3).height(),
+                                                  -du.ToPixels(3, 0).width(), -du.ToPixels(0, 3).height());
+        for (QLabel* label : dlg->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty()) continue;
+            // Where the text itself is drawn, not the label's whole box.
+            const QRect drawn = label->contentsRect().translated(label->pos());
+            EXPECT_TRUE(inside.contains(QRect(drawn.topLeft(), label->sizeHint().boundedTo(drawn.size()))))
+                << label->text().toStdString() << " at " << drawn.x() << "," << drawn.y() << " of " << dlg->width();
+        }
+    }
+}

@@ -1,6 +1,8 @@
 // Ctrl+F: the find dialog over the real window, and the day it leads to.
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTest>
@@ -210,4 +212,34 @@ TEST_F(TaskDlgTest, FindSearchesWhatItReadAtItsOpeningAndReadsNoFileWhileOneType
     ASSERT_EQ(prompts.dialogs, std::vector<QString> {"CFindDlg"});
     EXPECT_EQ(found, (std::vector<QString> {"2026/12/13|未|ガスの点検|", "2025/11/02|完|ｶﾞｽ代を払う|ＡＢＣ銀行"}));
     EXPECT_EQ(count, "2件");
+}
+
+TEST_F(TaskDlgTest, FindSearchesWhatTheInputMethodIsComposingAndShowsWholeDates)
+{
+    tmp.Write(kOtherDay, OtherDayFile());
+    tmp.Write("TODO/todov20261220.txt", "20261220" + EncodeCp932(u"未牛乳を買う\t") + "\n");
+    CFindDlg find(tmp.Root());
+    ShowActive(find);
+    auto compose = [&](const QString& preedit, const QString& commit = {}) {
+        QInputMethodEvent event(preedit, {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, preedit.size(), 1)});
+        if (!commit.isEmpty()) event.setCommitString(commit);
+        QApplication::sendEvent(find.Edit(), &event);
+        return ShownRows(find);
+    };
+    // Still being composed, not committed: the list follows it already.
+    EXPECT_EQ(compose(QStringLiteral("ぎゅう")), std::vector<QString> {});
+    EXPECT_EQ(compose(QStringLiteral("牛乳")), std::vector<QString> {"2026/12/20|未|牛乳を買う|"});
+    EXPECT_EQ(find.Edit()->text(), "") << "the composition is not the edit's text yet";
+    // Committed: the same; the composition dropped: every task again.
+    EXPECT_EQ(compose(QString(), QStringLiteral("牛乳")), std::vector<QString> {"2026/12/20|未|牛乳を買う|"});
+    EXPECT_EQ(compose(QStringLiteral("を")).size(), 1u);
+    EXPECT_EQ(compose(QStringLiteral("x")), std::vector<QString> {});
+    EXPECT_EQ(compose(QString()).size(), 1u) << "back to what was committed";
+
+    // Every date is shown whole: the column is as wide as its widest text.
+    find.Edit()->clear();
+    QApplication::processEvents();
+    const int needed = static_cast<QAbstractItemView*>(find.List())->sizeHintForColumn(0);
+    EXPECT_GE(find.List()->columnWidth(0), needed);
+    EXPECT_GE(find.List()->header()->sectionSize(0), find.List()->header()->sectionSizeHint(0));
 }

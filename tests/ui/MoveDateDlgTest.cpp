@@ -35,7 +35,34 @@ TEST(MoveDateDlg, ListOffersTheNextFourteenDaysInDateOrderWithTheirWeekdays)
     EXPECT_EQ(list->itemText(5), "12/31 (木)");
     EXPECT_EQ(list->itemText(6), "01/01 (金)");
     EXPECT_EQ(list->itemText(13), "01/08 (金)");
-    EXPECT_EQ(list->currentIndex(), -1) << "nothing is picked until the user picks";
+}
+
+TEST(MoveDateDlg, TheClosedListAndTheMonthHeadingFollowTheChosenDay)
+{
+    FakePrompts prompts;
+    CMoveDateDlg dlg({2026, 12, 25}, prompts);
+    auto* list = qobject_cast<QComboBox*>(dlg.Control(CMoveDateDlg::kList));
+    auto* heading = qobject_cast<QLabel*>(dlg.Control(CMoveDateDlg::kMonthHeading));
+    ASSERT_NE(heading, nullptr);
+    auto* text = qobject_cast<QLineEdit*>(dlg.Control(CMoveDateDlg::kDateText));
+    struct Case {
+        QString typed;
+        QString listShows;
+        QString heading;
+    };
+    const Case cases[] = {
+        {"2026/12/26", "12/26 (土)", "2026年12月"},  // as it opens
+        {"2027/01/08", "01/08 (金)", "2027年1月"},   // the list's last day, in the next month
+        {"2027/03/03", "ほかの日", "2027年3月"},     // past the list
+        {"2027/3/", "ほかの日", "2027年3月"},        // no date: the month stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        text->setText(c.typed);
+        // What the closed list paints: its current item, or its placeholder.
+        EXPECT_EQ(list->currentIndex() >= 0 ? list->currentText() : list->placeholderText(), c.listShows);
+        EXPECT_EQ(heading->text(), c.heading);
+    }
 }
 
 TEST(MoveDateDlg, DateTextReadsRealDatesOnly)

@@ -84,7 +84,8 @@ TEST_F(MovesTest, TaskSentToSideBLeavesTheDayAndShowsThereByItsMark)
     EXPECT_EQ(prompts.asked[0].text, "この項目をＢ面に送ります。");
     EXPECT_EQ(prompts.asked[0].caption, "Mirelan");
     EXPECT_EQ(prompts.asked[0].buttons, PromptButtons::OkCancel);
-    EXPECT_EQ(prompts.asked[0].icon, PromptIcon::Exclamation);
+    // A move loses nothing: it asks as a question, not as a warning.
+    EXPECT_EQ(prompts.asked[0].icon, PromptIcon::Question);
     EXPECT_EQ(TodayFile(), DayRecord(u"未first\tr1") + DayRecord(u"未third\tr3"));
     EXPECT_EQ(tmp.Read(kSideBPath),
               Lines("YYYYMMDD", {u"完undated done\t", u"未undated open\t", u"完second\tr2"}));
@@ -199,6 +200,40 @@ TEST_F(MovesTest, SwitchingSidesSavesTheListInSlotOrder)
     Click(ctl::kSideA);
     EXPECT_EQ(tmp.Read(kSideBPath), Line("YYYYMMDD", u"未undated\t"));
     EXPECT_EQ(RowTexts()[0], "open");
+}
+
+TEST_F(MovesTest, AfterASideSwitchTypingGoesToTheLastRowButNeverPastTheFirstGap)
+{
+    struct Case {
+        const char* name;
+        int sideBTasks;  // on Side B before the switch
+        int fromRow;     // the current row on Side A
+        int expected;
+    };
+    const Case cases[] = {
+        {"an empty Side B: row 1", 0, 1, 0},
+        {"past the end of Side B's list: its first empty row", 2, 5, 2},
+        {"within Side B's list: the same row", 5, 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        std::filesystem::remove_all(tmp.Path("TODO"));
+        std::vector<std::u16string> sideB = Numbered(c.sideBTasks);
+        if (c.sideBTasks > 0) tmp.Write(kSideBPath, Lines("YYYYMMDD", sideB));
+        StartOn({2026, 12, 13}, Numbered(8));
+        MakeCurrent(c.fromRow);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::ControlModifier);
+        ExpectSideB(true);
+        EXPECT_EQ(dlg->Rows().CurrentRow(), c.expected);
+        EXPECT_EQ(QApplication::focusWidget(), Text(c.expected));
+        if (c.expected < c.sideBTasks) continue;
+        // What is typed now joins the list where it ends, with no gap above.
+        Type(QApplication::focusWidget(), QStringLiteral("new"));
+        Key(Qt::Key_Return);
+        sideB.push_back(u"未new\t");
+        EXPECT_EQ(tmp.Read(kSideBPath), Lines("YYYYMMDD", sideB));
+    }
 }
 
 TEST_F(MovesTest, SideSwitchWhoseSaveFailsStaysOnItsSide)
@@ -376,8 +411,9 @@ TEST_F(MovesTest, DateDialogChoosesTheDestination)
         {"spin up then down", [&](CMoveDateDlg& d) { spin("up", 2)(d); spin("down", 1)(d); }, {2026, 12, 15}},
         {"list: the fifth entry",
          [](CMoveDateDlg& d) {
+             // It opens on its first entry, the day the text holds.
              auto* list = qobject_cast<QComboBox*>(d.Control(CMoveDateDlg::kList));
-             for (int i = 0; i < 5; ++i) QTest::keyClick(list, Qt::Key_Down);
+             for (int i = 0; i < 4; ++i) QTest::keyClick(list, Qt::Key_Down);
          },
          {2026, 12, 18}},
         {"typed date", [](CMoveDateDlg& d) { qobject_cast<QLineEdit*>(d.Control(CMoveDateDlg::kDateText))->setText("2027/03/05"); },

@@ -113,6 +113,31 @@ TEST_F(TaskDlgTest, EndingWithoutSavingTouchesNoFile)
     EXPECT_EQ(tmp.Snapshot(), before);
 }
 
+TEST_F(TaskDlgTest, OneClickOnCloseWhileTheTypedRowCannotBeSavedLeadsToTheQuestion)
+{
+    StartWith({u"未keep me"});
+    std::filesystem::remove(tmp.Path(kTodayFile));
+    tmp.MakeDir(kTodayFile);  // refuses every save, for root too
+    const std::string before = tmp.Snapshot();
+    Text(0)->setFocus();
+    Type(Text(0), QStringLiteral("!"));
+    ASSERT_TRUE(dlg->EditPauseTimer().isActive()) << "the typing waits to be saved";
+
+    // The press takes the focus from the row. A box shown under the press
+    // would take the release, and the click with it (a real box runs its
+    // own event loop): nothing may be asked until the click is complete.
+    QTest::mousePress(Button(ctl::kClose), Qt::LeftButton);
+    EXPECT_EQ(prompts.asked.size(), 0u);
+    QTest::mouseRelease(Button(ctl::kClose), Qt::LeftButton);
+    // The error once, naming the file, then whether to end without saving.
+    ASSERT_EQ(prompts.asked.size(), 2u);
+    EXPECT_TRUE(prompts.asked[0].text.contains(QStringLiteral("todov20261213.txt")))
+        << prompts.asked[0].text.toStdString();
+    EXPECT_EQ(prompts.asked[1].text, QStringLiteral("保存できませんでした。\n保存せずに終了しますか？"));
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(tmp.Snapshot(), before);
+}
+
 TEST_F(TaskDlgTest, UnreadableListFilesAreToldAndNeverReplacedOrDeleted)
 {
     if (HandedToNobody()) return;

@@ -2,11 +2,14 @@
 // makes taken back and put back with every data file compared byte for byte,
 // the shown list reloaded, and undo across the window and the terminal.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QTest>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -258,6 +261,74 @@ TEST_F(UndoWindowTest, UndoWorksAcrossTheWindowAndTheTerminalBothWays)
     Undo();
     EXPECT_EQ(TodayFile(), start);
     EXPECT_EQ(RowTexts()[0], "first");
+}
+
+}  // namespace
+}  // namespace mirelan::test
+
+namespace mirelan::test {
+namespace {
+
+TEST_F(UndoWindowTest, AnUndoOutOfSightShowsTheListItChangedAndSaysWhatItTookBack)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> change;  // a terminal command
+        bool sideB;                       // the list it changes
+        Date day;
+        QString row;  // that list's first row after the undo
+        QString said;
+    };
+    const Case cases[] = {
+        {"Side B while Side A is shown", {"add", "--side-b", "milk"}, true, {2026, 12, 13}, "",
+         QStringLiteral("元に戻しました：Ｂ面に「milk」を追加")},
+        {"another day", {"add", "2026-12-20", "dentist"}, false, {2026, 12, 20}, "",
+         QStringLiteral("元に戻しました：2026年12月20日に「dentist」を追加")},
+        {"the shown day stays", {"done", "2026-12-13", "1"}, false, {2026, 12, 13}, "first",
+         QStringLiteral("元に戻しました：2026年12月13日の「first」を完了")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tmp.Write(kTodayFile, DayRecord(u"未first\t"));
+        cli::CommandRequest request;
+        request.command = c.change.front();
+        for (size_t i = 1; i < c.change.size(); ++i) {
+            if (c.change[i] == "--side-b") request.sideB = true;
+            else request.operands.push_back(c.change[i]);
+        }
+        const cli::CommandResult made = cli::RunCommand(request, cli::Environment {tmp.Root(), clock, true});
+        ASSERT_EQ(made.status, 0) << made.err;
+        Start();
+        Text(0)->setFocus();
+        Undo();
+        EXPECT_EQ(qobject_cast<QRadioButton*>(Widget(ctl::kSideB))->isChecked(), c.sideB);
+        if (!c.sideB) EXPECT_EQ(dlg->DisplayedDate(), c.day);
+        EXPECT_EQ(RowTexts()[0], c.row);
+        const auto* status = qobject_cast<QLabel*>(Widget(ctl::kStatus));
+        // Shown whole, or cut with "…" where the line is too narrow; the
+        // tooltip and a screen reader have all of it.
+        const auto shows = [status](const QString& said) {
+            const QString shown = status->text();
+            EXPECT_EQ(status->toolTip(), said);
+            if (shown == said) return;
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026)) && said.startsWith(shown.chopped(1)) && shown.size() > 8)
+                << shown.toStdString();
+        };
+        shows(c.said);
+        if (const char* dir = std::getenv("MIRELAN_PICTURES"); dir && c.sideB)
+            dlg->grab().save(QString::fromLocal8Bit(dir) + "/window-undo-note.png");
+        // What a screen reader says of the status line is what it shows.
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(Widget(ctl::kStatus))->text(QAccessible::Name), c.said);
+        // Put back, the change shows in the same list.
+        Redo();
+        EXPECT_EQ(qobject_cast<QRadioButton*>(Widget(ctl::kSideB))->isChecked(), c.sideB);
+        const QString redone = QString(c.said).replace(QStringLiteral("元に戻しました"), QStringLiteral("やり直しました"));
+        shows(redone);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(Widget(ctl::kStatus))->text(QAccessible::Name), redone);
+        TearDown();
+        fs::remove_all(tmp.Path("TODO"));
+        fs::remove_all(tmp.Path(std::string(kJournalDirName)));
+    }
 }
 
 }  // namespace

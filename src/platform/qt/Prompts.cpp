@@ -64,6 +64,7 @@ PromptAnswer QtPrompts::Message(QWidget* parent, const MessageRequest& request)
     case PromptIcon::Information: box.setIcon(QMessageBox::Information); break;
     case PromptIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
     case PromptIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    case PromptIcon::Question: box.setIcon(QMessageBox::Question); break;
     }
     QPushButton* ok = box.addButton(QMessageBox::Ok);
     box.setDefaultButton(ok);

@@ -11,7 +11,7 @@ class QWidget;
 namespace mirelan {
 
 enum class PromptButtons { Ok, OkCancel };
-enum class PromptIcon { None, Information, Exclamation, Error };
+enum class PromptIcon { None, Information, Exclamation, Error, Question };
 enum class PromptAnswer { Ok, Cancel };
 
 struct MessageRequest {

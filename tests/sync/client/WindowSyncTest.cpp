@@ -3,6 +3,7 @@
 // collection meanwhile, and never over a row that is being typed into.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -268,6 +269,60 @@ TEST_F(WindowSyncTest, AFailureIsSaidOnceQuietlyAndASuccessClearsIt)
     WaitFor(sync, 3);
     EXPECT_EQ(status->text(), QString());
     EXPECT_EQ(DeviceSees(), (std::vector<std::string> {"牛乳を買う NEEDS-ACTION"}));
+    EXPECT_TRUE(sync.FinishAfterClose(10000));
+}
+
+TEST_F(WindowSyncTest, AFailuresReasonAndTheLastGoodSyncAreReachedByKeyboardAndReaderInJapanese)
+{
+    StartWith({u"未牛乳を買う"});
+    auto account = [&](const std::string& url) {
+        sync::SyncAccount a;
+        a.url = url;
+        a.user = "alice";
+        a.passwordFrom = sync::PasswordSource::Command;
+        a.passwordCommand = std::string("echo ") + kRadicalePassword;
+        std::string error;
+        ASSERT_TRUE(sync::WriteAccount(sync::AccountFilePath(sync::AccountKey(tmp.Dir())), a, &error)) << error;
+    };
+    // Nothing listens on port 1: the connection is refused.
+    const std::string refused = "http://127.0.0.1:1/alice/tasks/";
+    account(refused);
+    WindowSync sync(*dlg, tmp.Root(), clock, prompts);
+    auto failOnce = [&] {
+        const int before = sync.Completed();
+        sync.SyncSoon();
+        for (int i = 0; i < 400 && sync.Completed() == before; ++i) QTest::qWait(50);
+        ASSERT_GT(sync.Completed(), before);
+        EXPECT_FALSE(sync.LastOk());
+    };
+    auto* status = qobject_cast<QLabel*>(Widget(ctl::kStatus));
+    EXPECT_EQ(status->focusPolicy(), Qt::NoFocus) << "nothing to tell yet";
+    failOnce();
+    EXPECT_EQ(status->text(), QStringLiteral("同期できません"));
+    // Tab reaches the note; a screen reader hears the whole of it.
+    EXPECT_TRUE(status->focusPolicy() & Qt::TabFocus);
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(status);
+    const QString heard = reader->text(QAccessible::Name) + "\n" + reader->text(QAccessible::Description);
+    EXPECT_TRUE(heard.contains(QStringLiteral("接続を拒否"))) << heard.toStdString();
+    EXPECT_FALSE(heard.contains("refused")) << "no English under the window's Japanese: " << heard.toStdString();
+    EXPECT_TRUE(heard.contains(QStringLiteral("まだ一度も同期できていません"))) << heard.toStdString();
+    // Enter on it shows the same in a box.
+    status->setFocus();
+    QTest::keyClick(status, Qt::Key_Return);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, reader->text(QAccessible::Description));
+
+    // A sync that goes through clears the note; the next failure says when
+    // the last one went through.
+    account(device.url);
+    sync.SyncSoon();
+    WaitFor(sync, 2);
+    EXPECT_EQ(status->text(), QString());
+    EXPECT_EQ(status->focusPolicy(), Qt::NoFocus);
+    account(refused);
+    failOnce();
+    EXPECT_TRUE(reader->text(QAccessible::Description).contains(QStringLiteral("最後に同期できたのは")))
+        << reader->text(QAccessible::Description).toStdString();
     EXPECT_TRUE(sync.FinishAfterClose(10000));
 }
 
