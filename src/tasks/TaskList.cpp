@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/CodePage.h"
+#include "storage/TextFiles.h"
 
 namespace mirelan {
 
@@ -18,24 +19,90 @@ void TaskList::Clear()
     m_rest.clear();
 }
 
+namespace {
+
+// The records the load would make of CP932 lines were they at the start of a
+// file: one a line, a line longer than the load's line as several, CRs
+// dropped. `each` gets the record, the bytes it was read from (CRs and all,
+// no LF) and whether those bytes ended their line.
+template <typename Each>
+void ForEachLoadRecord(std::string_view bytes, Each each)
+{
+    constexpr size_t kLineChars = TextFiles::kLoadLineChars;
+    RawRecordList one;
+    Cp932Decoder decoder;
+    auto record = [&](std::u16string_view chars, std::string_view from, bool lineEnd) {
+        std::u16string line(chars);
+        std::erase(line, u'\r');
+        one.Clear();
+        one.Add(line);
+        each(one.records[0], from, lineEnd);
+    };
+    for (size_t start = 0; start < bytes.size();) {
+        const size_t lf = bytes.find('\n', start);
+        const size_t end = lf == std::string_view::npos ? bytes.size() : lf;
+        const std::string_view line = bytes.substr(start, end - start);
+        start = end + 1;
+        std::u16string text;
+        decoder.Reset();
+        // A character takes one byte at least: a short line is one record.
+        if (line.size() <= kLineChars) {
+            decoder.Feed(line, true, text);
+            record(text, line, true);
+            continue;
+        }
+        // Where each character ends among the bytes, to cut the bytes where
+        // the load cuts the text: after kLineChars characters other than CR.
+        std::vector<size_t> endOf;
+        for (size_t i = 0; i < line.size(); ++i) {
+            decoder.Feed(line.substr(i, 1), i + 1 == line.size(), text);
+            endOf.resize(text.size(), i + 1);
+        }
+        size_t first = 0, firstByte = 0;
+        while (first < text.size()) {
+            size_t past = first;
+            for (size_t n = 0; past < text.size() && n < kLineChars; ++past)
+                if (text[past] != u'\r') ++n;
+            const size_t pastByte = past == text.size() ? line.size() : endOf[past - 1];
+            record(std::u16string_view(text).substr(first, past - first), line.substr(firstByte, pastByte - firstByte),
+                   past == text.size());
+            first = past;
+            firstByte = pastByte;
+        }
+    }
+}
+
+// What the build makes a slot of and the save writes back: a record with a
+// status mark and a text, and not a "daily" line.
+bool IsSavedTask(const RawRecord& record)
+{
+    return !IsDailyRecord(record) && (record[8] == kOpenMark || record[8] == kDoneMark) && !GetRecordText(record).empty();
+}
+
+}  // namespace
+
 std::vector<TaskEntry> TaskList::TasksInBytes(std::string_view bytes)
 {
     std::vector<TaskEntry> tasks;
-    const std::u16string text = DecodeCp932(bytes);
-    RawRecordList one;
-    for (size_t start = 0; start < text.size();) {
-        size_t lf = text.find(u'\n', start);
-        if (lf == std::u16string::npos) lf = text.size();
-        std::u16string line = text.substr(start, lf - start);
-        std::erase(line, u'\r');
-        start = lf + 1;
-        one.Clear();
-        one.Add(line);
-        const RawRecord& record = one.records[0];
-        if (IsDailyRecord(record) || (record[8] != kOpenMark && record[8] != kDoneMark)) continue;
-        tasks.push_back(TaskEntry {GetRecordStatus(record), GetRecordText(record), GetRecordRemark(record)});
-    }
+    ForEachLoadRecord(bytes, [&](const RawRecord& record, std::string_view, bool) {
+        if (IsSavedTask(record))
+            tasks.push_back(TaskEntry {GetRecordStatus(record), GetRecordText(record), GetRecordRemark(record)});
+    });
     return tasks;
+}
+
+std::string TaskList::TaskLinesOf(std::string_view bytes)
+{
+    std::string kept;
+    kept.reserve(bytes.size());
+    ForEachLoadRecord(bytes, [&](const RawRecord& record, std::string_view from, bool lineEnd) {
+        if (!IsSavedTask(record)) return;
+        kept += from;
+        // The last line of a file may have no LF; a piece of a long line
+        // becomes a line of its own, as the load reads it.
+        if (!lineEnd || from.data() + from.size() < bytes.data() + bytes.size()) kept += '\n';
+    });
+    return kept;
 }
 
 void TaskList::Build(const RawRecordList& raw)

@@ -61,9 +61,17 @@ public:
     const std::string& Rest() const { return m_rest; }
     std::vector<TaskEntry> HiddenTasks() const { return TasksInBytes(m_rest); }
 
-    // The tasks of CP932 record lines, in their order ("daily" lines and lines
-    // without a status mark are none).
+    // The tasks of CP932 record lines, in their order, as a load would read
+    // them ("daily" lines, lines without a status mark or without a text are
+    // none; a line longer than a load's line is read as several).
     static std::vector<TaskEntry> TasksInBytes(std::string_view bytes);
+
+    // The lines of those bytes that are tasks, each as it is; the others
+    // left out. A save writes the rest through this, so that a line that is
+    // no task goes at the first save wherever it stands, as one among the
+    // shown lines does, instead of at a later save once the lines above it
+    // have moved it among those.
+    static std::string TaskLinesOf(std::string_view bytes);
 
 private:
     std::array<TaskEntry, kSlots> m_slots;
