@@ -23,52 +23,32 @@ namespace {
 
 // The records the load would make of CP932 lines were they at the start of a
 // file: one a line, a line longer than the load's line as several, CRs
-// dropped. `each` gets the record, the bytes it was read from (CRs and all,
-// no LF) and whether those bytes ended their line.
+// dropped.
 template <typename Each>
 void ForEachLoadRecord(std::string_view bytes, Each each)
 {
     constexpr size_t kLineChars = TextFiles::kLoadLineChars;
+    const std::u16string text = DecodeCp932(bytes);
     RawRecordList one;
-    Cp932Decoder decoder;
-    auto record = [&](std::u16string_view chars, std::string_view from, bool lineEnd) {
-        std::u16string line(chars);
-        std::erase(line, u'\r');
+    for (size_t start = 0; start < text.size();) {
+        size_t lf = text.find(u'\n', start);
+        if (lf == std::u16string::npos) lf = text.size();
+        // Cut where the load cuts: after kLineChars characters other than CR.
+        std::u16string piece;
+        for (size_t i = start; i < lf; ++i) {
+            if (text[i] == u'\r') continue;
+            piece.push_back(text[i]);
+            if (piece.size() == kLineChars && i + 1 < lf) {
+                one.Clear();
+                one.Add(piece);
+                each(one.records[0]);
+                piece.clear();
+            }
+        }
         one.Clear();
-        one.Add(line);
-        each(one.records[0], from, lineEnd);
-    };
-    for (size_t start = 0; start < bytes.size();) {
-        const size_t lf = bytes.find('\n', start);
-        const size_t end = lf == std::string_view::npos ? bytes.size() : lf;
-        const std::string_view line = bytes.substr(start, end - start);
-        start = end + 1;
-        std::u16string text;
-        decoder.Reset();
-        // A character takes one byte at least: a short line is one record.
-        if (line.size() <= kLineChars) {
-            decoder.Feed(line, true, text);
-            record(text, line, true);
-            continue;
-        }
-        // Where each character ends among the bytes, to cut the bytes where
-        // the load cuts the text: after kLineChars characters other than CR.
-        std::vector<size_t> endOf;
-        for (size_t i = 0; i < line.size(); ++i) {
-            decoder.Feed(line.substr(i, 1), i + 1 == line.size(), text);
-            endOf.resize(text.size(), i + 1);
-        }
-        size_t first = 0, firstByte = 0;
-        while (first < text.size()) {
-            size_t past = first;
-            for (size_t n = 0; past < text.size() && n < kLineChars; ++past)
-                if (text[past] != u'\r') ++n;
-            const size_t pastByte = past == text.size() ? line.size() : endOf[past - 1];
-            record(std::u16string_view(text).substr(first, past - first), line.substr(firstByte, pastByte - firstByte),
-                   past == text.size());
-            first = past;
-            firstByte = pastByte;
-        }
+        one.Add(piece);
+        each(one.records[0]);
+        start = lf + 1;
     }
 }
 
@@ -76,7 +56,8 @@ void ForEachLoadRecord(std::string_view bytes, Each each)
 // status mark and a text, and not a "daily" line.
 bool IsSavedTask(const RawRecord& record)
 {
-    return !IsDailyRecord(record) && (record[8] == kOpenMark || record[8] == kDoneMark) && !GetRecordText(record).empty();
+    return !IsDailyRecord(record) && (record[8] == kOpenMark || record[8] == kDoneMark) &&
+           !OneLineField(GetRecordText(record)).empty();
 }
 
 }  // namespace
@@ -84,25 +65,28 @@ bool IsSavedTask(const RawRecord& record)
 std::vector<TaskEntry> TaskList::TasksInBytes(std::string_view bytes)
 {
     std::vector<TaskEntry> tasks;
-    ForEachLoadRecord(bytes, [&](const RawRecord& record, std::string_view, bool) {
+    ForEachLoadRecord(bytes, [&](const RawRecord& record) {
         if (IsSavedTask(record))
             tasks.push_back(TaskEntry {GetRecordStatus(record), GetRecordText(record), GetRecordRemark(record)});
     });
     return tasks;
 }
 
-std::string TaskList::TaskLinesOf(std::string_view bytes)
+std::u16string TaskList::TaskRecordsOf(std::string_view bytes, std::u16string_view dateField)
 {
-    std::string kept;
-    kept.reserve(bytes.size());
-    ForEachLoadRecord(bytes, [&](const RawRecord& record, std::string_view from, bool lineEnd) {
-        if (!IsSavedTask(record)) return;
-        kept += from;
-        // The last line of a file may have no LF; a piece of a long line
-        // becomes a line of its own, as the load reads it.
-        if (!lineEnd || from.data() + from.size() < bytes.data() + bytes.size()) kept += '\n';
+    std::u16string kept;
+    ForEachLoadRecord(bytes, [&](const RawRecord& record) {
+        if (IsSavedTask(record))
+            kept += MakeRecord(dateField, GetRecordStatus(record), GetRecordText(record), GetRecordRemark(record));
     });
     return kept;
+}
+
+bool TaskList::IsWritten(const TaskEntry& slot)
+{
+    // A text of control characters alone is blank once written: such a
+    // record would be no task at the next load.
+    return slot.IsTask() && !OneLineField(slot.text).empty();
 }
 
 void TaskList::Build(const RawRecordList& raw)
@@ -145,7 +129,7 @@ std::u16string TaskList::FileText(std::u16string_view dateField) const
 {
     std::u16string text;
     for (const TaskEntry& slot : m_slots) {
-        if (slot.IsTask()) text += MakeRecord(dateField, slot.status, slot.text, slot.remark);
+        if (IsWritten(slot)) text += MakeRecord(dateField, slot.status, slot.text, slot.remark);
     }
     return text;
 }

@@ -235,19 +235,24 @@ TEST(TaskFile, RecordsPastTheThirtiethAreKeptUnchangedAfterTheShownOnes)
     };
     const std::string fiveMore = "20011105\x96\xA2" "t31\t\n20011105\x8A\xAE" "t32\tr\n20011105\x96\xA2" "t33\t\n"
                                  "20011105\x96\xA2" "t34\t\n20011105\x96\xA2" "t35\t\n";
-    const std::string windows = "20011105\x96\xA2" "t31\tr\r\n20011105\x96\xA2" "t32\t\r\n";
-    const std::string wide = "20011105\x96\xA2" + std::string(600, '\x82') + "\n";
     const Case cases[] = {
         {"five more records", fiveMore, 5, fiveMore},
-        {"Windows line ends", windows, 2, windows},
+        // Each written as the save writes any task, so that a later save,
+        // once the tasks above are gone and these are shown, writes them alike.
+        {"Windows line ends and another day's date field",
+         "20011105\x96\xA2" "t31\tr\r\n19991231\x96\xA2" "t32\t\r\n", 2,
+         "20011105\x96\xA2" "t31\tr\n20011105\x96\xA2" "t32\t\n"},
+        {"a control character and a second TAB", "20011105\x96\xA2" "t\x01" "31\tr\tx\n", 1,
+         "20011105\x96\xA2" "t31\tr x\n"},
         // A line that is no task goes at the first save, as among the shown
         // lines, not at a later one once the lines above have moved it there.
-        {"lines that are no task go, tasks stay as they are",
-         "daily 1\r\nno mark here\n\xFF\x81\n20011105\x96\xA2\tno text\n20011105\x8A\xAE" "last\tno LF", 1,
-         "20011105\x8A\xAE" "last\tno LF"},
-        // The load reads 256 characters a line: the task is their first, and
-        // the rest of the line a record that is none.
-        {"a line of many double-byte characters", wide, 1, wide.substr(0, 8 + 2 + 2 * 247) + "\n"},
+        {"lines that are no task go",
+         "daily 1\r\nno mark here\n\xFF\x81\n20011105\x96\xA2\tno text\n20011105\x96\xA2\x07\tbell\n"
+         "20011105\x8A\xAE" "last\tno LF", 1, "20011105\x8A\xAE" "last\tno LF\n"},
+        // The load reads 256 characters a line and keeps 131 of them: a task
+        // of 114 characters of text and a remark of the 8 after them.
+        {"a line longer than a load reads", "20011105\x96\xA2" + std::string(300, 'w') + "\n", 1,
+         "20011105\x96\xA2" + std::string(114, 'w') + "\t" + std::string(8, 'w') + "\n"},
         {"nothing but an empty line", "\n", 0, ""},
     };
     for (const Case& c : cases) {
