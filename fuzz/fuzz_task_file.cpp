@@ -1,6 +1,12 @@
 // A day file as the load reads it and the list is built from it, then saved
-// and loaded again: whatever the file held, the list settles after one save.
+// and loaded again: whatever the file held, the list settles after one save,
+// and so does the whole file: what the first save keeps, the next keeps too.
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
 #include "FuzzScratch.h"
+#include "platform/File.h"
 #include "storage/TaskFile.h"
 #include "tasks/TaskList.h"
 
@@ -46,6 +52,24 @@ std::u16string LoadSaveCycle(TextFiles& files)
     return list.FileText(u"20011105");
 }
 
+// Every task of the file, shown or past the 30, in an order of their own. A
+// character the file's bytes did not make is written as "?" once shown; that
+// is the one change a later save may still make to a task.
+std::vector<std::tuple<std::u16string, std::u16string, std::u16string>> AllTasks()
+{
+    std::string bytes;
+    File file;
+    if (file.Open(ScratchRoot(), kDay, File::Mode::Read, nullptr)) file.ReadToEnd(bytes, size_t {1} << 24);
+    std::vector<std::tuple<std::u16string, std::u16string, std::u16string>> tasks;
+    for (TaskEntry& e : TaskList::TasksInBytes(bytes)) {
+        std::replace(e.text.begin(), e.text.end(), u'\uFFFD', u'?');
+        std::replace(e.remark.begin(), e.remark.end(), u'\uFFFD', u'?');
+        tasks.emplace_back(e.status, e.text, e.remark);
+    }
+    std::sort(tasks.begin(), tasks.end());
+    return tasks;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -53,7 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PutFile("TODO/todov20011105.txt", AsBytes(data, size));
     TextFiles files(ScratchRoot());
     LoadSaveCycle(files);
+    const auto afterFirstSave = AllTasks();
     const std::u16string once = LoadSaveCycle(files);
+    FUZZ_CHECK(AllTasks() == afterFirstSave);
     const std::u16string twice = LoadSaveCycle(files);
     FUZZ_CHECK(once == twice);
     return 0;

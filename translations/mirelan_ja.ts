@@ -220,41 +220,8 @@ its password and its sync state, and no task.
         <translation>一覧を番号付きで表示します（未完了のタスクが先）</translation>
     </message>
     <message>
-        <source>Prints the list, open tasks first, then done ones. A task&apos;s number is its
-place in the file: ticking never changes it, only removing or moving a task
-above it. --format tsv prints number, open|done, text and remark separated
-by TABs; --format json prints one array of objects with date, number,
-status, text and remark. --all-open prints every open task of every day,
-oldest day first. An empty list prints nothing. Tasks a file holds past the
-30 the window shows are numbered from 31.
-</source>
-        <translation>一覧を表示します。未完了のタスクが先、完了したタスクが後です。タスクの番号は
-ファイル内の位置で、完了にしても変わらず、上のタスクを削除・移動したときだけ
-変わります。--format tsv では番号、open|done、タスク、備考を TAB 区切りで表示し、
---format json では `date`、`number`、`status`、`text`、`remark` を持つオブジェクトの配列を
-表示します。--all-open ではすべての日の未完了のタスクを古い日から順に表示します。
-空の一覧では何も表示しません。ウィンドウが表示する 30 件を超えるタスクは 31 からの
-番号で表示します。
-</translation>
-    </message>
-    <message>
         <source>text, tsv or json</source>
         <translation>text、tsv または json</translation>
-    </message>
-    <message>
-        <source>Adds a task at the end of the list; the words of TEXT need no quotes. The
-first word is the date only when it is one of the forms below. A text that
-begins with - follows --, as in: mirelan add -- -5 kg. A blank text is
-refused. A text over 99 characters or a remark over 19 is cut as the window
-cuts it, with a warning. A full list (30 tasks) refuses with status 1.
-</source>
-        <translation>一覧の最後にタスクを追加します。TEXT の語は引用符で囲まなくてもかまいません。
-最初の語は、下に挙げる日付の形のときだけ日付として扱います。- で始まるタスクは
--- の後に書きます（例: `mirelan add -- -5 kg`）。空白だけのタスクは追加しません。
-99 文字を超えるタスクや 19 文字を超える備考は、ウィンドウと同じように切り詰めて
-警告を表示します。一覧がいっぱい（30 件）のときは追加せず、終了ステータス 1 で
-終わります。
-</translation>
     </message>
     <message>
         <source>tick tasks</source>
@@ -313,17 +280,6 @@ its tick. A blank text is refused.
     <message>
         <source>the new remark</source>
         <translation>新しい備考</translation>
-    </message>
-    <message>
-        <source>DATE is YYYY-MM-DD, today, tomorrow, yesterday, +N or -N (N days from
-today), or a weekday, mon ... sun or its one-kanji Japanese name (the next
-such day after today); without one the command works on today&apos;s list.
---side-b works on the undated list instead.
-</source>
-        <translation>DATE には YYYY-MM-DD、today、tomorrow、yesterday、+N・-N（今日から N 日後・N 日前）、
-曜日（mon … sun または 月 … 日。今日より後の最初のその曜日）のいずれかを指定します。
-省略すると今日の一覧が対象です。--side-b を付けると日付のない一覧（Ｂ面）が対象です。
-</translation>
     </message>
     <message>
         <source>take back the last change</source>
@@ -395,6 +351,58 @@ open|done、文言、備考をタブ区切りで表示します。読めない�
         <source>only done tasks</source>
         <translation>完了したタスクだけ</translation>
     </message>
+    <message>
+        <source>DATE is YYYY-MM-DD, YYYY/MM/DD or &quot;YYYY年MM月DD日&quot;; MM/DD or &quot;MM月DD日&quot;
+(the next such day from today on, today included); today, tomorrow,
+yesterday, +N or -N (N days from today); or a weekday, mon ... sun or its
+one-kanji Japanese name (the next such day after today). Without one the
+command works on today&apos;s list. --side-b works on the undated list instead.
+</source>
+        <translation>DATE には YYYY-MM-DD、YYYY/MM/DD、YYYY年MM月DD日、MM/DD・MM月DD日（今日を含めて
+今日以降の最初のその日）、today、tomorrow、yesterday、+N・-N（今日から N 日後・N 日前）、
+曜日（mon … sun または 月 … 日。今日より後の最初のその曜日）のいずれかを指定します。
+省略すると今日の一覧が対象です。--side-b を付けると日付のない一覧（Ｂ面）が対象です。
+</translation>
+    </message>
+    <message>
+        <source>Prints the list, open tasks first, then done ones. A task&apos;s number is its
+place in the file: ticking never changes it, only removing or moving a task
+above it. --format tsv prints number, open|done, text and remark separated
+by TABs; --format json prints one array of objects with date, number,
+status, text and remark. --all-open prints every open task of every day,
+oldest day first. An empty list says so (as text; tsv prints nothing and
+json an empty array). Tasks a file holds past the 30 the window shows are
+numbered from 31: they are listed, but a command changes only the first 30.
+</source>
+        <translation>一覧を表示します。未完了のタスクが先、完了したタスクが後です。タスクの番号は
+ファイル内の位置で、完了にしても変わらず、上のタスクを削除・移動したときだけ
+変わります。--format tsv では番号、open|done、タスク、備考を TAB 区切りで表示し、
+--format json では `date`、`number`、`status`、`text`、`remark` を持つオブジェクトの配列を
+表示します。--all-open ではすべての日の未完了のタスクを古い日から順に表示します。
+空の一覧ではタスクがないことを表示します（tsv では何も表示せず、json では空の配列です）。
+ウィンドウが表示する 30 件を超えるタスクは 31 からの番号で表示しますが、コマンドで
+変更できるのは最初の 30 件だけです。
+</translation>
+    </message>
+    <message>
+        <source>Adds a task at the end of the list; the words of TEXT need no quotes. The
+first word is the date when it is one of the forms below: add 12/20 text
+adds to the next 20 December. A first word shaped like a date that does not
+exist (2026/13/40, 12/32) is refused with status 2. A text that begins
+with - or with a date follows --, as in: mirelan add -- -5 kg. A blank text
+is refused. A text over 99 characters or a remark over 19 is cut as the
+window cuts it, with a warning. A full list (30 tasks) refuses with status 1.
+</source>
+        <translation>一覧の最後にタスクを追加します。TEXT の語は引用符で囲まなくてもかまいません。
+最初の語は、下に挙げる日付の形のときに日付として扱います（mirelan add 12/20 内容 は
+次の 12 月 20 日に追加します）。日付の形をしていても存在しない日付（2026/13/40、
+12/32 など）は追加せず、終了ステータス 2 で終わります。- や日付で始まるタスクは
+-- の後に書きます（例: `mirelan add -- -5 kg`）。空白だけのタスクは追加しません。
+99 文字を超えるタスクや 19 文字を超える備考は、ウィンドウと同じように切り詰めて
+警告を表示します。一覧がいっぱい（30 件）のときは追加せず、終了ステータス 1 で
+終わります。
+</translation>
+    </message>
 </context>
 <context>
     <name>Terminal</name>
@@ -404,23 +412,23 @@ open|done、文言、備考をタブ区切りで表示します。読めない�
     </message>
     <message>
         <source>%1 is full: %2 task of the conflict copy %3 waits there and is merged once the list has room</source>
-        <translation>%1はいっぱいです。競合コピー %3 のタスク %2 件はそこに残し、一覧に空きができたら統合します。</translation>
+        <translation>%1はいっぱいです。競合コピー%3のタスク %2 件はそこに残し、一覧に空きができたら統合します。</translation>
     </message>
     <message>
         <source>%1 is full: %2 tasks of the conflict copy %3 wait there and are merged once the list has room</source>
-        <translation>%1はいっぱいです。競合コピー %3 のタスク %2 件はそこに残し、一覧に空きができたら統合します。</translation>
+        <translation>%1はいっぱいです。競合コピー%3のタスク %2 件はそこに残し、一覧に空きができたら統合します。</translation>
     </message>
     <message>
         <source>the conflict copy %1 of %2 could not be read whole (%3); the tasks that could be read were merged and the copy was left in place</source>
-        <translation>%2の競合コピー %1 をすべては読めませんでした（%3）。読めたタスクは統合し、コピーはそのまま残しました。</translation>
+        <translation>%2の競合コピー%1をすべては読めませんでした（%3）。読めたタスクは統合し、コピーはそのまま残しました。</translation>
     </message>
     <message>
         <source>the conflict copy %1 of %2 was not merged and stays in place: %3</source>
-        <translation>%2の競合コピー %1 は統合せず、そのまま残しています: %3</translation>
+        <translation>%2の競合コピー%1は統合せず、そのまま残しています: %3</translation>
     </message>
     <message>
         <source>%1 is a conflict copy of %2; Mirelan uses the real file and leaves the copy for you to compare</source>
-        <translation>%1 は%2の競合コピーです。Mirelan は本来のファイルを使い、見比べられるようにコピーを残します。</translation>
+        <translation>%1は%2の競合コピーです。Mirelan は本来のファイルを使い、見比べられるようにコピーを残します。</translation>
     </message>
     <message>
         <source>the Mirelan window is open on %1: conflict copies are shown merged here and are merged into the lists when the window loads them</source>
@@ -549,10 +557,6 @@ open|done、文言、備考をタブ区切りで表示します。読めない�
     <message>
         <source>give a date or --side-b, not both</source>
         <translation>日付と --side-b はどちらか一方だけを指定してください。</translation>
-    </message>
-    <message>
-        <source>bad task number: %1 (use 1 to 30, as `mirelan list` numbers them)</source>
-        <translation>タスクの番号が正しくありません: %1（`mirelan list` の番号で 1 から 30 までを指定してください）</translation>
     </message>
     <message>
         <source>no data folder at %1</source>
@@ -907,10 +911,6 @@ open|done、文言、備考をタブ区切りで表示します。読めない�
         <translation>%1: 削除できませんでした。</translation>
     </message>
     <message>
-        <source>%1 has no task %2; nothing was changed</source>
-        <translation>%1にタスク %2 はありません。何も変更していません。</translation>
-    </message>
-    <message>
         <source>already done: %1</source>
         <translation>すでに完了しています: %1</translation>
     </message>
@@ -925,10 +925,6 @@ open|done、文言、備考をタブ区切りで表示します。読めない�
     <message>
         <source>bad format: %1 (use text, tsv or json)</source>
         <translation>形式が正しくありません: %1（text、tsv または json を指定してください）</translation>
-    </message>
-    <message>
-        <source>bad date: %1 (use YYYY-MM-DD, today, tomorrow, yesterday, +N, -N or a weekday)</source>
-        <translation>日付が正しくありません: %1（YYYY-MM-DD、today、tomorrow、yesterday、+N、-N または曜日を指定してください）</translation>
     </message>
     <message>
         <source>bad range: %1 (use FIRST-LAST, as in 5-7)</source>
@@ -1097,6 +1093,34 @@ open|done、文言、備考をタブ区切りで表示します。読めない�
     <message>
         <source>not sent: an earlier request failed</source>
         <translation>送っていません: その前の要求が失敗しました</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;</source>
+        <translation>「%1」</translation>
+    </message>
+    <message>
+        <source>%1; nothing was changed</source>
+        <translation>%1何も変更していません。</translation>
+    </message>
+    <message>
+        <source>Side B has no tasks</source>
+        <translation>Ｂ面にタスクはありません。</translation>
+    </message>
+    <message>
+        <source>%1 has no tasks</source>
+        <translation>%1 のタスクはありません。</translation>
+    </message>
+    <message>
+        <source>bad date: %1 (use YYYY-MM-DD, YYYY/MM/DD, MM/DD, today, tomorrow, yesterday, +N, -N or a weekday)</source>
+        <translation>日付が正しくありません: %1（YYYY-MM-DD、YYYY/MM/DD、MM/DD、today、tomorrow、yesterday、+N、-N または曜日を指定してください）</translation>
+    </message>
+    <message>
+        <source>bad task number: %1 (use a number `mirelan list` shows in front of a task)</source>
+        <translation>タスクの番号が正しくありません: %1（`mirelan list` がタスクの前に表示する番号を指定してください）</translation>
+    </message>
+    <message>
+        <source>task %2 of %1 lies past the 30 a list holds, and a command changes only those 30; it moves up as tasks above it are removed or moved</source>
+        <translation>%1のタスク %2 は一覧の 30 件より後にあり、コマンドで変更できるのは最初の 30 件だけです。上のタスクを削除・移動すると繰り上がります。</translation>
     </message>
 </context>
 </TS>

@@ -10,7 +10,7 @@ _mirelan()
         words=("${COMP_WORDS[@]}")
         cword=$COMP_CWORD
     }
-    local commands="list add done undone remove edit carry move export holidays help"
+    local commands="list add done undone remove edit carry move search export sync holidays undo redo help"
     local dates="today tomorrow yesterday mon tue wed thu fri sat sun +1 -1"
 
     # The command is the first word that is not an option or --root's value.
@@ -25,10 +25,17 @@ _mirelan()
 
     case $prev in
         --root) COMPREPLY=($(compgen -d -- "$cur")); return ;;
-        --screenshot|--ics) COMPREPLY=($(compgen -f -- "$cur")); return ;;
-        --format) COMPREPLY=($(compgen -W "text tsv json" -- "$cur")); return ;;
+        --screenshot|--ics|--ca) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+        --format)
+            if [[ $command == search ]]; then
+                COMPREPLY=($(compgen -W "text tsv" -- "$cur"))
+            else
+                COMPREPLY=($(compgen -W "text tsv json" -- "$cur"))
+            fi
+            return ;;
         --to|--from) COMPREPLY=($(compgen -W "$dates" -- "$cur")); return ;;
-        --remark) return ;;
+        --password-command) COMPREPLY=($(compgen -c -- "$cur")); return ;;
+        --remark|--setup|--user) return ;;
     esac
 
     if [[ -z $command ]]; then
@@ -48,13 +55,17 @@ _mirelan()
         edit) options="--side-b --remark" ;;
         carry) options="--to" ;;
         move) options="--side-b --to" ;;
+        search) options="--from --to --open --done --format" ;;
         export) options="--ics --from --to --side-b" ;;
+        sync) options="--setup --user --password-command --ca --forget" ;;
+        undo) options="--list" ;;
+        redo|holidays) options="" ;;
         help) COMPREPLY=($(compgen -W "$commands" -- "$cur")); return ;;
         *) return ;;
     esac
     if [[ $cur == --* ]]; then
         COMPREPLY=($(compgen -W "$options --root --help" -- "$cur"))
-    elif ((i + 1 == cword)) && [[ $command != export ]]; then
+    elif ((i + 1 == cword)) && [[ " list add done undone remove edit carry move " == *" $command "* ]]; then
         # A date may stand only right after the command.
         COMPREPLY=($(compgen -W "$dates" -- "$cur"))
     fi

@@ -14,10 +14,11 @@ namespace mirelan {
 namespace {
 
 constexpr const char* kDates = QT_TRANSLATE_NOOP("Help",
-    "DATE is YYYY-MM-DD, today, tomorrow, yesterday, +N or -N (N days from\n"
-    "today), or a weekday, mon ... sun or its one-kanji Japanese name (the next\n"
-    "such day after today); without one the command works on today's list.\n"
-    "--side-b works on the undated list instead.\n");
+    "DATE is YYYY-MM-DD, YYYY/MM/DD or \"YYYY年MM月DD日\"; MM/DD or \"MM月DD日\"\n"
+    "(the next such day from today on, today included); today, tomorrow,\n"
+    "yesterday, +N or -N (N days from today); or a weekday, mon ... sun or its\n"
+    "one-kanji Japanese name (the next such day after today). Without one the\n"
+    "command works on today's list. --side-b works on the undated list instead.\n");
 
 const CommandOption kSideB {"side-b", nullptr, QT_TRANSLATE_NOOP("Help", "the undated list (Side B) instead of a day"), nullptr};
 
@@ -32,18 +33,21 @@ const std::vector<CommandSpec>& Specs()
          "above it. --format tsv prints number, open|done, text and remark separated\n"
          "by TABs; --format json prints one array of objects with date, number,\n"
          "status, text and remark. --all-open prints every open task of every day,\n"
-         "oldest day first. An empty list prints nothing. Tasks a file holds past the\n"
-         "30 the window shows are numbered from 31.\n"),
+         "oldest day first. An empty list says so (as text; tsv prints nothing and\n"
+         "json an empty array). Tasks a file holds past the 30 the window shows are\n"
+         "numbered from 31: they are listed, but a command changes only the first 30.\n"),
          {kSideB,
           {"all-open", nullptr, QT_TRANSLATE_NOOP("Help", "every open task of every day"), nullptr},
           {"format", "FORMAT", QT_TRANSLATE_NOOP("Help", "text, tsv or json"), QT_TRANSLATE_NOOP("Terminal", "--format needs text, tsv or json")}}},
         {"add", "add [DATE | --side-b] TEXT... [--remark R] [--done]", QT_TRANSLATE_NOOP("Help", "add a task"),
          QT_TRANSLATE_NOOP("Help",
          "Adds a task at the end of the list; the words of TEXT need no quotes. The\n"
-         "first word is the date only when it is one of the forms below. A text that\n"
-         "begins with - follows --, as in: mirelan add -- -5 kg. A blank text is\n"
-         "refused. A text over 99 characters or a remark over 19 is cut as the window\n"
-         "cuts it, with a warning. A full list (30 tasks) refuses with status 1.\n"),
+         "first word is the date when it is one of the forms below: add 12/20 text\n"
+         "adds to the next 20 December. A first word shaped like a date that does not\n"
+         "exist (2026/13/40, 12/32) is refused with status 2. A text that begins\n"
+         "with - or with a date follows --, as in: mirelan add -- -5 kg. A blank text\n"
+         "is refused. A text over 99 characters or a remark over 19 is cut as the\n"
+         "window cuts it, with a warning. A full list (30 tasks) refuses with status 1.\n"),
          {kSideB,
           {"remark", "R", QT_TRANSLATE_NOOP("Help", "the remark"), QT_TRANSLATE_NOOP("Terminal", "--remark needs a text")},
           {"done", nullptr, QT_TRANSLATE_NOOP("Help", "add it as done"), nullptr}}},

@@ -1,8 +1,16 @@
 #include "cli/CopyMerge.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <set>
 #include <vector>
 
+#include "platform/FolderKey.h"
 #include "platform/LockFile.h"
 #include "storage/ConflictCopies.h"
 #include "storage/Retention.h"
@@ -20,6 +28,9 @@ struct CopyMergeScope::State {
     bool readOnly = false;
     std::vector<ConflictCopy> left;
     std::vector<std::string> notes;
+    // The notes that are said once, not at every command: their key (the
+    // kind and the copy's name) beside their line, which is also in `notes`.
+    std::vector<std::pair<std::string, std::string>> onceNotes;
 };
 
 namespace {
@@ -29,18 +40,22 @@ constexpr char kLockFileName[] = "lockfile.txt";
 CopyMergeScope::State* g_scope = nullptr;
 int g_writeLockDepth = 0;
 
+// A file's name in a message: "name" in English, 「name」 in Japanese, as
+// the window quotes it.
+std::string Quoted(const std::string& name) { return Fill(Tr("Terminal", "\"%1\""), {name}); }
+
 // "2026-12-14", "Side B" or the file's own name.
 std::string DescribeFile(const std::string& programName)
 {
     const std::string bare = programName.substr(programName.rfind('\\') + 1);
     if (auto date = DayFileDate(bare)) return date->substr(0, 4) + "-" + date->substr(4, 2) + "-" + date->substr(6, 2);
     if (programName == kSideBFileName) return Tr("Terminal", "Side B");
-    return "\"" + bare + "\"";
+    return Quoted(bare);
 }
 
 std::string NoteText(const ConflictNotice& n)
 {
-    const std::string copy = "\"" + n.copy + "\"";
+    const std::string copy = Quoted(n.copy);
     switch (n.kind) {
     case ConflictNotice::Kind::WaitingForRoom:
         return Fill(n.count == 1 ? Tr("Terminal", "%1 is full: %2 task of the conflict copy %3 waits there and is merged "
@@ -63,15 +78,74 @@ std::string NoteText(const ConflictNotice& n)
     return {};
 }
 
-void Note(CopyMergeScope::State& state, const std::string& text)
+void Note(CopyMergeScope::State& state, const std::string& text, const std::string& onceKey = {})
 {
     const std::string line = "mirelan: " + text + "\n";
-    if (std::find(state.notes.begin(), state.notes.end(), line) == state.notes.end()) state.notes.push_back(line);
+    if (std::find(state.notes.begin(), state.notes.end(), line) != state.notes.end()) return;
+    state.notes.push_back(line);
+    if (!onceKey.empty()) state.onceNotes.emplace_back(onceKey, line);
 }
 
 void NoteAll(CopyMergeScope::State& state, const std::vector<ConflictNotice>& notices)
 {
-    for (const ConflictNotice& n : notices) Note(state, NoteText(n));
+    for (const ConflictNotice& n : notices) {
+        // A copy left for the user to compare, and tasks waiting for room, are
+        // news once; said at every `list` they would bury what is new. A copy
+        // that could not be merged is a failure and is said each time.
+        const bool once = n.kind == ConflictNotice::Kind::CopyOfOtherFile || n.kind == ConflictNotice::Kind::WaitingForRoom;
+        Note(state, NoteText(n), once ? std::to_string(static_cast<int>(n.kind)) + "\t" + n.copy : std::string());
+    }
+}
+
+// Where the commands keep which of a data folder's copies they have told
+// about: outside the data folder, which a file-sync tool passes to other
+// computers whose users have not been told.
+std::string ToldPath(const DataRoot& root)
+{
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const char* home = std::getenv("HOME");
+    const std::string base = state && state[0] == '/' ? std::string(state)
+                                                       : std::string(home && *home ? home : "/") + "/.local/state";
+    return base + "/mirelan/told/" + FolderKey(root.Dir());
+}
+
+std::set<std::string> ReadTold(const std::string& path)
+{
+    std::set<std::string> keys;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return keys;
+    std::string bytes;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0 && bytes.size() < (1u << 20);)
+        bytes.append(chunk, static_cast<size_t>(n));
+    ::close(fd);
+    for (size_t start = 0; start < bytes.size();) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        if (end > start) keys.insert(bytes.substr(start, end - start));
+        start = end + 1;
+    }
+    return keys;
+}
+
+// Written whole and renamed into place; a failure only means the note is
+// said again next time.
+void WriteTold(const std::string& path, const std::set<std::string>& keys)
+{
+    if (keys.empty()) {
+        ::unlink(path.c_str());
+        return;
+    }
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        ::mkdir(path.substr(0, slash).c_str(), 0700);
+    std::string bytes;
+    for (const std::string& key : keys) bytes += key + "\n";
+    const std::string temporary = path + ".new-" + std::to_string(::getpid());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return;
+    const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    ::close(fd);
+    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) ::unlink(temporary.c_str());
 }
 
 void Sweep(TextFiles& files, CopyMergeScope::State& state)
@@ -115,8 +189,27 @@ CopyMergeScope::~CopyMergeScope()
 
 std::string CopyMergeScope::Notes() const
 {
+    std::set<std::string> untold;
+    const std::string toldPath = ToldPath(m_state->root);
+    std::set<std::string> told = ReadTold(toldPath);
+    if (!m_state->onceNotes.empty() || !told.empty()) {
+        const std::set<std::string> before = told;
+        // A copy gone (merged, or removed by the user) is forgotten, so that a
+        // new copy of the same name is told about again.
+        std::erase_if(told, [&](const std::string& key) {
+            const size_t tab = key.find('\t');
+            return tab == std::string::npos || !FileExists(m_state->root, std::string(kDataDirName) + "\\" + key.substr(tab + 1));
+        });
+        for (const auto& [key, line] : m_state->onceNotes)
+            if (told.insert(key).second) untold.insert(line);
+        if (told != before) WriteTold(toldPath, told);
+    }
     std::string all;
-    for (const std::string& line : m_state->notes) all += line;
+    for (const std::string& line : m_state->notes) {
+        const bool onceNote = std::any_of(m_state->onceNotes.begin(), m_state->onceNotes.end(),
+                                          [&](const auto& note) { return note.second == line; });
+        if (!onceNote || untold.count(line)) all += line;
+    }
     return all;
 }
 

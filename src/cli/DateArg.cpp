@@ -1,6 +1,7 @@
 #include "cli/DateArg.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "calendar/DateMath.h"
 #include "calendar/TaskDateRange.h"
@@ -69,6 +70,127 @@ std::optional<long> DayOffset(std::string_view text)
     return text[0] == '-' ? -days : days;
 }
 
+// A date as people write it, year, month and day as numbers with the year
+// missing or not: "2026-12-20", "2026/12/20", "12/20", "12月20日",
+// "2026年12月20日", each with full-width digits too (an input method gives
+// those). The numbers come as given, unchecked; nothing when the text has no
+// such shape. A year needs three digits or more, so "1-2-3" or "1/2/3" stays
+// a text; a month and a day take one or two.
+struct DateShape {
+    std::optional<long> year;
+    int month = 0;
+    int day = 0;
+};
+
+// Full-width digits and the full-width slash as their ASCII forms; anything
+// else as it is.
+std::string NarrowDigits(std::string_view text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        // U+FF10..U+FF19 is EF BC 90..99, U+FF0F is EF BC 8F.
+        if (i + 2 < text.size() && static_cast<unsigned char>(text[i]) == 0xEF &&
+            static_cast<unsigned char>(text[i + 1]) == 0xBC) {
+            const unsigned char last = static_cast<unsigned char>(text[i + 2]);
+            if (last >= 0x90 && last <= 0x99) {
+                out += static_cast<char>('0' + (last - 0x90));
+                i += 2;
+                continue;
+            }
+            if (last == 0x8F) {
+                out += '/';
+                i += 2;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+// The run of digits at the front of `rest`, taken off it.
+std::string_view TakeDigits(std::string_view& rest)
+{
+    size_t n = 0;
+    while (n < rest.size() && rest[n] >= '0' && rest[n] <= '9') ++n;
+    const std::string_view digits = rest.substr(0, n);
+    rest.remove_prefix(n);
+    return digits;
+}
+
+bool TakeWord(std::string_view& rest, std::string_view word)
+{
+    if (rest.substr(0, word.size()) != word) return false;
+    rest.remove_prefix(word.size());
+    return true;
+}
+
+// Digits as a number, or nothing past what any date could use (so that
+// "99999999999999999999-01-01" is a wrong year, not an overflow).
+std::optional<long> Number(std::string_view digits)
+{
+    if (digits.empty()) return std::nullopt;
+    while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+    if (digits.size() > 6) return 999999;
+    return std::stol(std::string(digits));
+}
+
+std::optional<DateShape> ShapeOf(std::string_view original)
+{
+    const std::string narrow = NarrowDigits(original);
+    std::string_view rest = narrow;
+    const std::string_view first = TakeDigits(rest);
+    if (first.empty()) return std::nullopt;
+    auto monthDay = [](std::string_view digits) { return digits.size() >= 1 && digits.size() <= 2; };
+    DateShape shape;
+    // "12/20" and "12月20日": no year.
+    for (const auto& [between, after] : {std::pair<std::string_view, std::string_view> {"/", ""}, {"月", "日"}}) {
+        std::string_view r = rest;
+        if (!monthDay(first) || !TakeWord(r, between)) continue;
+        const std::string_view day = TakeDigits(r);
+        if (!monthDay(day) || !TakeWord(r, after) || !r.empty()) continue;
+        shape.month = static_cast<int>(*Number(first));
+        shape.day = static_cast<int>(*Number(day));
+        return shape;
+    }
+    // "2026-12-20", "2026/12/20", "2026年12月20日".
+    if (first.size() < 3) return std::nullopt;
+    const std::string_view separators[][3] = {{"-", "-", ""}, {"/", "/", ""}, {"年", "月", "日"}};
+    for (const auto& sep : separators) {
+        std::string_view r = rest;
+        if (!TakeWord(r, sep[0])) continue;
+        const std::string_view month = TakeDigits(r);
+        if (!monthDay(month) || !TakeWord(r, sep[1])) continue;
+        const std::string_view day = TakeDigits(r);
+        if (!monthDay(day) || !TakeWord(r, sep[2]) || !r.empty()) continue;
+        shape.year = Number(first);
+        shape.month = static_cast<int>(*Number(month));
+        shape.day = static_cast<int>(*Number(day));
+        return shape;
+    }
+    return std::nullopt;
+}
+
+// A date of that shape, or nothing when it names no day a task can be kept
+// for. Without a year it is the next such day from today on, today included:
+// "12/20" written on 20 December means that day, and "2/29" the next 29
+// February.
+std::optional<Date> DateOfShape(const DateShape& shape, const Date& today)
+{
+    if (shape.year) {
+        if (*shape.year < kFirstTaskYear || *shape.year > kLastTaskYear) return std::nullopt;
+        return Checked(Date {static_cast<int>(*shape.year), shape.month, shape.day});
+    }
+    if (!Checked(today) || shape.month < 1 || shape.month > 12) return std::nullopt;
+    const bool laterThisYear = shape.month > today.month || (shape.month == today.month && shape.day >= today.day);
+    // A leap day is at most eight years away.
+    for (int year = laterThisYear ? today.year : today.year + 1; year <= today.year + 8; ++year) {
+        const Date d {year, shape.month, shape.day};
+        if (IsValidDate(d)) return Checked(d);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<Date> ParseDateArg(std::string_view text, const Date& today)
@@ -87,13 +209,7 @@ std::optional<Date> ParseDateArg(std::string_view text, const Date& today)
         if (!days) return std::nullopt;
         return DaysAfter(today, *days);
     }
-    if (text.size() == 10 && text[4] == '-' && text[7] == '-' && AllDigits(text.substr(0, 4)) &&
-        AllDigits(text.substr(5, 2)) && AllDigits(text.substr(8, 2))) {
-        const int y = std::stoi(std::string(text.substr(0, 4)));
-        const int m = std::stoi(std::string(text.substr(5, 2)));
-        const int d = std::stoi(std::string(text.substr(8, 2)));
-        return Checked(Date {y, m, d});
-    }
+    if (const auto shape = ShapeOf(text)) return DateOfShape(*shape, today);
     return std::nullopt;
 }
 
@@ -110,8 +226,7 @@ bool LooksLikeDateArg(std::string_view text)
     if (text.size() > 1 && (text[0] == '+' || text[0] == '-') && AllDigits(text.substr(1))) return true;
     // Anything shaped like a date, a wrong one too, so that a typo is reported
     // instead of being taken as a task text.
-    return text.size() == 10 && text[4] == '-' && text[7] == '-' && AllDigits(text.substr(0, 4)) &&
-           AllDigits(text.substr(5, 2)) && AllDigits(text.substr(8, 2));
+    return ShapeOf(text).has_value();
 }
 
 }  // namespace mirelan::cli

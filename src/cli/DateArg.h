@@ -8,7 +8,9 @@
 
 namespace mirelan::cli {
 
-// A date as the commands take it: YYYY-MM-DD, "today", "tomorrow",
+// A date as the commands take it: YYYY-MM-DD, YYYY/MM/DD or
+// YYYY年MM月DD日 (one-digit months and days too), MM/DD or MM月DD日 for the
+// next such day from today on (today included), "today", "tomorrow",
 // "yesterday", +N or -N days from today, or a weekday ("mon" ... "sun",
 // "月" ... "日") for the next such day after today. Nothing for anything
 // else, a date that does not exist included.

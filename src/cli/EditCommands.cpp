@@ -40,6 +40,11 @@ std::optional<ListTarget> TakeTargetBeforeSlots(std::vector<std::string>& operan
                                                 std::string* error)
 {
     const bool dateFirst = operands.size() >= 2 && !LooksLikeSlots(operands.front());
+    // "done -1" alone: the number is wrong, not missing after yesterday's date.
+    if (operands.size() == 1 && IsSignedNumber(operands.front())) {
+        std::vector<std::string> none;
+        return TakeTarget(none, sideB, false, today, error);
+    }
     return TakeTarget(operands, sideB, dateFirst, today, error);
 }
 
@@ -85,9 +90,8 @@ CommandResult ChangeSlots(const CommandRequest& request, const Environment& env,
     if (!loaded) return CommandResult::Refused(error);
     TaskList& list = *loaded;
     for (int slot : *numbers) {
-        if (!list.Slot(slot - 1).IsTask())
-            return CommandResult::Refused(
-                Fill(Tr("Terminal", "%1 has no task %2; nothing was changed"), {target->Describe(), std::to_string(slot)}));
+        if (const auto missing = NoTaskAt(*target, list, slot))
+            return CommandResult::Refused(Fill(Tr("Terminal", "%1; nothing was changed"), {*missing}));
     }
     std::string out;
     for (int slot : *numbers) {
@@ -180,9 +184,8 @@ CommandResult RunEdit(const CommandRequest& request, const Environment& env)
     std::optional<TaskList> loaded = LoadList(files, *target, &error);
     if (!loaded) return CommandResult::Refused(error);
     TaskList& list = *loaded;
+    if (const auto missing = NoTaskAt(*target, list, *slot)) return CommandResult::Refused(*missing);
     const TaskEntry entry = list.Slot(*slot - 1);
-    if (!entry.IsTask())
-        return CommandResult::Refused(Fill(Tr("Terminal", "%1 has no task %2"), {target->Describe(), std::to_string(*slot)}));
     const std::u16string newRemark = request.remark ? FromUtf8(*request.remark) : entry.remark;
     // In place: the task keeps its number and its tick.
     list.Store(*slot - 1, !entry.IsOpen(), text.value_or(entry.text), newRemark);

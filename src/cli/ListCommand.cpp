@@ -111,9 +111,18 @@ CommandResult RunList(const CommandRequest& request, const Environment& env)
         return result;
     };
 
+    // Silence would leave "list mon" unanswered: which day was that, and was
+    // anything read? A table or JSON stays empty for the scripts.
+    auto noTasks = [&]() -> std::string {
+        if (format != Format::Text || request.allOpen) return {};
+        return (target->sideB ? Tr("Terminal", "Side B has no tasks")
+                              : Fill(Tr("Terminal", "%1 has no tasks"), {target->Describe()})) +
+               "\n";
+    };
+
     bool rootMissing = false;
     if (auto stop = CheckRootForReading(env, &rootMissing)) return *stop;
-    if (rootMissing) return finish({});
+    if (rootMissing) return finish({kExitOk, noTasks(), {}});
 
     TextFiles files(env.root);
     CommandResult result;
@@ -121,12 +130,14 @@ CommandResult RunList(const CommandRequest& request, const Environment& env)
         const std::optional<TaskList> list = LoadList(files, *target, &error);
         if (!list) return CommandResult::Refused(error);
         const std::string date = target->sideB ? std::string() : FormatIsoDate(target->date);
-        for (const auto& [number, entry] : NumberedTasks(*list, false)) {
+        const auto tasks = NumberedTasks(*list, false);
+        for (const auto& [number, entry] : tasks) {
             if (format == Format::Json)
                 objects.push_back(TaskLine(format, date, number, entry, false));
             else
                 result.out += TaskLine(format, date, number, entry, false);
         }
+        if (tasks.empty()) result.out = noTasks();
         return finish(result);
     }
 

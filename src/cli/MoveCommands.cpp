@@ -43,8 +43,8 @@ CommandResult MoveSlot(const Environment& env, const ListTarget& from, int slot,
     std::string error;
     std::optional<TaskList> list = LoadList(files, from, &error);
     if (!list) return CommandResult::Refused(error);
+    if (const auto missing = NoTaskAt(from, *list, slot)) return CommandResult::Refused(*missing);
     TaskEntry& entry = list->Slot(slot - 1);
-    if (!entry.IsTask()) return CommandResult::Refused(Fill(Tr("Terminal", "%1 has no task %2"), {from.Describe(), std::to_string(slot)}));
     if (DestinationFull(files, to)) return CommandResult::Refused(to.fullMessage);
 
     const std::string targetPath = to.list.FileName();
@@ -64,6 +64,8 @@ CommandResult MoveSlot(const Environment& env, const ListTarget& from, int slot,
 
 std::u16string DateFieldOf(const Date& d) { return DateField(d.year, d.month, d.day); }
 
+bool LoneNumber(const std::vector<std::string>& operands) { return operands.size() == 1 && IsSignedNumber(operands.front()); }
+
 }  // namespace
 
 CommandResult RunCarry(const CommandRequest& request, const Environment& env)
@@ -73,7 +75,9 @@ CommandResult RunCarry(const CommandRequest& request, const Environment& env)
     if (operands.size() > 2) return CommandResult::Usage(Fill(Tr("Terminal", "unexpected operand: %1"), {operands.back()}));
     const Date today = env.clock.Today();
     std::string error;
-    const auto from = TakeTarget(operands, false, operands.size() == 2, today, &error);
+    // "carry -1" alone: the number is wrong, not missing after a date.
+    std::vector<std::string> noDate;
+    const auto from = TakeTarget(LoneNumber(operands) ? noDate : operands, false, operands.size() == 2, today, &error);
     if (!from) return CommandResult::Usage(error);
     if (operands.empty()) return CommandResult::Usage(Tr("Terminal", "missing task number"));  // a date alone
     const auto slot = ParseSlot(operands.front(), &error);
@@ -100,7 +104,9 @@ CommandResult RunMove(const CommandRequest& request, const Environment& env)
     if (operands.size() > 2) return CommandResult::Usage(Fill(Tr("Terminal", "unexpected operand: %1"), {operands.back()}));
     const Date today = env.clock.Today();
     std::string error;
-    const auto from = TakeTarget(operands, request.sideB, operands.size() == 2, today, &error);
+    // "carry -1" alone: the number is wrong, not missing after a date.
+    std::vector<std::string> noDate;
+    const auto from = TakeTarget(LoneNumber(operands) ? noDate : operands, request.sideB, operands.size() == 2, today, &error);
     if (!from) return CommandResult::Usage(error);
     if (operands.empty()) return CommandResult::Usage(Tr("Terminal", "missing task number"));  // a date alone
     const auto slot = ParseSlot(operands.front(), &error);

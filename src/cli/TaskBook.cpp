@@ -91,20 +91,42 @@ std::optional<ListTarget> TakeTarget(std::vector<std::string>& operands, bool si
 
 std::string BadDateMessage(const std::string& text)
 {
-    return Fill(Tr("Terminal", "bad date: %1 (use YYYY-MM-DD, today, tomorrow, yesterday, +N, -N or a weekday)"), {text});
+    return Fill(Tr("Terminal", "bad date: %1 (use YYYY-MM-DD, YYYY/MM/DD, MM/DD, today, tomorrow, yesterday, +N, -N or a "
+                               "weekday)"),
+                {text});
+}
+
+bool IsSignedNumber(std::string_view text)
+{
+    return text.size() > 1 && (text[0] == '-' || text[0] == '+') &&
+           std::all_of(text.begin() + 1, text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::optional<int> ParseSlot(std::string_view text, std::string* error)
 {
     int slot = 0;
-    const bool digits = !text.empty() && text.size() <= 3 &&
+    // A file written by hand can hold more than 30 tasks, and `list` numbers
+    // them all; whether a number names a task is for the list to say.
+    const bool digits = !text.empty() && text.size() <= kMaxSlotDigits &&
                         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (digits) slot = std::stoi(std::string(text));
-    if (!digits || slot < 1 || slot > TaskList::kSlots) {
-        *error = Fill(Tr("Terminal", "bad task number: %1 (use 1 to 30, as `mirelan list` numbers them)"), {std::string(text)});
+    if (!digits || slot < 1) {
+        *error = Fill(Tr("Terminal", "bad task number: %1 (use a number `mirelan list` shows in front of a task)"),
+                      {std::string(text)});
         return std::nullopt;
     }
     return slot;
+}
+
+std::optional<std::string> NoTaskAt(const ListTarget& target, const TaskList& list, int slot)
+{
+    if (slot <= TaskList::kSlots && list.Slot(slot - 1).IsTask()) return std::nullopt;
+    const std::string number = std::to_string(slot);
+    if (slot > TaskList::kSlots && static_cast<size_t>(slot - TaskList::kSlots) <= list.HiddenTasks().size())
+        return Fill(Tr("Terminal", "task %2 of %1 lies past the 30 a list holds, and a command changes only those 30; it "
+                                   "moves up as tasks above it are removed or moved"),
+                    {target.Describe(), number});
+    return Fill(Tr("Terminal", "%1 has no task %2"), {target.Describe(), number});
 }
 
 std::optional<std::vector<int>> ParseSlots(const std::vector<std::string>& operands, std::string* error)
@@ -112,7 +134,8 @@ std::optional<std::vector<int>> ParseSlots(const std::vector<std::string>& opera
     std::vector<int> numbers;
     for (const std::string& operand : operands) {
         const size_t dash = operand.find('-');
-        if (dash == std::string::npos) {
+        // "-1" is no range with its first number missing but a wrong number.
+        if (dash == std::string::npos || IsSignedNumber(operand)) {
             const auto slot = ParseSlot(operand, error);
             if (!slot) return std::nullopt;
             numbers.push_back(*slot);

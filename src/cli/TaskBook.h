@@ -48,11 +48,17 @@ std::optional<ListTarget> TakeTarget(std::vector<std::string>& operands, bool si
 // "bad date: TEXT (use ...)", naming every form a date may take.
 std::string BadDateMessage(const std::string& text);
 
-// A slot number as the list prints it, 1 to 30.
+// A task number as the list prints it: 1 or more (a list can hold more than
+// 30 tasks), at most this many digits.
+inline constexpr size_t kMaxSlotDigits = 4;
 std::optional<int> ParseSlot(std::string_view text, std::string* error);
 
-// Numbers and ranges ("1", "3", "5-7"), each 1 to 30: the slots in rising
-// order, each once. Nothing and an error text when any of them is bad.
+// "-1", "+2": where a task number is due and nothing follows, a wrong number
+// rather than a date whose number is missing.
+bool IsSignedNumber(std::string_view text);
+
+// Numbers and ranges ("1", "3", "5-7"): the numbers in rising order, each
+// once. Nothing and an error text when any of them is bad.
 std::optional<std::vector<int>> ParseSlots(const std::vector<std::string>& operands, std::string* error);
 
 // The list in the order of its file: slot N holds the file's N-th task, so a
@@ -61,6 +67,11 @@ std::optional<std::vector<int>> ParseSlots(const std::vector<std::string>& opera
 // list but a description naming the file and the reason: its tasks are
 // unknown, so nothing may be written over it.
 std::optional<TaskList> LoadList(TextFiles& files, const ListTarget& target, std::string* unreadable);
+
+// Nothing when task `slot` (1 or more) is one a command can change: one of the
+// 30 the list holds. Else what to say: that the list has no such task, or that
+// it is one of those a hand-made file holds past the 30.
+std::optional<std::string> NoTaskAt(const ListTarget& target, const TaskList& list, int slot);
 
 // The list LoadList makes of the records it read.
 TaskList FileOrderList(const RawRecordList& raw);

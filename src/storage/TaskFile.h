@@ -43,9 +43,10 @@ void ReadRawRecordsFromBytes(TextFiles& files, std::string_view bytes, const std
 // Whether the file exists and holds exactly these bytes.
 bool FileHoldsExactly(const DataRoot& root, std::string_view path, std::string_view bytes);
 
-// Writes the list to the file it was loaded from, followed by the bytes that
-// lay beyond its loaded lines; a list without tasks and without such bytes
-// deletes the file instead, so a day without tasks has no day file. False with a
+// Writes the list to the file it was loaded from, followed by the tasks that
+// lay beyond its loaded lines, each written as a shown task is (the lines
+// there that are no task go, as they go among the loaded ones); a list
+// without tasks and without such tasks deletes the file instead, so a day without tasks has no day file. False with a
 // description naming the file and the reason when that cannot be done; the file
 // on disk is then unchanged.
 bool WriteTaskFile(TextFiles& files, std::string_view path, const TaskList& list, std::string* error);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/CodePage.h"
+#include "storage/TextFiles.h"
 
 namespace mirelan {
 
@@ -18,24 +19,74 @@ void TaskList::Clear()
     m_rest.clear();
 }
 
-std::vector<TaskEntry> TaskList::TasksInBytes(std::string_view bytes)
+namespace {
+
+// The records the load would make of CP932 lines were they at the start of a
+// file: one a line, a line longer than the load's line as several, CRs
+// dropped.
+template <typename Each>
+void ForEachLoadRecord(std::string_view bytes, Each each)
 {
-    std::vector<TaskEntry> tasks;
+    constexpr size_t kLineChars = TextFiles::kLoadLineChars;
     const std::u16string text = DecodeCp932(bytes);
     RawRecordList one;
     for (size_t start = 0; start < text.size();) {
         size_t lf = text.find(u'\n', start);
         if (lf == std::u16string::npos) lf = text.size();
-        std::u16string line = text.substr(start, lf - start);
-        std::erase(line, u'\r');
-        start = lf + 1;
+        // Cut where the load cuts: after kLineChars characters other than CR.
+        std::u16string piece;
+        for (size_t i = start; i < lf; ++i) {
+            if (text[i] == u'\r') continue;
+            piece.push_back(text[i]);
+            if (piece.size() == kLineChars && i + 1 < lf) {
+                one.Clear();
+                one.Add(piece);
+                each(one.records[0]);
+                piece.clear();
+            }
+        }
         one.Clear();
-        one.Add(line);
-        const RawRecord& record = one.records[0];
-        if (IsDailyRecord(record) || (record[8] != kOpenMark && record[8] != kDoneMark)) continue;
-        tasks.push_back(TaskEntry {GetRecordStatus(record), GetRecordText(record), GetRecordRemark(record)});
+        one.Add(piece);
+        each(one.records[0]);
+        start = lf + 1;
     }
+}
+
+// What the build makes a slot of and the save writes back: a record with a
+// status mark and a text, and not a "daily" line.
+bool IsSavedTask(const RawRecord& record)
+{
+    return !IsDailyRecord(record) && (record[8] == kOpenMark || record[8] == kDoneMark) &&
+           !OneLineField(GetRecordText(record)).empty();
+}
+
+}  // namespace
+
+std::vector<TaskEntry> TaskList::TasksInBytes(std::string_view bytes)
+{
+    std::vector<TaskEntry> tasks;
+    ForEachLoadRecord(bytes, [&](const RawRecord& record) {
+        if (IsSavedTask(record))
+            tasks.push_back(TaskEntry {GetRecordStatus(record), GetRecordText(record), GetRecordRemark(record)});
+    });
     return tasks;
+}
+
+std::u16string TaskList::TaskRecordsOf(std::string_view bytes, std::u16string_view dateField)
+{
+    std::u16string kept;
+    ForEachLoadRecord(bytes, [&](const RawRecord& record) {
+        if (IsSavedTask(record))
+            kept += MakeRecord(dateField, GetRecordStatus(record), GetRecordText(record), GetRecordRemark(record));
+    });
+    return kept;
+}
+
+bool TaskList::IsWritten(const TaskEntry& slot)
+{
+    // A text of control characters alone is blank once written: such a
+    // record would be no task at the next load.
+    return slot.IsTask() && !OneLineField(slot.text).empty();
 }
 
 void TaskList::Build(const RawRecordList& raw)
@@ -78,7 +129,7 @@ std::u16string TaskList::FileText(std::u16string_view dateField) const
 {
     std::u16string text;
     for (const TaskEntry& slot : m_slots) {
-        if (slot.IsTask()) text += MakeRecord(dateField, slot.status, slot.text, slot.remark);
+        if (IsWritten(slot)) text += MakeRecord(dateField, slot.status, slot.text, slot.remark);
     }
     return text;
 }

@@ -61,9 +61,23 @@ public:
     const std::string& Rest() const { return m_rest; }
     std::vector<TaskEntry> HiddenTasks() const { return TasksInBytes(m_rest); }
 
-    // The tasks of CP932 record lines, in their order ("daily" lines and lines
-    // without a status mark are none).
+    // The tasks of CP932 record lines, in their order, as a load would read
+    // them ("daily" lines, lines without a status mark or without a text are
+    // none; a line longer than a load's line is read as several).
     static std::vector<TaskEntry> TasksInBytes(std::string_view bytes);
+
+    // The tasks of those bytes as the save writes a task, each a record with
+    // this date field; the lines that are no task left out. A save writes
+    // the rest through this, so that every line of a saved file is a record
+    // the next save writes again as it stands: a line that is no task goes at
+    // the first save wherever it stands, as one among the shown lines does,
+    // instead of at a later save once the lines above it have moved it among
+    // those.
+    static std::u16string TaskRecordsOf(std::string_view bytes, std::u16string_view dateField);
+
+    // Whether the save writes this slot: a task whose text is not blank once
+    // made one line.
+    static bool IsWritten(const TaskEntry& slot);
 
 private:
     std::array<TaskEntry, kSlots> m_slots;

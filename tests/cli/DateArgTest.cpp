@@ -22,7 +22,26 @@ TEST(DateArg, ReadsTheFormsTheCommandsTake)
         {"2027-13-01", std::nullopt},
         {"2027-00-10", std::nullopt},
         {"0999-01-01", std::nullopt},
-        {"2027-1-1", std::nullopt},
+        {"2027-1-1", Date {2027, 1, 1}},
+        // The forms people write, full-width digits from an input method too.
+        {"2027/01/05", Date {2027, 1, 5}},
+        {"2027/1/5", Date {2027, 1, 5}},
+        {"2027年1月5日", Date {2027, 1, 5}},
+        {"２０２７／１／５", Date {2027, 1, 5}},
+        {"2026/13/40", std::nullopt},
+        {"99999-01-01", std::nullopt},
+        {"99999999999999999999-01-01", std::nullopt},
+        // Without a year: the next such day from today on, today included.
+        {"12/31", today},
+        {"１２月３１日", today},
+        {"12/30", Date {2027, 12, 30}},
+        {"1/5", Date {2027, 1, 5}},
+        {"01月05日", Date {2027, 1, 5}},
+        {"2/29", Date {2028, 2, 29}},
+        {"2/30", std::nullopt},
+        {"12/32", std::nullopt},
+        {"13/1", std::nullopt},
+        {"0/1", std::nullopt},
         {"+", std::nullopt},
         {"+99999999999999999999", std::nullopt},
         {"yesterday", Date {2026, 12, 30}},
@@ -59,4 +78,23 @@ TEST(DateArg, StaysInsideTheDaysATaskCanBeKeptFor)
     EXPECT_EQ(ParseDateArg("yesterday", Date {1000, 1, 1}), std::nullopt);
     EXPECT_EQ(ParseDateArg("sat", Date {9999, 12, 31}), std::nullopt);
     EXPECT_EQ(ParseDateArg("-36500", Date {2026, 12, 14}), (Date {1927, 1, 8}));
+}
+
+TEST(DateArg, TellsADateShapedWordFromATaskText)
+{
+    // A wrong date is still a date the user meant: reported, never a task text.
+    struct Case {
+        const char* text;
+        bool date;
+    };
+    const Case cases[] = {
+        {"2026/13/40", true}, {"99999-01-01", true}, {"12/32", true},  {"13月40日", true}, {"2026年2月30日", true},
+        {"+1", true},         {"mon", true},         {"2026-12-20", true},
+        {"1/2/3", false},     {"12/345", false},     {"5-7", false},   {"12月", false},    {"20日", false},
+        {"12/20x", false},    {"12/20/", false},     {"牛乳", false},  {"1/2cup", false},  {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(LooksLikeDateArg(c.text), c.date);
+    }
 }

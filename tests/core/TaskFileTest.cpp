@@ -147,12 +147,22 @@ TEST(TaskFile, ListSettlesAfterOneSave)
         const char* name;
         std::string bytes;
         bool keptAsIs;  // the program's own way of writing it
+        bool settledByTheFirstSave = false;
     };
+    // 28 tasks and two lines that are none among the first 30, then one
+    // more that is none and two tasks, as the fuzz target found it: the first
+    // save kept that line and the second, once it stood among the 30, dropped
+    // it and took another task into view.
+    std::string lateLine;
+    for (int i = 0; i < 30; ++i)
+        lateLine += i == 10 ? "20011105\xA2task\t\n" : i == 16 ? "20015\t\n" : "20011105\x96\xA2task" + std::to_string(i) + "\t\n";
+    lateLine += "200111tas\xA2\x96" "50k29\t\n20011105\x96\xA2task30\t\n20011105\x96\xA2task31\t\n";
     const Case cases[] = {
         // 114 characters of text and no TAB: the save puts its TAB at 123, and
         // each load took that TAB into the remark, pushing out one character.
         {"text past 122 without TAB", "20011105\x96\xA2" + std::string(130, 'x') + "\n", false},
         {"114 characters of text, then TAB and remark", "20011105\x96\xA2" + std::string(114, 'y') + "\tremark\n", true},
+        {"a line that is no task past the 30th", lateLine, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,6 +183,9 @@ TEST(TaskFile, ListSettlesAfterOneSave)
             EXPECT_EQ(saved[0], c.bytes);
         }
         EXPECT_EQ(saved[2], saved[1]);
+        if (c.settledByTheFirstSave) {
+            EXPECT_EQ(saved[1], saved[0]);
+        }
         EXPECT_EQ(saved[0].find("\t\t"), std::string::npos) << "no TAB taken into the remark";
     }
 }
@@ -218,13 +231,29 @@ TEST(TaskFile, RecordsPastTheThirtiethAreKeptUnchangedAfterTheShownOnes)
         const char* name;
         std::string beyond;  // the bytes after the 30th line
         size_t hiddenTasks;
+        std::string kept;  // what a save writes of them
     };
+    const std::string fiveMore = "20011105\x96\xA2" "t31\t\n20011105\x8A\xAE" "t32\tr\n20011105\x96\xA2" "t33\t\n"
+                                 "20011105\x96\xA2" "t34\t\n20011105\x96\xA2" "t35\t\n";
     const Case cases[] = {
-        {"five more records", "20011105\x96\xA2" "t31\t\n20011105\x8A\xAE" "t32\tr\n20011105\x96\xA2" "t33\t\n"
-                              "20011105\x96\xA2" "t34\t\n20011105\x96\xA2" "t35\t\n", 5},
-        {"odd bytes kept as they are", "daily 1\r\nno mark here\n\xFF\x81\n20011105\x8A\xAE" "last\tno LF", 1},
-        {"a line of many double-byte characters", "20011105\x96\xA2" + std::string(600, '\x82') + "\n", 1},
-        {"nothing but an empty line", "\n", 0},
+        {"five more records", fiveMore, 5, fiveMore},
+        // Each written as the save writes any task, so that a later save,
+        // once the tasks above are gone and these are shown, writes them alike.
+        {"Windows line ends and another day's date field",
+         "20011105\x96\xA2" "t31\tr\r\n19991231\x96\xA2" "t32\t\r\n", 2,
+         "20011105\x96\xA2" "t31\tr\n20011105\x96\xA2" "t32\t\n"},
+        {"a control character and a second TAB", "20011105\x96\xA2" "t\x01" "31\tr\tx\n", 1,
+         "20011105\x96\xA2" "t31\tr x\n"},
+        // A line that is no task goes at the first save, as among the shown
+        // lines, not at a later one once the lines above have moved it there.
+        {"lines that are no task go",
+         "daily 1\r\nno mark here\n\xFF\x81\n20011105\x96\xA2\tno text\n20011105\x96\xA2\x07\tbell\n"
+         "20011105\x8A\xAE" "last\tno LF", 1, "20011105\x8A\xAE" "last\tno LF\n"},
+        // The load reads 256 characters a line and keeps 131 of them: a task
+        // of 114 characters of text and a remark of the 8 after them.
+        {"a line longer than a load reads", "20011105\x96\xA2" + std::string(300, 'w') + "\n", 1,
+         "20011105\x96\xA2" + std::string(114, 'w') + "\t" + std::string(8, 'w') + "\n"},
+        {"nothing but an empty line", "\n", 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,17 +272,16 @@ TEST(TaskFile, RecordsPastTheThirtiethAreKeptUnchangedAfterTheShownOnes)
         list.Slot(1) = TaskEntry {};
         std::string error;
         ASSERT_TRUE(WriteTaskFile(files, kDay, list, &error)) << error;
-        const std::string saved = tmp.Read(kDayPath);
-        ASSERT_GE(saved.size(), c.beyond.size());
-        EXPECT_EQ(saved.substr(saved.size() - c.beyond.size()), c.beyond);
-        EXPECT_EQ(saved.substr(0, 15), "20011105\x8A\xAE" "t1\tr\n");
-        EXPECT_EQ(saved.find("t2\t"), std::string::npos);
+        std::string shown = "20011105\x8A\xAE" "t1\tr\n";
+        for (int i = 3; i <= 30; ++i) shown += "20011105\x96\xA2" "t" + std::to_string(i) + "\tr\n";
+        EXPECT_EQ(tmp.Read(kDayPath), shown + c.kept);
 
-        // Every shown task gone: the file holds what lay beyond them.
+        // Every shown task gone: the file holds the tasks that lay beyond
+        // them, and is gone when there were none.
         list.Clear();
         list.Build(raw);
         for (int i = 0; i < TaskList::kSlots; ++i) list.Slot(i) = TaskEntry {};
         ASSERT_TRUE(WriteTaskFile(files, kDay, list, &error)) << error;
-        EXPECT_EQ(tmp.Read(kDayPath), c.beyond);
+        EXPECT_EQ(tmp.Read(kDayPath), c.kept.empty() ? "<missing>" : c.kept);
     }
 }

@@ -179,7 +179,7 @@ TEST_F(CliTest, ListShowsOpenTasksFirstEachWithItsPlaceInTheFile)
               "2030-01-03\n  1 [ ] older\n2030-01-05\n  2 [ ] open\n  3 [ ] second open  (牛乳\tmore)\n");
     const Outcome empty = Mirelan({"list", "2030-01-06"});
     EXPECT_EQ(empty.status, 0);
-    EXPECT_EQ(empty.out, "");
+    EXPECT_EQ(empty.out, "2030-01-06 has no tasks\n");
 }
 
 TEST_F(CliTest, SlotCommandsChangeTheListFile)
@@ -287,7 +287,7 @@ TEST_F(CliTest, BadInputIsStatusTwoWithOneLineAndChangesNothing)
         {"bad date", {"add", "2030-02-30", "x"}, "bad date: 2030-02-30"},
         {"bad date word", {"done", "someday", "1"}, "bad date: someday"},
         {"slot 0", {"done", "2030-01-05", "0"}, "bad task number: 0"},
-        {"slot 31", {"remove", "2030-01-05", "31"}, "bad task number: 31"},
+        {"a number no list reaches", {"remove", "2030-01-05", "10000"}, "bad task number: 10000"},
         {"date and side B", {"done", "--side-b", "2030-01-05", "1"}, "not both"},
         {"unknown option", {"list", "--frob"}, "unknown option: --frob"},
         {"missing value", {"add", "x", "--remark"}, "--remark needs a text"},
@@ -298,7 +298,7 @@ TEST_F(CliTest, BadInputIsStatusTwoWithOneLineAndChangesNothing)
         {"move to a day from a day", {"move", "2030-01-05", "1", "--to", "2030-01-06"}, "--to is for moving from --side-b"},
         {"export range", {"export", "--ics", "-", "--from", "2030-02-01", "--to", "2030-01-01"}, "after --to"},
         {"done and a date alone", {"done", "today"}, "missing task number"},
-        {"carry and a date alone", {"carry", "+1"}, "missing task number"},
+        {"carry and a date alone", {"carry", "tomorrow"}, "missing task number"},
         {"move and a date alone", {"move", "tomorrow"}, "missing task number"},
         {"remove and a date alone", {"remove", "2030-01-05"}, "missing task number"},
     };
@@ -385,6 +385,9 @@ TEST_F(CliTest, TasksPastTheThirtiethAreListedExportedAndKeptByEveryCommand)
         {{"remove", "2030-01-05", "1"}, 0, "removed: task 1"},  // numbered by place, ticked or not
         {{"carry", "2030-01-05", "1"}, 0, "moved to 2030-01-06: task 2"},
         {{"carry", "2030-01-04", "1"}, 1, "the next day already holds 30 tasks"},
+        // Listed past the 30, and said so when a command is asked to change one.
+        {{"done", "2030-01-05", "33"}, 1, "task 33 of 2030-01-05 lies past the 30 a list holds"},
+        {{"remove", "2030-01-05", "1", "34"}, 1, "2030-01-05 has no task 34; nothing was changed"},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.args[0] + " " + step.args[1]);

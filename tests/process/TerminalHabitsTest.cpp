@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "storage/TaskFile.h"
 #include "support/ScopedEnv.h"
 #include "support/Spawn.h"
 #include "support/TempRoot.h"
+#include "tasks/TaskList.h"
 
 using mirelan::test::Outcome;
 using mirelan::test::RunCaptured;
@@ -87,6 +89,16 @@ TEST_F(TerminalHabitsTest, AddTakesWordsAndADateOnlyInFront)
         {{"add", "+2", "--", "-h"}, "2026-12-16", "1 [ ] -h\n"},
         {{"add", "-", "a", "dash"}, "2026-12-14", "1 [ ] - a dash\n"},
         {{"add", "x", "--remark", "-3"}, "2026-12-14", "1 [ ] x  (-3)\n"},
+        // The forms people write; without a year the next such day, today included.
+        {{"add", "2026/12/20", "slash"}, "2026-12-20", "1 [ ] slash\n"},
+        {{"add", "12/20", "no", "year"}, "2026-12-20", "1 [ ] no year\n"},
+        {{"add", "12月20日", "kanji"}, "2026-12-20", "1 [ ] kanji\n"},
+        {{"add", "２０２７年１月５日", "wide"}, "2027-01-05", "1 [ ] wide\n"},
+        {{"add", "12/14", "today"}, "2026-12-14", "1 [ ] today\n"},
+        {{"add", "12/13", "gone"}, "2027-12-13", "1 [ ] gone\n"},
+        {{"add", "--", "12/20", "as", "text"}, "2026-12-14", "1 [ ] 12/20 as text\n"},
+        {{"add", "--", "2026/13/40", "x"}, "2026-12-14", "1 [ ] 2026/13/40 x\n"},
+        {{"add", "1/2/3", "cups"}, "2026-12-14", "1 [ ] 1/2/3 cups\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[1] + " " + c.args[2]);
@@ -120,12 +132,25 @@ TEST_F(TerminalHabitsTest, RefusalsSayWhyInOneLineAndChangeNothing)
         {{"edit", "1", " "}, 2, "the task text is empty"},
         {{"edit", "1"}, 2, "nothing to change"},
         {{"done", "3-1"}, 2, "bad range: 3-1"},
-        {{"done", "1-31"}, 2, "bad range: 1-31"},
+        {{"done", "1-100000"}, 2, "bad range: 1-100000"},
         {{"done", "1", "x"}, 2, "bad task number: x"},
         {{"done", "1", "3"}, 1, "2026-12-14 has no task 3; nothing was changed"},
         {{"undone", "2", "1-3"}, 1, "has no task 3"},
         {{"list", "-100000000"}, 2, "bad date: -100000000"},
         {{"list", "--format", "xml"}, 2, "use text, tsv or json"},
+        // A first word shaped like a date is one, a wrong one too.
+        {{"add", "2026/13/40", "x"}, 2, "bad date: 2026/13/40 (use YYYY-MM-DD, YYYY/MM/DD, MM/DD,"},
+        {{"add", "99999-01-01", "x"}, 2, "bad date: 99999-01-01"},
+        {{"add", "12/32", "x"}, 2, "bad date: 12/32"},
+        {{"add", "2026年2月30日", "x"}, 2, "bad date: 2026年2月30日"},
+        // Alone where a number is due, "-1" is a wrong number, not yesterday.
+        {{"done", "-1"}, 2, "bad task number: -1 (use a number `mirelan list` shows"},
+        {{"carry", "-1"}, 2, "bad task number: -1"},
+        {{"move", "+2"}, 2, "bad task number: +2"},
+        {{"remove", "-1", "1-"}, 2, "bad range: 1-"},
+        // A list can hold more than 30: a number past them names no task.
+        {{"done", "99"}, 1, "2026-12-14 has no task 99; nothing was changed"},
+        {{"edit", "31", "x"}, 1, "2026-12-14 has no task 31"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1]);
@@ -133,9 +158,67 @@ TEST_F(TerminalHabitsTest, RefusalsSayWhyInOneLineAndChangeNothing)
         EXPECT_EQ(run.status, c.status);
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.err.find("1 to 30"), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
     }
     EXPECT_EQ(data.Snapshot(), before);
+}
+
+TEST_F(TerminalHabitsTest, AnEmptyListSaysWhichDayItIs)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* out;
+    };
+    const Case cases[] = {
+        {{"list", "月"}, "2026-12-21 has no tasks\n"},
+        {{"list", "12/24"}, "2026-12-24 has no tasks\n"},
+        {{"list", "--side-b"}, "Side B has no tasks\n"},
+        {{"list", "--format", "tsv"}, ""},  // scripts read no sentence
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const Outcome run = Mirelan(c.args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+// A line that is no task goes at a save; a command and the window drop it at
+// the same save, the first, wherever it stands in the file.
+TEST_F(TerminalHabitsTest, ACommandSettlesAFileAsTheWindowDoesAtTheFirstSave)
+{
+    std::vector<std::string> records;
+    for (int i = 0; i < 30; ++i) records.push_back(i == 10 ? "x no mark\t" : kOpen + "t" + std::to_string(i) + "\t");
+    records.push_back("\xA2no mark past the 30th\t");
+    records.push_back(kOpen + "t30\t");
+    records.push_back(kOpen + "t31\t");
+    WriteDay("20261214", records);
+    const TempRoot window;
+    window.Write("TODO/todov20261214.txt", Day("20261214"));
+
+    const Outcome command = Mirelan({"undone", "1"});
+    EXPECT_EQ(command.status, 0) << command.err;
+    {
+        // The window's load, build and save of the same file.
+        mirelan::TextFiles files(window.Root());
+        mirelan::RawRecordList raw;
+        mirelan::ReadRawRecords(files, "TODO\\todov20261214.txt", raw);
+        mirelan::TaskList list;
+        list.Build(raw);
+        std::string error;
+        ASSERT_TRUE(mirelan::WriteTaskFile(files, "TODO\\todov20261214.txt", list, &error)) << error;
+    }
+    const std::string saved = Day("20261214");
+    EXPECT_EQ(saved, window.Read("TODO/todov20261214.txt"));
+    std::string tasksOnly;
+    for (const std::string& r : records)
+        if (r.rfind(kOpen, 0) == 0) tasksOnly += "20261214" + r + "\n";
+    EXPECT_EQ(saved, tasksOnly);
+    // Settled: the next save has nothing left to drop.
+    EXPECT_EQ(Mirelan({"undone", "1"}).status, 0);
+    EXPECT_EQ(Day("20261214"), saved);
 }
 
 TEST_F(TerminalHabitsTest, SeveralNumbersAreOneWrite)

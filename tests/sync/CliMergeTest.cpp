@@ -32,11 +32,12 @@ protected:
         unsetenv("WAYLAND_DISPLAY");
     }
 
-    Outcome Mirelan(std::vector<std::string> args)
+    Outcome Mirelan(std::vector<std::string> args, const std::string& lang = "C.UTF-8")
     {
         std::vector<std::string> argv {MIRELAN_BINARY, "--root", data.Dir()};
         argv.insert(argv.end(), args.begin(), args.end());
-        return RunCaptured(argv, logs.Dir());
+        // What the commands have told about is kept per user: here, per test.
+        return RunCaptured(argv, logs.Dir(), {"XDG_STATE_HOME=" + logs.Path("state"), "LANG=" + lang, "LC_ALL=", "LC_MESSAGES="});
     }
 };
 
@@ -117,6 +118,30 @@ TEST_F(CliMergeTest, WhatCannotBeMergedIsSaidOnce)
                   "read were merged and the copy was left in place\n");
     EXPECT_EQ(data.Read("TODO/todov20261214 (conflict).txt"), Rec("20261214", kOpen, "waits"));
     EXPECT_EQ(data.Read("TODO/holiday (conflict).txt"), "2026/12/24 other\n");
+
+    // Said once, not by every command after: only the failure is said again.
+    const std::string damaged = o.err.substr(o.err.find("mirelan: the conflict copy"));
+    for (const std::vector<std::string>& args : {std::vector<std::string> {"list", "--all-open"}, {"list"}}) {
+        SCOPED_TRACE(args.size());
+        const Outcome again = Mirelan(args);
+        EXPECT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(again.err, damaged);
+    }
+    // A copy that went and came back under the same name is news again.
+    std::remove(data.Path("TODO/holiday (conflict).txt").c_str());
+    EXPECT_EQ(Mirelan({"list"}).err, damaged);
+    data.Write("TODO/holiday (conflict).txt", "2026/12/25 other\n");
+    EXPECT_NE(Mirelan({"list"}).err.find("\"holiday (conflict).txt\" is a conflict copy"), std::string::npos);
+}
+
+TEST_F(CliMergeTest, InJapaneseAFileIsQuotedAsTheWindowQuotesIt)
+{
+    data.Write("TODO/holiday.txt", "");
+    data.Write("TODO/holiday (conflict).txt", "2026/12/24 other\n");
+    const Outcome o = Mirelan({"list"}, "ja_JP.UTF-8");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.err.find("「holiday (conflict).txt」は「holiday.txt」の競合コピーです"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find('"'), std::string::npos) << o.err;
 }
 
 TEST_F(CliMergeTest, WhileTheWindowHoldsTheLockListShowsTheMergeAndWritesNothing)
