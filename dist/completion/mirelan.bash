@@ -10,7 +10,7 @@ _mirelan()
         words=("${COMP_WORDS[@]}")
         cword=$COMP_CWORD
     }
-    local commands="list add done undone remove edit carry move export holidays help"
+    local commands="list add done undone remove edit carry move export holidays repeat help"
     local dates="today tomorrow yesterday mon tue wed thu fri sat sun +1 -1"
 
     # The command is the first word that is not an option or --root's value.
@@ -27,7 +27,8 @@ _mirelan()
         --root) COMPREPLY=($(compgen -d -- "$cur")); return ;;
         --screenshot|--ics) COMPREPLY=($(compgen -f -- "$cur")); return ;;
         --format) COMPREPLY=($(compgen -W "text tsv json" -- "$cur")); return ;;
-        --to|--from) COMPREPLY=($(compgen -W "$dates" -- "$cur")); return ;;
+        --to|--from|--until) COMPREPLY=($(compgen -W "$dates" -- "$cur")); return ;;
+        --shift) COMPREPLY=($(compgen -W "before after skip" -- "$cur")); return ;;
         --remark) return ;;
     esac
 
@@ -49,6 +50,15 @@ _mirelan()
         carry) options="--to" ;;
         move) options="--side-b --to" ;;
         export) options="--ics --from --to --side-b" ;;
+        repeat)
+            if ((i + 1 == cword)); then
+                COMPREPLY=($(compgen -W "add list remove next" -- "$cur"))
+            elif [[ $cur == --* ]]; then
+                COMPREPLY=($(compgen -W "--remark --from --until --shift --format --keep-future --root --help" -- "$cur"))
+            elif [[ ${words[i+1]} == add ]] && ((i + 2 == cword)); then
+                COMPREPLY=($(compgen -W "daily workdays weekly: every: monthly: yearly:" -- "$cur"))
+            fi
+            return ;;
         help) COMPREPLY=($(compgen -W "$commands" -- "$cur")); return ;;
         *) return ;;
     esac

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "calendar/DateMath.h"
+#include "calendar/HolidayFile.h"
 #include "calendar/HolidayStore.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
@@ -202,7 +203,7 @@ bool LoadRepeatBook(const DataRoot& root, RepeatBook& book, std::string* error)
     return true;
 }
 
-bool SaveRepeatBook(const DataRoot& root, const RepeatBook& book, std::string* error)
+std::string RepeatBookBytes(const RepeatBook& book)
 {
     std::string bytes;
     for (const RepeatEntry& e : book.entries) {
@@ -212,30 +213,29 @@ bool SaveRepeatBook(const DataRoot& root, const RepeatBook& book, std::string* e
         } else
             bytes += EncodeCp932(FormatRepeatLine(e));
     }
-    return ReplaceFileContents(root, kRepeatFileName, bytes, error);
+    return bytes;
 }
 
-std::string RepeatTextProblem(std::u16string_view text, bool remark)
+bool SaveRepeatBook(const DataRoot& root, const RepeatBook& book, std::string* error)
+{
+    return ReplaceFileContents(root, kRepeatFileName, RepeatBookBytes(book), error);
+}
+
+RepeatTextFault RepeatTextProblem(std::u16string_view text, bool remark)
 {
     const std::u16string one = OneLineField(text);
-    if (!remark) {
-        bool blank = true;
-        for (char16_t c : one)
-            if (c != u' ' && c != u'\u3000') blank = false;
-        if (blank) return "the task text is empty";
-    }
-    const size_t limit = remark ? kMaxRemarkChars : kMaxTaskChars;
-    if (one.size() > limit)
-        return std::string(remark ? "the remark" : "the task text") + " is longer than " + std::to_string(limit) +
-               " characters";
-    if (FindCp932Changes(one).questionMarks)
-        return std::string(remark ? "the remark" : "the task text") +
-               " holds a character that the task files (CP932) cannot hold";
-    return {};
+    if (!remark && std::all_of(one.begin(), one.end(), [](char16_t c) { return c == u' ' || c == u'\u3000'; }))
+        return RepeatTextFault::Blank;
+    if (one.size() > static_cast<size_t>(remark ? kMaxRemarkChars : kMaxTaskChars)) return RepeatTextFault::TooLong;
+    if (FindCp932Changes(one).questionMarks) return RepeatTextFault::NotCp932;
+    return RepeatTextFault::None;
 }
 
 HolidayCalendar CalendarOf(const DataRoot& root)
 {
+    // Before the window's first start there is no holiday file yet: the
+    // calendar will show the law's days, so those count.
+    if (!FileExists(root, kHolidayFileName)) return HolidayCalendar(LawHolidays);
     return HolidayCalendar([&root](int year) { return ReadHolidayYear(root, year); });
 }
 
@@ -288,6 +288,7 @@ RepeatOutcome WriteDueOccurrences(const DataRoot& root, const Date& today, std::
     if (!LoadRepeatBook(root, book, &out.error)) return out;
     out.problems = book.problems;
     if (book.entries.empty()) return out;
+    const std::string before = RepeatBookBytes(book);
 
     const long todaySerial = DaySerial(today);
     const Date horizon = DateFromSerial(todaySerial + kRepeatDaysAhead);
@@ -395,9 +396,14 @@ RepeatOutcome WriteDueOccurrences(const DataRoot& root, const Date& today, std::
         }
         if (e.through) std::erase_if(e.written, [&e](const Date& d) { return !DateBefore(*e.through, d); });
     }
+    // The day files' writes are the change an undo takes back; the rules'
+    // state stays, so what was taken back is not written again at the next
+    // load. A command that makes or ends a rule has its own change around
+    // this one, which then holds the rules file too.
+    change.Finish();
+    if (RepeatBookBytes(book) == before) return out;
     std::string error;
     if (!SaveRepeatBook(root, book, &error)) out.error = error;
-    change.Finish();
     return out;
 }
 

@@ -52,12 +52,15 @@ std::optional<RepeatEntry> ParseRepeatLine(std::u16string_view line);
 // read, is larger than a whole-file reader takes, or is not a plain file (a
 // link to elsewhere): nothing may then be written over it.
 bool LoadRepeatBook(const DataRoot& root, RepeatBook& book, std::string* error);
+// The file's bytes for the book.
+std::string RepeatBookBytes(const RepeatBook& book);
 // Writes the whole book atomically, damaged lines included as they were read.
 bool SaveRepeatBook(const DataRoot& root, const RepeatBook& book, std::string* error);
 
-// Why a text cannot be a rule's text or remark, or empty when it can: too
-// long for a row, blank, or holding a character CP932 has no place for.
-std::string RepeatTextProblem(std::u16string_view text, bool remark);
+// Why a text cannot be a rule's text or remark: blank (a text only), too
+// long for a row, or holding a character CP932 has no place for.
+enum class RepeatTextFault { None, Blank, TooLong, NotCp932 };
+RepeatTextFault RepeatTextProblem(std::u16string_view text, bool remark);
 
 // Something the user is told once after occurrences were written.
 struct RepeatNotice {
@@ -91,8 +94,10 @@ struct RepeatOutcome {
 // the latest missed occurrence of a monthly or yearly rule, which goes to
 // today's list with its date in the remark. A day that already holds the
 // task (same text and remark) is taken as written, so a run cut short is
-// never doubled. The caller holds the data folder's lock; the writes are one
-// change of the undo journal.
+// never doubled. The caller holds the data folder's lock. The day files'
+// writes are one change of the undo journal; the rules file is written after
+// it (and only when its state changed), so an undo of the writing stays
+// undone.
 RepeatOutcome WriteDueOccurrences(const DataRoot& root, const Date& today, std::optional<Date> alsoDay,
                                   HolidayCalendar& calendar);
 

@@ -117,7 +117,7 @@ TEST(RepeatsFile, Refusals)
         {std::u16string(100, u'あ'), false, true}, {std::u16string(20, u'a'), true, true}, {u"", true, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(!RepeatTextProblem(c.text, c.remark).empty(), c.refused) << EncodeCp932(c.text);
+        EXPECT_EQ(RepeatTextProblem(c.text, c.remark) != RepeatTextFault::None, c.refused) << EncodeCp932(c.text);
 
     // A rules file that is a link to elsewhere is neither read nor replaced,
     // and no occurrence is written by it.
@@ -227,13 +227,18 @@ TEST(RepeatOccurrences, ThreeWeeksAway)
     EXPECT_EQ(WriteDue(tmp, back).written, 0);
 }
 
-TEST(RepeatOccurrences, UndoTakesTheWritingBack)
+// An undo takes the occurrences out of their days, and they stay out: the
+// rule keeps those days as handled.
+TEST(RepeatOccurrences, UndoTakesTheWritingBackForGood)
 {
     TempRoot tmp;
     SaveRules(tmp, {Rule(u"workdays", u"日報")});
-    const std::string rulesBefore = tmp.Read("TODO/repeat.txt");
     ASSERT_GT(WriteDue(tmp, kToday).written, 0);
+    const std::string rules = tmp.Read("TODO/repeat.txt");
     EXPECT_EQ(UndoLastChange(tmp.Root()).status, UndoOutcome::Status::Done);
-    EXPECT_EQ(tmp.Read("TODO/repeat.txt"), rulesBefore);
+    EXPECT_EQ(tmp.Read("TODO/repeat.txt"), rules);
     for (int i = 0; i <= kRepeatDaysAhead; ++i) EXPECT_FALSE(tmp.Exists(DayPath(Plus(kToday, i)))) << i;
+    EXPECT_EQ(WriteDue(tmp, kToday).written, 0);
+    EXPECT_EQ(RedoNextChange(tmp.Root()).status, UndoOutcome::Status::Done);
+    EXPECT_EQ(Copies(tmp, kToday, u"日報"), 1);
 }

@@ -39,7 +39,7 @@ TEST(Completion, BashOffersCommandsOptionsAndDates)
         const char* offers;
     };
     const Case cases[] = {
-        {"mirelan ", "add carry done edit export help holidays list move remove undone "},
+        {"mirelan ", "add carry done edit export help holidays list move remove repeat undone "},
         {"mirelan d", "done "},
         {"mirelan --root /tmp e", "edit export "},
         {"mirelan --v", "--version "},
@@ -51,6 +51,9 @@ TEST(Completion, BashOffersCommandsOptionsAndDates)
         {"mirelan edit --", "--help --remark --root --side-b "},
         {"mirelan carry 1 --to f", "fri "},
         {"mirelan help ed", "edit "},
+        {"mirelan repeat ", "add list next remove "},
+        {"mirelan repeat add mo", "monthly: "},
+        {"mirelan repeat add monthly:25 x --shift ", "after before skip "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
