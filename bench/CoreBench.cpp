@@ -9,7 +9,9 @@
 #include "calendar/HolidayFile.h"
 #include "calendar/Holidays.h"
 #include "calendar/MonthGrid.h"
+#include "calendar/Repeat.h"
 #include "platform/CodePage.h"
+#include "storage/Repeats.h"
 #include "storage/Retention.h"
 #include "storage/TaskFile.h"
 #include "storage/TextFiles.h"
@@ -210,6 +212,59 @@ void BM_HolidayYearRewrite(benchmark::State& state)
     }
 }
 BENCHMARK(BM_HolidayYearRewrite)->Unit(benchmark::kMicrosecond);
+
+// `rules` repeating tasks of every kind, their coming week already written:
+// what each start then pays before the first frame, in a folder of ten
+// years of day files and the generated holiday file.
+void RepeatRoot(const ScratchRoot& root, int rules)
+{
+    FillRoot(root, 3650);
+    root.Write("TODO/holiday.txt", GenerateHolidayText());
+    const char16_t* patterns[] = {u"daily", u"workdays", u"weekly:mon,thu", u"every:3d", u"monthly:25",
+                                  u"monthly:last", u"monthly:2tue", u"yearly:12-24"};
+    RepeatBook book;
+    for (int i = 0; i < rules; ++i) {
+        RepeatEntry e;
+        e.rule.pattern = *ParseRepeatPattern(patterns[i % 8]);
+        if (e.rule.pattern.TakesShift()) e.rule.shift = RepeatShift::Before;
+        e.rule.first = AddDays(kToday, -400);
+        e.rule.text = u"繰り返し" + std::u16string(1, static_cast<char16_t>(u'あ' + i));
+        book.entries.push_back(e);
+    }
+    if (rules > 0) SaveRepeatBook(root.Root(), book, nullptr);
+    HolidayCalendar calendar = CalendarOf(root.Root());
+    WriteDueOccurrences(root.Root(), kToday, std::nullopt, calendar);
+}
+
+// What the window's start adds for its rules, side by side with none (the
+// window then only looks whether the rules file exists).
+void BM_RepeatAtStart(benchmark::State& state)
+{
+    ScratchRoot root;
+    RepeatRoot(root, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        if (!FileExists(root.Root(), kRepeatFileName)) continue;
+        HolidayCalendar calendar = CalendarOf(root.Root());
+        const RepeatOutcome out = WriteDueOccurrences(root.Root(), kToday, std::nullopt, calendar);
+        if (out.written != 0) state.SkipWithError("the coming week was written again");
+    }
+}
+BENCHMARK(BM_RepeatAtStart)->Arg(0)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+// `repeat next N 5` past the process start: the rules read, the dates found.
+void BM_RepeatNext(benchmark::State& state)
+{
+    ScratchRoot root;
+    RepeatRoot(root, 50);
+    for (auto _ : state) {
+        RepeatBook book;
+        LoadRepeatBook(root.Root(), book, nullptr);
+        HolidayCalendar calendar = CalendarOf(root.Root());
+        // The yearly rule looks furthest ahead.
+        benchmark::DoNotOptimize(NextRepeatDates(book.entries[7].rule, kToday, 5, calendar));
+    }
+}
+BENCHMARK(BM_RepeatNext)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace mirelan::bench

@@ -403,6 +403,47 @@ window cuts it, with a warning. A full list (30 tasks) refuses with status 1.
 終わります。
 </translation>
     </message>
+    <message>
+        <source>tasks that come back by themselves</source>
+        <translation>繰り返しのタスク（自動で戻ってくるタスク）</translation>
+    </message>
+    <message>
+        <source>A repeating task is written into each day&apos;s list it falls on as an open
+task, for today and the next seven days and for a later day when its list
+is read; from then on it is a task of that day like any other, and a day it
+was written to never gets it again. PATTERN is daily, workdays (Monday to
+Friday but the calendar&apos;s holidays), weekly:mon,thu, every:3d, every:2w,
+monthly:25 (a day past the month&apos;s end means its last day), monthly:last,
+monthly:2tue, yearly:12-24, or in Japanese 毎日, 平日, 毎週月木, 3日ごと,
+2週ごと, 毎月25日, 毎月末日, 毎月第2火曜, 毎年12月24日. --shift moves a monthly or
+yearly task off a day that is no working day: to the working day before, the
+one after, or skips it. --from is the first day (today when not given),
+--until the last. list prints number, pattern, next date and text; remove
+ends a rule and takes its open tasks of future days out of their lists
+(--keep-future leaves them); next prints the next COUNT dates (5).
+</source>
+        <translation>繰り返しのタスクは、当たる日のリストに未完了のタスクとして書き込まれます。
+今日から 7 日先までと、それより先の日はそのリストを読んだときに書き込みます。
+書き込んだ後はその日の普通のタスクで、一度書き込んだ日には二度と書き込みません。
+PATTERN は daily、workdays（月曜から金曜のうちカレンダーの休日を除く日）、
+weekly:mon,thu、every:3d、every:2w、monthly:25（月末を越える日はその月の末日）、
+monthly:last、monthly:2tue、yearly:12-24、または日本語で 毎日、平日、毎週月木、
+3日ごと、2週ごと、毎月25日、毎月末日、毎月第2火曜、毎年12月24日 です。--shift は
+毎月・毎年のタスクが営業日でない日に当たったとき、前の営業日・次の営業日へ動かすか、
+その回を飛ばします。--from は最初の日（省略時は今日）、--until は最後の日です。
+list は番号・パターン・次の日付・テキストを表示し、remove はルールを終えて、
+先の日の未完了のタスクをリストから取り除きます（--keep-future で残します）。
+next は次の COUNT 個の日付（5 個）を表示します。
+</translation>
+    </message>
+    <message>
+        <source>before, after or skip</source>
+        <translation>before（前営業日）、after（翌営業日）、skip（飛ばす）</translation>
+    </message>
+    <message>
+        <source>with remove: leave the tasks already written</source>
+        <translation>remove と共に: 書き込み済みのタスクを残す</translation>
+    </message>
 </context>
 <context>
     <name>Terminal</name>
@@ -1121,6 +1162,106 @@ window cuts it, with a warning. A full list (30 tasks) refuses with status 1.
     <message>
         <source>task %2 of %1 lies past the 30 a list holds, and a command changes only those 30; it moves up as tasks above it are removed or moved</source>
         <translation>%1のタスク %2 は一覧の 30 件より後にあり、コマンドで変更できるのは最初の 30 件だけです。上のタスクを削除・移動すると繰り上がります。</translation>
+    </message>
+    <message>
+        <source>unknown repeat pattern: %1 (use daily, workdays, weekly:mon,thu, every:3d, every:2w, monthly:25, monthly:last, monthly:2tue, yearly:12-24, or 毎日, 平日, 毎週月木, 3日ごと, 2週ごと, 毎月25日, 毎月末日, 毎月第2火曜, 毎年12月24日)</source>
+        <translation>繰り返しのパターンが読めません: %1（daily、workdays、weekly:mon,thu、every:3d、every:2w、monthly:25、monthly:last、monthly:2tue、yearly:12-24、または 毎日、平日、毎週月木、3日ごと、2週ごと、毎月25日、毎月末日、毎月第2火曜、毎年12月24日 の形で指定してください）</translation>
+    </message>
+    <message>
+        <source>the list of %1 is full (30 tasks): the repeating task &quot;%2&quot; was not added to it</source>
+        <translation>%1 のリストがいっぱいです（30 件）: 繰り返しのタスク「%2」は書き込みませんでした</translation>
+    </message>
+    <message>
+        <source>the repeating task &quot;%1&quot; of %2, missed, was added to today&apos;s list</source>
+        <translation>起動しなかった間の繰り返しのタスク「%1」（%2 の分）を今日のリストに書き込みました</translation>
+    </message>
+    <message>
+        <source>the repeating task &quot;%1&quot; of %2, missed, was added to today&apos;s list (its remark has no room for the date)</source>
+        <translation>起動しなかった間の繰り返しのタスク「%1」（%2 の分）を今日のリストに書き込みました（備考に日付を入れる余地がありません）</translation>
+    </message>
+    <message>
+        <source>the repeating task &quot;%1&quot; of %2 was missed, and today&apos;s list is full (30 tasks)</source>
+        <translation>繰り返しのタスク「%1」（%2 の分）は起動しなかった日の分ですが、今日のリストがいっぱいです（30 件）</translation>
+    </message>
+    <message>
+        <source>the repeating task &quot;%1&quot; could not be added to %2: %3</source>
+        <translation>繰り返しのタスク「%1」を %2 に書き込めませんでした: %3</translation>
+    </message>
+    <message>
+        <source>warning: %1</source>
+        <translation>警告: %1</translation>
+    </message>
+    <message>
+        <source>the remark is longer than 19 characters</source>
+        <translation>備考が 19 文字を超えています</translation>
+    </message>
+    <message>
+        <source>the task text is longer than 99 characters</source>
+        <translation>タスクが 99 文字を超えています</translation>
+    </message>
+    <message>
+        <source>%1 holds a character that the task files (CP932) cannot hold</source>
+        <translation>%1 にはタスクのファイル（CP932）に書けない文字があります</translation>
+    </message>
+    <message>
+        <source>no repeating task %1 (see mirelan repeat list)</source>
+        <translation>繰り返しのタスク %1 はありません（mirelan repeat list を参照）</translation>
+    </message>
+    <message>
+        <source>give a pattern and a task text, e.g. mirelan repeat add workdays 日報</source>
+        <translation>パターンとタスクを指定してください（例: mirelan repeat add workdays 日報）</translation>
+    </message>
+    <message>
+        <source>the last day %1 is before the first day %2</source>
+        <translation>最後の日 %1 が最初の日 %2 より前です</translation>
+    </message>
+    <message>
+        <source>bad shift: %1 (use before, after or skip)</source>
+        <translation>ずらし方が正しくありません: %1（before、after、skip のいずれかを指定してください）</translation>
+    </message>
+    <message>
+        <source>--shift is for the monthly and yearly patterns only</source>
+        <translation>--shift は毎月・毎年のパターンにだけ指定できます</translation>
+    </message>
+    <message>
+        <source>repeating task %1 added: %2, next on %3</source>
+        <translation>繰り返しのタスク %1 を追加しました: %2、次は %3</translation>
+    </message>
+    <message>
+        <source>give one number, as mirelan repeat list shows it</source>
+        <translation>mirelan repeat list が表示する番号を 1 つ指定してください</translation>
+    </message>
+    <message>
+        <source>repeating task %1 removed (%2 open tasks of future days removed with it)</source>
+        <translation>繰り返しのタスク %1 を削除しました（先の日の未完了のタスク %2 件も取り除きました）</translation>
+    </message>
+    <message>
+        <source>give a number, as mirelan repeat list shows it, and how many dates</source>
+        <translation>mirelan repeat list が表示する番号と、日付の数を指定してください</translation>
+    </message>
+    <message>
+        <source>bad count: %1 (use 1 to %2)</source>
+        <translation>数が正しくありません: %1（1 から %2 までを指定してください）</translation>
+    </message>
+    <message>
+        <source>give add, list, remove or next (see mirelan help repeat)</source>
+        <translation>add、list、remove、next のいずれかを指定してください（mirelan help repeat を参照）</translation>
+    </message>
+    <message>
+        <source>unknown repeat command: %1 (use add, list, remove or next)</source>
+        <translation>repeat の操作が不明です: %1（add、list、remove、next のいずれかを指定してください）</translation>
+    </message>
+    <message>
+        <source>--until needs a date</source>
+        <translation>--until には日付が必要です</translation>
+    </message>
+    <message>
+        <source>--shift needs before, after or skip</source>
+        <translation>--shift には before、after、skip のいずれかが必要です</translation>
+    </message>
+    <message>
+        <source>repeating tasks: %1</source>
+        <translation>繰り返しのタスク: %1</translation>
     </message>
 </context>
 </TS>

@@ -10,7 +10,7 @@ _mirelan()
         words=("${COMP_WORDS[@]}")
         cword=$COMP_CWORD
     }
-    local commands="list add done undone remove edit carry move search export sync holidays undo redo help"
+    local commands="list add done undone remove edit carry move search export sync holidays undo redo repeat help"
     local dates="today tomorrow yesterday mon tue wed thu fri sat sun +1 -1"
 
     # The command is the first word that is not an option or --root's value.
@@ -33,8 +33,9 @@ _mirelan()
                 COMPREPLY=($(compgen -W "text tsv json" -- "$cur"))
             fi
             return ;;
-        --to|--from) COMPREPLY=($(compgen -W "$dates" -- "$cur")); return ;;
+        --to|--from|--until) COMPREPLY=($(compgen -W "$dates" -- "$cur")); return ;;
         --password-command) COMPREPLY=($(compgen -c -- "$cur")); return ;;
+        --shift) COMPREPLY=($(compgen -W "before after skip" -- "$cur")); return ;;
         --remark|--setup|--user) return ;;
     esac
 
@@ -60,6 +61,15 @@ _mirelan()
         sync) options="--setup --user --password-command --ca --forget" ;;
         undo) options="--list" ;;
         redo|holidays) options="" ;;
+        repeat)
+            if ((i + 1 == cword)); then
+                COMPREPLY=($(compgen -W "add list remove next" -- "$cur"))
+            elif [[ $cur == --* ]]; then
+                COMPREPLY=($(compgen -W "--remark --from --until --shift --format --keep-future --root --help" -- "$cur"))
+            elif [[ ${words[i+1]} == add ]] && ((i + 2 == cword)); then
+                COMPREPLY=($(compgen -W "daily workdays weekly: every: monthly: yearly:" -- "$cur"))
+            fi
+            return ;;
         help) COMPREPLY=($(compgen -W "$commands" -- "$cur")); return ;;
         *) return ;;
     esac

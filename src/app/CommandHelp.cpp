@@ -144,6 +144,28 @@ const std::vector<CommandSpec>& Specs()
          "national holidays by the law of that year, which the calendar adds to the\n"
          "file when it reaches the year. YEAR is 1948 to 2099.\n"),
          {}},
+        {"repeat", "repeat add PATTERN TEXT... [--remark R] [--from DATE] [--until DATE] [--shift before|after|skip] | repeat list [--format text|tsv|json] | repeat remove N [--keep-future] | repeat next N [COUNT]",
+         QT_TRANSLATE_NOOP("Help", "tasks that come back by themselves"),
+         QT_TRANSLATE_NOOP("Help",
+         "A repeating task is written into each day's list it falls on as an open\n"
+         "task, for today and the next seven days and for a later day when its list\n"
+         "is read; from then on it is a task of that day like any other, and a day it\n"
+         "was written to never gets it again. PATTERN is daily, workdays (Monday to\n"
+         "Friday but the calendar's holidays), weekly:mon,thu, every:3d, every:2w,\n"
+         "monthly:25 (a day past the month's end means its last day), monthly:last,\n"
+         "monthly:2tue, yearly:12-24, or in Japanese 毎日, 平日, 毎週月木, 3日ごと,\n"
+         "2週ごと, 毎月25日, 毎月末日, 毎月第2火曜, 毎年12月24日. --shift moves a monthly or\n"
+         "yearly task off a day that is no working day: to the working day before, the\n"
+         "one after, or skips it. --from is the first day (today when not given),\n"
+         "--until the last. list prints number, pattern, next date and text; remove\n"
+         "ends a rule and takes its open tasks of future days out of their lists\n"
+         "(--keep-future leaves them); next prints the next COUNT dates (5).\n"),
+         {{"remark", "R", QT_TRANSLATE_NOOP("Help", "the remark"), QT_TRANSLATE_NOOP("Terminal", "--remark needs a text")},
+          {"from", "DATE", QT_TRANSLATE_NOOP("Help", "the first day"), QT_TRANSLATE_NOOP("Terminal", "--from needs a date")},
+          {"until", "DATE", QT_TRANSLATE_NOOP("Help", "the last day"), QT_TRANSLATE_NOOP("Terminal", "--until needs a date")},
+          {"shift", "SHIFT", QT_TRANSLATE_NOOP("Help", "before, after or skip"), QT_TRANSLATE_NOOP("Terminal", "--shift needs before, after or skip")},
+          {"keep-future", nullptr, QT_TRANSLATE_NOOP("Help", "with remove: leave the tasks already written"), nullptr},
+          {"format", "FORMAT", QT_TRANSLATE_NOOP("Help", "text, tsv or json"), QT_TRANSLATE_NOOP("Terminal", "--format needs text, tsv or json")}}},
         {"undo", "undo [--list]", QT_TRANSLATE_NOOP("Help", "take back the last change"),
          QT_TRANSLATE_NOOP("Help",
          "Takes back the last change to the data folder, whether the window or a\n"

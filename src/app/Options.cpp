@@ -290,6 +290,9 @@ Options ParseCommand(const std::string& root, const std::string& name, const std
     request.forget = flag("forget");
     request.list = flag("list");
     request.open = flag("open");
+    if (known("until")) request.until = value("until");
+    if (known("shift")) request.shift = value("shift");
+    request.keepFuture = flag("keep-future");
     return options;
 }
 

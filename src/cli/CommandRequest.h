@@ -30,6 +30,10 @@ struct CommandRequest {
     std::optional<size_t> operandsBeforeEnd;
     bool list = false;                  // undo --list
     bool open = false;                  // --open
+    // repeat
+    std::optional<std::string> until;   // --until
+    std::optional<std::string> shift;   // --shift
+    bool keepFuture = false;            // --keep-future
 };
 
 }  // namespace mirelan::cli

@@ -1,4 +1,5 @@
 #include "cli/ListCommand.h"
+#include "cli/RepeatCommand.h"
 
 #include <algorithm>
 #include <utility>
@@ -126,6 +127,8 @@ CommandResult RunList(const CommandRequest& request, const Environment& env)
 
     TextFiles files(env.root);
     CommandResult result;
+    // A day within a repeating task's reach shows its occurrence, as the window would.
+    if (!request.allOpen && !target->sideB) WriteOccurrencesBeforeReading(env, target->date, result.err);
     if (!request.allOpen) {
         const std::optional<TaskList> list = LoadList(files, *target, &error);
         if (!list) return CommandResult::Refused(error);

@@ -12,6 +12,7 @@
 #include "cli/HolidaysCommand.h"
 #include "cli/ListCommand.h"
 #include "cli/MoveCommands.h"
+#include "cli/RepeatCommand.h"
 #include "cli/SyncCommand.h"
 #include "cli/UndoCommand.h"
 #include "cli/SearchCommand.h"
@@ -34,6 +35,7 @@ const std::map<std::string, Runner>& Runners()
         {"edit", RunEdit},
         {"undo", RunUndo},     {"redo", RunRedo},
         {"search", RunSearch},
+        {"repeat", RunRepeat},
     };
     return runners;
 }

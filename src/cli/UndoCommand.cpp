@@ -128,6 +128,7 @@ std::string DescribeChange(const JournalEntry& entry)
         return Fill(Tr("Terminal", "removed %1 old day files as the keeping setting says (cannot be taken back)"),
                     {std::to_string(entry.files.size())});
     if (kind == "sync") return Fill(Tr("Terminal", "synchronised: %1"), {Files(entry)});
+    if (kind == "repeat") return Fill(Tr("Terminal", "repeating tasks: %1"), {Files(entry)});
     const ChangeSummary s = SummarizeChange(entry);
     if (s.list.empty()) return Fill(Tr("Terminal", "changed %1"), {Files(entry)});
     const std::string list = ListLabel(s.list);

@@ -106,6 +106,8 @@ bool CTaskDlg::OnInitDialog()
     m_displayedDate = m_clock.Today();
     m_calYear = m_calMonth = m_calDay = 0;
     LoadHolidayYear(m_displayedDate.year);
+    // Before the grid, so that its marks show the coming week's occurrences.
+    WriteRepeatOccurrences(std::nullopt);
     BuildMonthGrid(m_displayedDate.year, m_displayedDate.month, m_displayedDate.day);
     LoadTaskFile();
     BuildTaskList();
@@ -145,6 +147,8 @@ void CTaskDlg::LoadTaskFile()
     m_statusLabel->repaint();
     const std::string previous = m_taskFilePath;
     m_taskFilePath = m_radioSideA->isChecked() ? MakeDayFileName(m_displayedDate) : std::string(kSideBFileName);
+    // A later day's occurrence is written when its list is first shown.
+    if (m_radioSideA->isChecked()) WriteRepeatOccurrences(m_displayedDate);
     // A copy may have arrived from the sync tool while the window was open.
     const std::vector<ConflictNotice> notices = MergeConflictCopies(m_text, m_taskFilePath);
     ReadRawRecords(m_text, m_taskFilePath, m_rawRecords, &m_taskFileUnreadable);
@@ -162,6 +166,7 @@ void CTaskDlg::LoadTaskFile()
 void CTaskDlg::BuildTaskList()
 {
     m_taskList.Build(m_rawRecords);
+    MarkRepeatRows();
     m_rows.ClearCurrentRows();
     m_rows.ShowPage(1, m_taskList);
     const bool sideB = !m_radioSideA->isChecked();

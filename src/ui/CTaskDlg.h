@@ -14,6 +14,7 @@
 
 #include "calendar/Date.h"
 #include "calendar/Holidays.h"
+#include "calendar/Repeat.h"
 #include "platform/DataRoot.h"
 #include "platform/LockFile.h"
 #include "storage/BookSearch.h"
@@ -157,6 +158,13 @@ public:
     // `renameFailed` marks the one failure SaveHolidayYear shows.
     bool WriteHolidayYear(int year, std::string& error, bool& renameFailed);
     bool IsHoliday(int day) const;
+
+    // Repeating tasks: the occurrences due for the coming week (and on `day`,
+    // a later day being shown) written into their lists, and the rows that
+    // are one marked.
+    void WriteRepeatOccurrences(std::optional<Date> day);
+    void MarkRepeatRows();
+    HolidayCalendar RepeatCalendar();
 
     // The shown list: load, build, save.
     void LoadTaskFile();
@@ -322,6 +330,11 @@ private:
     int m_calMonth = 0;
     int m_calDay = 0;
     HolidayFlags m_holidayFlags;
+    // Whether the data folder has a rules file, looked at once at start-up:
+    // while the window holds the lock, only the window itself can add one,
+    // so a day click need not look again.
+    bool m_repeatsPresent = false;
+    bool m_repeatProblemsTold = false;
     // The flags of a year line that could not be read to its end, as far as
     // they were read. While none is toggled, that line is left as it stands:
     // written back, it would lose every day after the damage.

@@ -28,6 +28,14 @@ void RowNumbers::SetText(int row, const QString& text)
     update(NumberRect(row));
 }
 
+void RowNumbers::SetRepeats(int row, bool repeats)
+{
+    bool& kept = m_repeats[static_cast<size_t>(row)];
+    if (kept == repeats) return;
+    kept = repeats;
+    update(NumberRect(row));
+}
+
 void RowNumbers::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
@@ -39,6 +47,15 @@ void RowNumbers::paintEvent(QPaintEvent* event)
         painter.fillRect(rect, palette.brush(QPalette::Window));
         style()->drawItemText(&painter, rect, Qt::AlignRight | Qt::AlignVCenter | Qt::TextForceLeftToRight, palette,
                               true, m_text[static_cast<size_t>(r)], QPalette::WindowText);
+        if (m_repeats[static_cast<size_t>(r)]) {
+            // Two digits leave the rect's left quarter free: a dot there, in
+            // the text's colour, marks the row without moving anything.
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(palette.brush(QPalette::WindowText));
+            painter.drawEllipse(QRectF(rect.left() + 0.5, rect.center().y() - 1.5, 3.5, 3.5));
+            painter.setBrush(Qt::NoBrush);
+        }
     }
 }
 

@@ -24,6 +24,10 @@ public:
 
     const QString& Text(int row) const { return m_text[static_cast<size_t>(row)]; }
     void SetText(int row, const QString& text);
+    // A small mark left of the number: the row's task is a repeating task's
+    // occurrence. The number keeps its place.
+    bool Repeats(int row) const { return m_repeats[static_cast<size_t>(row)]; }
+    void SetRepeats(int row, bool repeats);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,6 +35,7 @@ protected:
 private:
     WindowColors& m_colors;
     std::array<QString, kRows> m_text;
+    std::array<bool, kRows> m_repeats {};
 };
 
 }  // namespace mirelan

@@ -8,6 +8,8 @@
 #include "tasks/TaskList.h"
 #include "ui/RowNumbers.h"
 
+static_assert(mirelan::TaskRows::kSlots == mirelan::TaskList::kSlots);
+
 namespace mirelan {
 
 namespace {
@@ -33,7 +35,11 @@ void TaskRows::RenderRow(int r, int n, const TaskList& list)
     m_rowLabel->SetText(r, QString::number(n));
     // A screen reader hears the row by the number shown at its left.
     Name(m_rowCheck[i], QStringLiteral("%1行目 完了").arg(n));
-    Name(m_rowText[i], QStringLiteral("%1行目 タスク").arg(n));
+    const bool repeats = n >= 1 && n <= kSlots && m_repeatSlots[static_cast<size_t>(n - 1)] && slot.IsTask();
+    m_rowLabel->SetRepeats(r, repeats);
+    Name(m_rowText[i], repeats ? QStringLiteral("%1行目 タスク（繰り返し）").arg(n) : QStringLiteral("%1行目 タスク").arg(n));
+    const QString tip = repeats ? QStringLiteral("繰り返しのタスク") : QString();
+    if (m_rowText[i]->toolTip() != tip) m_rowText[i]->setToolTip(tip);
     Name(m_rowRemark[i], QStringLiteral("%1行目 備考").arg(n));
     m_rowCheck[i]->setChecked(slot.status == std::u16string(1, kDoneMark));
     ApplyTaskFont(r);

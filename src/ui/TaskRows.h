@@ -39,6 +39,11 @@ public:
 
     void SetFonts(Fonts fonts) { m_fonts = fonts; }
 
+    // Which of the 30 slots hold an occurrence of a repeating task: their
+    // rows carry the mark, and the task's name says so to a screen reader.
+    static constexpr int kSlots = 30;
+    void SetRepeatSlots(const std::array<bool, kSlots>& marked) { m_repeatSlots = marked; }
+
     // Slot n (1-based) in row r: number, box, font by the box, text, remark.
     void RenderRow(int r, int n, const TaskList& list);
     // Slots f .. f+9 in the rows, then the markers.
@@ -75,6 +80,7 @@ private:
 
     WindowColors& m_colors;
     Fonts m_fonts;
+    std::array<bool, kSlots> m_repeatSlots {};
     std::array<std::uint8_t, kRows> m_rowCurrent {};
     std::array<ColorRef, kRows> m_rowColor {kWhite, kWhite, kWhite, kWhite, kWhite,
                                             kWhite, kWhite, kWhite, kWhite, kWhite};

@@ -47,7 +47,7 @@ TEST(Completion, BashOffersCommandsOptionsAndDates)
         const char* offers;
     };
     const Case cases[] = {
-        {"mirelan ", "add carry done edit export help holidays list move redo remove search sync undo undone "},
+        {"mirelan ", "add carry done edit export help holidays list move redo remove repeat search sync undo undone "},
         {"mirelan d", "done "},
         {"mirelan --root /tmp e", "edit export "},
         {"mirelan --v", "--version "},
@@ -64,6 +64,9 @@ TEST(Completion, BashOffersCommandsOptionsAndDates)
         {"mirelan search ", ""},  // the words to find: no date goes here
         {"mirelan sync --ca /nonexistent/", ""},
         {"mirelan undo --l", "--list "},
+        {"mirelan repeat ", "add list next remove "},
+        {"mirelan repeat add mo", "monthly: "},
+        {"mirelan repeat add monthly:25 x --shift ", "after before skip "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
