@@ -772,6 +772,26 @@ next は次の COUNT 個の日付（5 個）を表示します。
         <translation>転送が多すぎます。</translation>
     </message>
     <message>
+        <source>the sync took longer than %1 s</source>
+        <translation>同期が %1 秒を超えました。</translation>
+    </message>
+    <message>
+        <source>the answers of this sync are larger than %1 MiB in all</source>
+        <translation>この同期の応答が合わせて %1 MiB を超えています。</translation>
+    </message>
+    <message>
+        <source>no whole answer within %1 s</source>
+        <translation>%1 秒以内に応答が揃いません。</translation>
+    </message>
+    <message>
+        <source>the task collection has moved to %1; nothing was synced (to sync with it there, set it up again: mirelan sync --setup %1)</source>
+        <translation>タスクコレクションが %1 へ移動しました。何も同期していません（移動先と同期するには設定し直してください: mirelan sync --setup %1）</translation>
+    </message>
+    <message>
+        <source>the server sent %1 on to %2, outside the task collection; it was not followed (if the collection has moved, set it up again: mirelan sync --setup URL)</source>
+        <translation>サーバーが %1 をタスクコレクションの外 %2 へ転送しようとしました。転送先には従っていません（コレクションが移動したのなら設定し直してください: mirelan sync --setup URL）</translation>
+    </message>
+    <message>
         <source>the server asks for a login (401); set up with --user</source>
         <translation>サーバーがログインを求めています（401）。--user を指定して設定してください。</translation>
     </message>

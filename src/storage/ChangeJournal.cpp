@@ -476,10 +476,27 @@ void FinishOpenChange()
 
 // ---- notes, reading, undo and redo ---------------------------------------------
 
-void RecordJournalNote(const DataRoot& root, std::string kind, std::string detail, const std::vector<std::string>& names)
+void RecordJournalNote(const DataRoot& root, std::string kind, std::string detail, const std::vector<std::string>& names,
+                       bool joinNewest)
 {
     if (names.empty()) return;
     Unwatched unwatched;
+    if (joinNewest) {
+        const std::vector<EntryName> entries = ListEntries(root);
+        std::optional<std::string> bytes;
+        JournalEntry newest;
+        if (!entries.empty() && entries.back().state == JournalEntry::State::Note &&
+            ReadBytes(root, JournalName(entries.back().bare), bytes, nullptr) && bytes && Parse(*bytes, newest) &&
+            newest.kind == kind && newest.detail == detail && newest.time == Now()) {
+            for (const std::string& name : names) {
+                const bool there = std::any_of(newest.files.begin(), newest.files.end(),
+                                               [&](const JournalFile& f) { return f.name == name; });
+                if (!there) newest.files.push_back({name, std::nullopt, std::nullopt});
+            }
+            ReplaceFileContents(root, JournalName(entries.back().bare), Serialize(newest), nullptr);
+            return;
+        }
+    }
     const long long number = PrepareForEntry(root, false);
     if (number == 0) return;
     JournalEntry e;

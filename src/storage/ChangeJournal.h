@@ -93,8 +93,12 @@ private:
 void FinishOpenChange();
 
 // Lists a change that cannot be taken back, e.g. the retention sweep's
-// deletions: their names, no bytes.
-void RecordJournalNote(const DataRoot& root, std::string kind, std::string detail, const std::vector<std::string>& names);
+// deletions: their names, no bytes. With `joinNewest`, names that go with the
+// newest entry (a note of the same kind and detail, from the same minute:
+// one sync writing several lists) are added to it rather than to a new one,
+// so that such notes do not push the user's changes out of the journal.
+void RecordJournalNote(const DataRoot& root, std::string kind, std::string detail, const std::vector<std::string>& names,
+                       bool joinNewest = false);
 
 // Every entry, oldest first. Damaged entries are skipped and named in `problems`.
 std::vector<JournalEntry> ReadJournal(const DataRoot& root, std::vector<std::string>* problems = nullptr);

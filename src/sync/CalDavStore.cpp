@@ -151,6 +151,16 @@ std::vector<CalDavStore::Answer> CalDavStore::SendMany(const std::vector<Outgoin
     if (requests.empty()) return answers;
     std::string refused;
     if (!QCoreApplication::instance()) refused = "no QCoreApplication";
+    // The whole sync has a time limit, so that no server can hold it (and the
+    // data folder's lock) for ever, however it answers.
+    using Clock = std::chrono::steady_clock;
+    if (!m_firstRequest) m_firstRequest = Clock::now();
+    const std::string outOfTime = Fill(Tr("Terminal", "the sync took longer than %1 s"), {std::to_string(m_account.syncLimitMs / 1000)});
+    auto syncLeftMs = [&] {
+        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - *m_firstRequest).count();
+        return static_cast<long long>(m_account.syncLimitMs) - spent;
+    };
+    if (refused.empty() && syncLeftMs() <= 0) refused = outOfTime;
     // Checked at every request, not only at set-up: an account file edited
     // by hand must not send the password in the clear either.
     if (refused.empty()) CheckServerUrl(m_account.url, &refused);
@@ -180,11 +190,16 @@ std::vector<CalDavStore::Answer> CalDavStore::SendMany(const std::vector<Outgoin
         int hops = 0;
         QNetworkReply* reply = nullptr;
         std::unique_ptr<QTimer> quiet;
+        std::unique_ptr<QTimer> whole;  // the request's own limit, or what is left of the sync's
         QByteArray received;
         bool timedOut = false, tooBig = false, done = false;
+        bool tooBigInAll = false, wholeTimedOut = false, syncTimedOut = false;
     };
     std::vector<Flight> flights(requests.size());
     const qint64 limit = m_account.maxAnswerBytes;
+    // What this store received before this call, against the bound for all.
+    const qint64 totalLimit = m_account.maxTotalBytes;
+    const qint64 before = m_receivedTotal;
     QEventLoop loop;
     size_t next = 0, open = 0;
     bool broken = false;  // no answer came to one: the rest are not sent
@@ -213,9 +228,15 @@ std::vector<CalDavStore::Answer> CalDavStore::SendMany(const std::vector<Outgoin
         for (const auto& [name, value] : out.headers) request.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
 
         f.received.clear();
-        f.timedOut = f.tooBig = false;
+        f.timedOut = f.tooBig = f.tooBigInAll = f.wholeTimedOut = f.syncTimedOut = false;
         f.quiet = std::make_unique<QTimer>();
         f.quiet->setSingleShot(true);
+        // An answer that trickles in never goes quiet: it has a time to be
+        // whole in, and so has the sync.
+        const long long left = std::max(1LL, syncLeftMs());
+        const bool syncFirst = left < m_account.requestLimitMs;
+        f.whole = std::make_unique<QTimer>();
+        f.whole->setSingleShot(true);
         QNetworkReply* reply = m_net->sendCustomRequest(request, QByteArray::fromStdString(out.method), QByteArray::fromStdString(out.body));
         f.reply = reply;
         QTimer* quiet = f.quiet.get();
@@ -224,19 +245,38 @@ std::vector<CalDavStore::Answer> CalDavStore::SendMany(const std::vector<Outgoin
             f.timedOut = true;
             reply->abort();
         });
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&f, reply, progress, limit] {
+        QObject::connect(f.whole.get(), &QTimer::timeout, reply, [&f, reply, syncFirst] {
+            f.timedOut = true;
+            (syncFirst ? f.syncTimedOut : f.wholeTimedOut) = true;
+            reply->abort();
+        });
+        f.whole->start(static_cast<int>(syncFirst ? left : m_account.requestLimitMs));
+        // Bytes of the other answers of this call that have landed.
+        auto landed = [&flights, &f, before] {
+            qint64 sum = before;
+            for (const Flight& other : flights)
+                if (&other != &f && other.done) sum += other.received.size();
+            return sum;
+        };
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&f, reply, progress, limit, totalLimit, landed] {
             progress();
             const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
             if (length.isValid() && length.toLongLong() > limit) {
                 f.tooBig = true;
                 reply->abort();
+            } else if (length.isValid() && landed() + length.toLongLong() > totalLimit) {
+                f.tooBig = f.tooBigInAll = true;
+                reply->abort();
             }
         });
-        QObject::connect(reply, &QNetworkReply::readyRead, reply, [&f, reply, progress, limit] {
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [&f, reply, progress, limit, totalLimit, landed] {
             progress();
             f.received += reply->readAll();
             if (f.received.size() > limit) {
                 f.tooBig = true;
+                reply->abort();
+            } else if (landed() + f.received.size() > totalLimit) {
+                f.tooBig = f.tooBigInAll = true;
                 reply->abort();
             }
         });
@@ -251,6 +291,7 @@ std::vector<CalDavStore::Answer> CalDavStore::SendMany(const std::vector<Outgoin
         --open;
         QNetworkReply* reply = f.reply;
         f.quiet->stop();
+        f.whole->stop();
         if (!f.tooBig && !f.timedOut) f.received += reply->readAll();
 
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -263,8 +304,14 @@ std::vector<CalDavStore::Answer> CalDavStore::SendMany(const std::vector<Outgoin
         reply->deleteLater();
         f.reply = nullptr;
 
-        if (f.tooBig) {
+        if (f.tooBigInAll) {
+            answer.error = Fill(Tr("Terminal", "the answers of this sync are larger than %1 MiB in all"), {std::to_string(totalLimit >> 20)});
+        } else if (f.tooBig) {
             answer.error = Fill(Tr("Terminal", "the answer is larger than %1 MiB"), {std::to_string(limit >> 20)});
+        } else if (f.syncTimedOut) {
+            answer.error = outOfTime;
+        } else if (f.wholeTimedOut) {
+            answer.error = Fill(Tr("Terminal", "no whole answer within %1 s"), {std::to_string(m_account.requestLimitMs / 1000)});
         } else if (f.timedOut) {
             answer.error = Fill(Tr("Terminal", "no answer for %1 s"), {std::to_string(m_account.quietLimitMs / 1000)});
         } else if (status == 0) {
@@ -278,9 +325,12 @@ std::vector<CalDavStore::Answer> CalDavStore::SendMany(const std::vector<Outgoin
                                     {Origin(nextUrl)});
             } else if (++f.hops >= 5) {
                 answer.error = Tr("Terminal", "too many redirects");
+            } else if (const std::string moved = MovedTo(f.url, nextUrl); !moved.empty()) {
+                answer.error = moved;
             } else {
-                // The collection itself has moved: its members are named under
-                // the new path from now on, and are asked for there.
+                // The collection itself has moved (only while it is being
+                // set up): its members are named under the new path from
+                // now on, and are asked for there.
                 if (f.url.path(QUrl::FullyEncoded).toStdString() == m_path) {
                     m_path = nextUrl.path(QUrl::FullyEncoded).toStdString();
                     if (m_path.empty() || m_path.back() != '/') m_path += '/';
@@ -295,6 +345,7 @@ std::vector<CalDavStore::Answer> CalDavStore::SendMany(const std::vector<Outgoin
             answer.body = f.received.toStdString();
         }
         f.done = true;
+        m_receivedTotal += f.received.size();
         if (answer.status == 0) broken = true;
         startMore();
     };
@@ -305,6 +356,28 @@ std::vector<CalDavStore::Answer> CalDavStore::SendMany(const std::vector<Outgoin
         if (!flights[i].done && answers[i].error.empty()) answers[i].error = notSent;
     }
     return answers;
+}
+
+std::string CalDavStore::MovedTo(const QUrl& from, const QUrl& to) const
+{
+    if (m_followMoves) return {};
+    std::string path = to.path(QUrl::FullyEncoded).toStdString();
+    const std::string asked = from.path(QUrl::FullyEncoded).toStdString();
+    if (asked == m_path || asked + "/" == m_path) {
+        // The collection's own name with or without its last slash is still it.
+        if (path.empty() || path.back() != '/') path += '/';
+        if (path == m_path) return {};
+        const std::string there = m_base + path;
+        return Fill(Tr("Terminal", "the task collection has moved to %1; nothing was synced (to sync with it there, set it "
+                                   "up again: mirelan sync --setup %1)"),
+                    {there});
+    }
+    // A member sent on to another member is followed; one sent out of the
+    // collection would be written or read where the state does not look.
+    if (IsMember(path)) return {};
+    return Fill(Tr("Terminal", "the server sent %1 on to %2, outside the task collection; it was not followed (if the "
+                               "collection has moved, set it up again: mirelan sync --setup URL)"),
+                {asked, path});
 }
 
 std::string CalDavStore::Reason(const Answer& answer) const
@@ -358,6 +431,12 @@ CalDavStore::Kind CalDavStore::Discover(std::vector<TaskCollection>* choices, st
     auto multistatus = [&](const std::string& target, const char* depth) {
         return AskMultiStatus("PROPFIND", target, kPropfindCollection, depth, error);
     };
+    // Setting up is where a collection that moved is followed to its place.
+    m_followMoves = true;
+    struct Restore {
+        bool& flag;
+        ~Restore() { flag = false; }
+    } restore {m_followMoves};
 
     auto self = multistatus(m_path, "0");
     if (!self) return Kind::Failed;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "sync/RemoteStore.h"
 
 class QNetworkAccessManager;
+class QUrl;
 
 namespace mirelan::sync {
 
@@ -20,7 +22,10 @@ struct CalDavAccount {
     std::string password;
     std::string caFile;    // PEM certificates of the server's own authority, added to the system's
     int quietLimitMs = 30000;                  // an answer that makes no progress this long is abandoned
+    int requestLimitMs = 120000;               // nor one that is not whole this long after it was asked
+    int syncLimitMs = 600000;                  // all the requests of one store (one sync) together
     std::int64_t maxAnswerBytes = std::int64_t {32} << 20;
+    std::int64_t maxTotalBytes = std::int64_t {128} << 20;  // all its answers together
 };
 
 // Whether the URL may be used at all: http or https, a host, no password in
@@ -36,7 +41,8 @@ struct TaskCollection {
 // A RemoteStore over one CalDAV collection. Each call runs its requests to
 // their end on the calling thread (a local event loop: a QCoreApplication
 // must exist). Credentials go only to the collection's own scheme, host and
-// port.
+// port. One store serves one sync: the account's time and size bounds for
+// all requests together count from its first request.
 class CalDavStore : public RemoteStore {
 public:
     explicit CalDavStore(CalDavAccount account);
@@ -44,7 +50,9 @@ public:
 
     // What the account's URL is. Tasks: a collection that holds to-dos.
     // Choices: a home or principal; `choices` lists its task collections.
-    // Failed: `error` says why (also for a calendar without to-dos).
+    // Failed: `error` says why (also for a calendar without to-dos). A
+    // collection that moved on the same server is followed: Describe() then
+    // names its new place.
     enum class Kind { Tasks, Choices, Failed };
     Kind Discover(std::vector<TaskCollection>* choices, std::string* error);
 
@@ -82,6 +90,9 @@ private:
     Answer Send(const std::string& method, const std::string& target, const std::string& body,
                 const std::map<std::string, std::string>& headers);
     std::string Reason(const Answer& answer) const;
+    // Why a redirect from `from` to `to` (same server) is not followed, or
+    // empty when it is.
+    std::string MovedTo(const QUrl& from, const QUrl& to) const;
     // A request whose answer must be a multistatus (207), parsed.
     std::optional<DavMultiStatus> AskMultiStatus(const std::string& method, const std::string& target, const std::string& body,
                                                  const char* depth, std::string* error, int* httpStatus = nullptr);
@@ -97,6 +108,14 @@ private:
     std::string m_path;  // the collection's path, ending in "/"
     std::unique_ptr<QNetworkAccessManager> m_net;
     int m_requests = 0;
+    // Only while the account is being set up is a collection that moved
+    // followed to its new place: later, the sync state names its items at
+    // the old one.
+    bool m_followMoves = false;
+    // A store serves one sync: its time and its answers' bytes are counted
+    // from its first request on.
+    std::optional<std::chrono::steady_clock::time_point> m_firstRequest;
+    std::int64_t m_receivedTotal = 0;
 };
 
 }  // namespace mirelan::sync

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "platform/File.h"
+#include "storage/ChangeJournal.h"
 #include "storage/Retention.h"
 #include "storage/TaskFile.h"
 #include "storage/TextFiles.h"
@@ -15,6 +16,33 @@ namespace mirelan::sync {
 namespace {
 
 long long Nanoseconds(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
+
+// The file's bytes as they stand; none when there is no file or it cannot be
+// read whole (then it is taken as changed).
+std::optional<std::string> BytesOf(const DataRoot& root, const std::string& name)
+{
+    File file;
+    if (!file.Open(root, name, File::Mode::Read, nullptr)) return std::nullopt;
+    std::string bytes;
+    if (!file.ReadToEnd(bytes)) return std::nullopt;
+    return bytes;
+}
+
+// A sync's writes bring the lists to what both sides agreed on; they are no
+// change of the user's. Taken back, they would make the next sync send the
+// removal of other devices' tasks. So they are kept out of any change the
+// caller has open (the terminal opens one for every command) and listed in
+// the journal only as a note that cannot be taken back.
+class OutsideAnyChange {
+public:
+    OutsideAnyChange() : m_outer(WatchFileChanges(nullptr)) {}
+    ~OutsideAnyChange() { WatchFileChanges(m_outer); }
+    OutsideAnyChange(const OutsideAnyChange&) = delete;
+    OutsideAnyChange& operator=(const OutsideAnyChange&) = delete;
+
+private:
+    FileChangeWatcher* m_outer;
+};
 
 }  // namespace
 
@@ -71,6 +99,12 @@ bool FolderLocalSide::Read(const std::string& list, std::vector<TaskEntry>& task
 {
     tasks.clear();
     stamp = StampOf(list);
+    // A stamp taken in the file's own clock tick cannot show a same-size
+    // change made later in that tick: the bytes themselves are kept to
+    // compare before a write (taken before the tasks, so that a change
+    // between the two shows as one).
+    if (stamp.sure) m_unsureReads.erase(list);
+    else m_unsureReads[list] = BytesOf(m_root, ListFileName(list));
     TextFiles files(m_root);
     RawRecordList raw;
     std::string unreadable;
@@ -93,6 +127,10 @@ LocalSide::WriteResult FolderLocalSide::Write(const std::string& list, const std
     const std::string name = ListFileName(list);
     const ListStamp now = StampOf(list);
     if (now.size != expected.size || now.mtimeNs != expected.mtimeNs) return WriteResult::ChangedMeanwhile;
+    if (!expected.sure) {
+        const auto read = m_unsureReads.find(list);
+        if (read == m_unsureReads.end() || read->second != BytesOf(m_root, name)) return WriteResult::ChangedMeanwhile;
+    }
     TextFiles files(m_root);
     RawRecordList raw;
     std::string unreadable;
@@ -108,9 +146,14 @@ LocalSide::WriteResult FolderLocalSide::Write(const std::string& list, const std
     for (int i = 0; i < TaskList::kSlots; ++i) {
         saved.Slot(i) = i < static_cast<int>(tasks.size()) ? tasks[static_cast<size_t>(i)] : TaskEntry {};
     }
-    EnsureDataDirectory(m_root);
-    if (!WriteTaskFile(files, name, saved, error)) return WriteResult::Failed;
+    {
+        OutsideAnyChange outside;
+        EnsureDataDirectory(m_root);
+        if (!WriteTaskFile(files, name, saved, error)) return WriteResult::Failed;
+    }
+    m_unsureReads.erase(list);
     after = StampOf(list);
+    RecordJournalNote(m_root, "sync", {}, {name}, true);
     return WriteResult::Written;
 }
 

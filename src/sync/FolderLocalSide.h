@@ -1,5 +1,9 @@
 #pragma once
 
+#include <map>
+#include <optional>
+#include <string>
+
 #include "platform/DataRoot.h"
 #include "sync/Sync.h"
 
@@ -23,6 +27,8 @@ private:
     ListStamp StampOf(const std::string& list) const;
 
     const DataRoot& m_root;
+    // The bytes a list had when it was read under a stamp that was not sure.
+    std::map<std::string, std::optional<std::string>> m_unsureReads;
 };
 
 }  // namespace mirelan::sync

@@ -672,7 +672,7 @@ bool SyncRun::Send(Course& c)
     WriteOutcome out;
     std::string ics;
     if (change) {
-        const std::optional<std::string> changed = ChangeItem(c.before.ics, c.localForm, m_today, m_now, &error);
+        const std::optional<std::string> changed = ChangeItem(c.before.ics, c.localForm, m_today, m_now, &error, &c.before.form.list);
         if (!changed) {
             NoteMalformed(c.before.href, error);
             Unresolved(c);

@@ -1,5 +1,6 @@
 #include "sync/TaskMatching.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <tuple>
@@ -33,6 +34,21 @@ void PairBy(const std::vector<TaskForm>& agreed, const std::vector<TaskForm>& cu
             break;
         }
     }
+}
+
+// Whether two texts say they are one task, edited: twice the characters they
+// share in order (their longest common subsequence) are at least half of
+// both together. "Buy milk" and "Buy milk and eggs" are; "Water plants" and
+// "牛乳を買う" are not.
+bool AlikeTexts(const std::u16string& a, const std::u16string& b)
+{
+    if (a.empty() || b.empty()) return false;
+    std::vector<size_t> row(b.size() + 1, 0), next(b.size() + 1, 0);
+    for (const char16_t ca : a) {
+        for (size_t j = 0; j < b.size(); ++j) next[j + 1] = ca == b[j] ? row[j] + 1 : std::max(next[j], row[j + 1]);
+        std::swap(row, next);
+    }
+    return 4 * row[b.size()] >= a.size() + b.size();
 }
 
 }  // namespace
@@ -76,6 +92,9 @@ std::vector<int> MatchTasks(const std::vector<TaskForm>& agreed, const std::vect
     // Rule 5: exactly one agreed task gone and one new task in all the lists
     // looked at: edited and carried (or moved) before the next sync. Taken as
     // delete and add, the other devices would lose what they keep with it.
+    // Only when the texts say it is the same task: a task removed from one
+    // list and an unrelated one added to another are two changes, and the
+    // new one must not take over the old one's rule, categories and alarm.
     int goneIndex = -1, newIndex = -1, goneCount = 0, newCount = 0;
     for (size_t a = 0; a < agreed.size(); ++a) {
         if (result[a] < 0) goneIndex = static_cast<int>(a), ++goneCount;
@@ -83,7 +102,9 @@ std::vector<int> MatchTasks(const std::vector<TaskForm>& agreed, const std::vect
     for (size_t c = 0; c < current.size(); ++c) {
         if (!used[c]) newIndex = static_cast<int>(c), ++newCount;
     }
-    if (goneCount == 1 && newCount == 1) result[static_cast<size_t>(goneIndex)] = newIndex;
+    if (goneCount == 1 && newCount == 1 &&
+        AlikeTexts(agreed[static_cast<size_t>(goneIndex)].text, current[static_cast<size_t>(newIndex)].text))
+        result[static_cast<size_t>(goneIndex)] = newIndex;
     return result;
 }
 

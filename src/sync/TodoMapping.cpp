@@ -30,6 +30,28 @@ struct IteratorFree {
 // reach today: past this many steps the to-do stays on its own date.
 constexpr int kMaxRecurrenceSteps = 100000;
 
+// Takes out the reader's notes of properties it left out for their empty
+// value; false when it noted anything else.
+bool DropEmptyValueErrors(icalcomponent* component)
+{
+    std::vector<icalproperty*> empty;
+    for (icalproperty* p = icalcomponent_get_first_property(component, ICAL_XLICERROR_PROPERTY); p;
+         p = icalcomponent_get_next_property(component, ICAL_XLICERROR_PROPERTY)) {
+        const char* text = icalproperty_get_xlicerror(p);
+        if (!text || std::string_view(text).rfind("No value for ", 0) != 0) return false;
+        empty.push_back(p);
+    }
+    for (icalproperty* p : empty) {
+        icalcomponent_remove_property(component, p);
+        icalproperty_free(p);
+    }
+    for (icalcomponent* c = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
+        if (!DropEmptyValueErrors(c)) return false;
+    }
+    return true;
+}
+
 Component Parse(const std::string& ics, std::string* problem)
 {
     icalerror_set_errors_are_fatal(0);
@@ -40,8 +62,10 @@ Component Parse(const std::string& ics, std::string* problem)
     }
     // The reader puts what it could not make out into X-LIC-ERROR properties
     // in place of the original: writing such an item back would lose those
-    // parts, so it is left alone.
-    if (icalcomponent_count_errors(calendar.get()) > 0) {
+    // parts, so it is left alone. A property with an empty value (a to-do
+    // whose SUMMARY is empty) is no such part: the reader only leaves it
+    // out, which loses nothing, and the to-do is shown as any other.
+    if (!DropEmptyValueErrors(calendar.get())) {
         *problem = "parts of it cannot be read";
         return nullptr;
     }
@@ -140,6 +164,9 @@ void RemoveAll(icalcomponent* todo, icalproperty_kind kind)
 
 icaltimetype UtcTime(std::time_t when) { return icaltime_from_timet_with_zone(when, 0, icaltimezone_get_utc_timezone()); }
 
+// What goes with the day when a to-do moves to Side B.
+constexpr icalproperty_kind kDayBound[] = {ICAL_DTSTART_PROPERTY, ICAL_RRULE_PROPERTY, ICAL_RDATE_PROPERTY, ICAL_EXDATE_PROPERTY};
+
 void SetDue(icalcomponent* todo, std::string_view list)
 {
     RemoveAll(todo, ICAL_DUE_PROPERTY);
@@ -147,8 +174,9 @@ void SetDue(icalcomponent* todo, std::string_view list)
     RemoveAll(todo, ICAL_DURATION_PROPERTY);
     const std::optional<Date> date = DateOfList(list);
     if (!date) {
-        // A start would put it back on a day.
-        RemoveAll(todo, ICAL_DTSTART_PROPERTY);
+        // A start would put it back on a day; a rule or dates of repeats
+        // would have no day to repeat from, which no reader takes.
+        for (icalproperty_kind kind : kDayBound) RemoveAll(todo, kind);
         return;
     }
     // A start after the new due day would make the to-do invalid.
@@ -301,7 +329,7 @@ std::string NewItem(const std::string& uid, const TaskForm& form, std::time_t no
 }
 
 std::optional<std::string> ChangeItem(const std::string& ics, const TaskForm& to, const Date& today, std::time_t now,
-                                      std::string* error)
+                                      std::string* error, const std::string* shownIn)
 {
     Component calendar = Parse(ics, error);
     if (!calendar) return std::nullopt;
@@ -314,9 +342,15 @@ std::optional<std::string> ChangeItem(const std::string& ics, const TaskForm& to
     for (icalcomponent* c = icalcomponent_get_first_component(calendar.get(), ICAL_VTODO_COMPONENT); c != todo;
          c = icalcomponent_get_next_component(calendar.get(), ICAL_VTODO_COMPONENT))
         ++mainIndex;
-    const bool hadStart = icalcomponent_get_first_property(todo, ICAL_DTSTART_PROPERTY) != nullptr;
+    std::vector<icalproperty_kind> had;  // of those a move may take out
+    for (icalproperty_kind kind : kDayBound)
+        if (icalcomponent_get_first_property(todo, kind)) had.push_back(kind);
 
-    const TaskForm from = FormOf(todo, today);
+    TaskForm from = FormOf(todo, today);
+    // A repeating to-do is shown on its occurrence of the day it was synced.
+    // Ticked or edited there a day or more later, when its next occurrence
+    // is another day, it was not moved: the series' start stays.
+    if (shownIn && to.list == *shownIn) from.list = to.list;
     std::vector<icalproperty_kind> replaced {ICAL_DTSTAMP_PROPERTY, ICAL_LASTMODIFIED_PROPERTY, ICAL_SEQUENCE_PROPERTY};
     if (to.text != from.text) {
         RemoveAll(todo, ICAL_SUMMARY_PROPERTY);
@@ -335,7 +369,8 @@ std::optional<std::string> ChangeItem(const std::string& ics, const TaskForm& to
     if (to.list != from.list) {
         SetDue(todo, to.list);
         replaced.insert(replaced.end(), {ICAL_DUE_PROPERTY, ICAL_DURATION_PROPERTY});
-        if (hadStart && !icalcomponent_get_first_property(todo, ICAL_DTSTART_PROPERTY)) replaced.push_back(ICAL_DTSTART_PROPERTY);
+        for (icalproperty_kind kind : had)
+            if (!icalcomponent_get_first_property(todo, kind)) replaced.push_back(kind);
     }
     Stamp(todo, now);
 

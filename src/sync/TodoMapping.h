@@ -40,9 +40,12 @@ std::string NewItem(const std::string& uid, const TaskForm& form, std::time_t no
 // whose shown value differs are set (SUMMARY, DESCRIPTION, DUE, STATUS,
 // COMPLETED), plus the stamps every change carries; every other property and
 // component stays as the server had it. None, with `error`, when the item
-// cannot be read (a malformed item is never written back).
+// cannot be read (a malformed item is never written back). `shownIn`, when
+// given, is the list the item was shown in: a task still there was not
+// moved, whatever day a repeating to-do's next occurrence is by now.
 std::optional<std::string> ChangeItem(const std::string& ics, const TaskForm& to, const Date& today, std::time_t now,
-                                      std::string* error);
+                                      std::string* error,
+                                      const std::string* shownIn = nullptr);
 
 // A fresh UID for a new item, unguessable enough that two devices never pick
 // the same one.

@@ -7,6 +7,8 @@
 #include <QSslKey>
 
 #include <cstdlib>
+#include <map>
+#include <set>
 
 #include "support/TempRoot.h"
 
@@ -108,25 +110,39 @@ TEST(CalDavTls, AnUntrustedCertificateGetsNothingAndItsOwnAuthorityCanBeGiven)
 TEST(CalDavRedirect, SameServerIsFollowedAnotherIsNotGivenTheLogin)
 {
     ScriptedServer elsewhere([](const SeenRequest&) { return ScriptedReply {207, {}, MultiStatus("")}; });
+    const std::string calendar = "<D:resourcetype><D:collection/><C:calendar/></D:resourcetype>";
     ScriptedServer server([&](const SeenRequest& r) {
         if (r.target == "/moved/tasks/")
             return ScriptedReply {301, {{"Location", "/alice/tasks/"}}, {}};
         if (r.target == "/away/tasks/")
             return ScriptedReply {307, {{"Location", elsewhere.Url("/alice/tasks/?pw=1")}}, {}};
+        if (r.target == "/alice/tasks" || r.target == "/alice/tasks/b.ics")
+            return ScriptedReply {301, {{"Location", r.target == "/alice/tasks" ? "/alice/tasks/" : "/alice/tasks/c.ics"}}, {}};
+        if (r.method == "PROPFIND")
+            return ScriptedReply {207, {}, MultiStatus("<D:response><D:href>/alice/tasks/</D:href><D:propstat><D:prop>" + calendar +
+                                                       "</D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>")};
+        if (r.method == "PUT") return ScriptedReply {201, {{"ETag", "\"2\""}}, {}};
         return ScriptedReply {207, {}, MultiStatus(EtagResponse("/alice/tasks/a.ics", "\"1\""), "tok-1")};
     });
 
+    // At set-up, a collection that has moved is found at its new place.
     CalDavStore moved(AccountAt(server.Url("/moved/tasks/")));
     std::string error;
-    // The collection has moved: its members are named under its new place.
-    auto listing = moved.List("", &error);
-    ASSERT_TRUE(listing) << error;
-    ASSERT_EQ(listing->changed.size(), 1u);
-    EXPECT_EQ(listing->changed[0].href, "/alice/tasks/a.ics");
+    std::vector<TaskCollection> choices;
+    ASSERT_EQ(moved.Discover(&choices, &error), CalDavStore::Kind::Tasks) << error;
     EXPECT_EQ(moved.Describe(), server.Url("/alice/tasks/"));
     ASSERT_EQ(server.Seen().size(), 2u);
     EXPECT_EQ(server.Seen()[1].target, "/alice/tasks/");
     EXPECT_EQ(server.Seen()[1].headers.at("authorization"), "Basic " + QByteArray("alice:s3cret-Pw").toBase64().toStdString());
+
+    // A redirect within the collection (its own name without the slash, one
+    // member to another) is followed as it always was.
+    CalDavStore slash(AccountAt(server.Url("/alice/tasks")));
+    auto listing = slash.List("", &error);
+    ASSERT_TRUE(listing) << error;
+    ASSERT_EQ(listing->changed.size(), 1u);
+    EXPECT_EQ(listing->changed[0].href, "/alice/tasks/a.ics");
+    EXPECT_EQ(slash.Put("/alice/tasks/b.ics", "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n", "").status, WriteStatus::Done);
 
     CalDavStore away(AccountAt(server.Url("/away/tasks/")));
     EXPECT_FALSE(away.List("", &error));
@@ -134,6 +150,27 @@ TEST(CalDavRedirect, SameServerIsFollowedAnotherIsNotGivenTheLogin)
     EXPECT_NE(error.find("another server"), std::string::npos) << error;
     EXPECT_NE(error.find(server.Url("/away/tasks/")), std::string::npos) << error;
     EXPECT_EQ(error.find(kPassword), std::string::npos);
+}
+
+// Once set up, a collection that moves is not followed in the middle of a
+// sync: the state's hrefs name the old place, and taking the items at the
+// new one for new items would double every task. The sync says where it went.
+TEST(CalDavRedirect, ACollectionThatMovedAfterSetUpIsNamedNotFollowed)
+{
+    ScriptedServer server([](const SeenRequest& r) {
+        if (r.target.rfind("/alice/tasks/", 0) == 0)
+            return ScriptedReply {301, {{"Location", "/alice/moved/" + r.target.substr(13)}}, {}};
+        return ScriptedReply {207, {}, MultiStatus(EtagResponse("/alice/moved/a.ics", "\"1\""), "tok-1")};
+    });
+    CalDavStore store(AccountAt(server.Url("/alice/tasks/")));
+    std::string error;
+    EXPECT_FALSE(store.List("", &error));
+    EXPECT_NE(error.find(server.Url("/alice/moved/")), std::string::npos) << error;
+    EXPECT_NE(error.find("--setup"), std::string::npos) << error;
+    EXPECT_EQ(store.Describe(), server.Url("/alice/tasks/"));
+    EXPECT_EQ(store.HrefFor("x"), "/alice/tasks/x.ics");
+    EXPECT_EQ(store.Put("/alice/tasks/x.ics", "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n", "").status, WriteStatus::Failed);
+    for (const SeenRequest& r : server.Seen()) EXPECT_EQ(r.target.rfind("/alice/moved/", 0), std::string::npos) << r.target;
 }
 
 TEST(CalDavBounds, AHugeAnswerIsAbandoned)
@@ -171,6 +208,109 @@ TEST(CalDavBounds, AnAnswerThatStopsComingIsAbandoned)
     EXPECT_FALSE(store.List("", &error));
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_NE(error.find("no answer"), std::string::npos) << error;
+}
+
+// An answer that keeps coming a byte at a time never goes quiet: every
+// request has a time limit for its whole answer, and a sync for all of them,
+// so that a server cannot hold a sync (and the data folder's lock) for ever.
+TEST(CalDavBounds, AnAnswerThatTricklesIsAbandonedAtItsTimeLimit)
+{
+    ScriptedServer server([](const SeenRequest&) {
+        ScriptedReply reply {207, {}, MultiStatus(std::string(200, ' '))};
+        reply.dripMs = 100;
+        return reply;
+    });
+    CalDavAccount account = AccountAt(server.Url("/alice/tasks/"));
+    account.quietLimitMs = 1000;
+    account.requestLimitMs = 1500;
+    CalDavStore store(account);
+    QElapsedTimer clock;
+    clock.start();
+    std::string error;
+    EXPECT_FALSE(store.List("", &error));
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_NE(error.find("no whole answer within 1 s"), std::string::npos) << error;
+    EXPECT_EQ(error.rfind(server.Url("/alice/tasks/"), 0), 0u) << error;
+}
+
+TEST(CalDavBounds, ASyncsRequestsTogetherHaveATimeLimit)
+{
+    ScriptedServer server([](const SeenRequest&) {
+        ScriptedReply reply {207, {}, MultiStatus("", "tok")};
+        reply.delayMs = 300;
+        return reply;
+    });
+    CalDavAccount account = AccountAt(server.Url("/alice/tasks/"));
+    account.syncLimitMs = 1000;
+    CalDavStore store(account);
+    QElapsedTimer clock;
+    clock.start();
+    std::string error;
+    int answered = 0;
+    while (answered < 10 && store.List("tok", &error)) ++answered;
+    EXPECT_GE(answered, 1);
+    EXPECT_LT(answered, 10);
+    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_NE(error.find("the sync took longer than 1 s"), std::string::npos) << error;
+    // Nothing more goes out once the time is up.
+    const size_t seen = server.Seen().size();
+    EXPECT_FALSE(store.List("tok", &error));
+    EXPECT_EQ(server.Seen().size(), seen);
+}
+
+// Each answer is bounded, and so are all of a sync's answers together: a
+// collection of thousands of huge items fetched in batches would otherwise
+// fill the memory batch by batch.
+TEST(CalDavBounds, TheAnswersOfOneSyncAreBoundedTogether)
+{
+    ScriptedServer server([](const SeenRequest&) {
+        return ScriptedReply {207, {}, MultiStatus(EtagResponse("/alice/tasks/a.ics", "\"e\"", std::string(50 * 1024, 'x')))};
+    });
+    std::vector<std::string> hrefs;
+    for (int i = 0; i < 3 * static_cast<int>(CalDavStore::kFetchBatch); ++i) hrefs.push_back("/alice/tasks/" + std::to_string(i) + ".ics");
+    CalDavAccount account = AccountAt(server.Url("/alice/tasks/"));
+    account.maxAnswerBytes = 64 * 1024;
+    account.maxTotalBytes = 128 * 1024;
+    CalDavStore store(account);
+    std::string error;
+    EXPECT_FALSE(store.Fetch(hrefs, &error));
+    EXPECT_NE(error.find("larger than"), std::string::npos) << error;
+    EXPECT_LE(server.Seen().size(), 3u);
+}
+
+// A server may spell an href one way in its listing and another in the
+// multiget's answer (a whole URL, escapes of other case, an unreserved
+// character escaped or not): both are read to one spelling, or the sync
+// would take the item for gone and new.
+TEST(CalDavFetch, AnHrefSpelledAnotherWayIsTheOneAskedFor)
+{
+    // As listed, as the multiget's answer spells it.
+    const std::map<std::string, std::string> spellings {
+        {"/alice/tasks/%E3%81%82.ics", "/alice/tasks/%e3%81%82.ics"},
+        {"/alice/tasks/a%20b.ics", "/alice/tasks/a b.ics"},
+        {"/alice/tasks/c~d.ics", "/alice/tasks/c%7Ed.ics"},
+        {"/alice/tasks/e%7ef.ics", "/alice/tasks/e~f.ics"},
+        {"/alice/tasks/g.ics", "http://127.0.0.1:1/alice/tasks/g.ics"},
+    };
+    ScriptedServer server([&](const SeenRequest& r) {
+        const bool multiget = r.body.find("calendar-multiget") != std::string::npos;
+        std::string responses;
+        for (const auto& [listed, answered] : spellings)
+            responses += multiget ? EtagResponse(answered, "\"e\"", "BEGIN:VCALENDAR&#13;\nEND:VCALENDAR&#13;\n") : EtagResponse(listed, "\"e\"");
+        return ScriptedReply {207, {}, MultiStatus(responses, multiget ? "" : "tok")};
+    });
+    CalDavStore store(AccountAt(server.Url("/alice/tasks/")));
+    std::string error;
+    const auto listing = store.List("", &error);
+    ASSERT_TRUE(listing) << error;
+    std::vector<std::string> hrefs;
+    for (const RemoteEntry& e : listing->changed) hrefs.push_back(e.href);
+    ASSERT_EQ(hrefs.size(), spellings.size());
+    const auto items = store.Fetch(hrefs, &error);
+    ASSERT_TRUE(items) << error;
+    std::set<std::string> got;
+    for (const RemoteItem& item : *items) got.insert(item.href);
+    EXPECT_EQ(got, std::set<std::string>(hrefs.begin(), hrefs.end()));
 }
 
 TEST(CalDavAnswers, MalformedOrWrongAnswersAreClearErrors)

@@ -1,7 +1,9 @@
 #include "ScriptedServer.h"
 
 #include <QHostAddress>
+#include <QPointer>
 #include <QSslServer>
+#include <QTimer>
 
 namespace mirelan::test {
 
@@ -59,12 +61,36 @@ void ScriptedServer::Serve(QTcpSocket* socket)
             head += "Connection: close\r\n\r\n";
         else
             head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n\r\n";
+        if (reply.dripMs > 0) {
+            socket->write(QByteArray::fromStdString(head));
+            Drip(socket, QByteArray::fromStdString(reply.body), reply.dripMs);
+            return;
+        }
+        if (reply.delayMs > 0) {
+            QPointer<QTcpSocket> later(socket);
+            const QByteArray bytes = QByteArray::fromStdString(head + reply.body);
+            QTimer::singleShot(reply.delayMs, this, [later, bytes] {
+                if (later) later->write(bytes);
+            });
+            continue;
+        }
         socket->write(QByteArray::fromStdString(head + reply.body));
         if (reply.noLength) {
             socket->disconnectFromHost();
             return;
         }
     }
+}
+
+void ScriptedServer::Drip(QTcpSocket* socket, QByteArray rest, int everyMs)
+{
+    if (rest.isEmpty()) return;
+    QPointer<QTcpSocket> later(socket);
+    QTimer::singleShot(everyMs, this, [this, later, rest, everyMs] {
+        if (!later || later->state() != QAbstractSocket::ConnectedState) return;
+        later->write(rest.left(1));
+        Drip(later, rest.mid(1), everyMs);
+    });
 }
 
 void ScriptedServer::Close()

@@ -28,6 +28,8 @@ struct ScriptedReply {
     std::string body;
     bool silent = false;     // accept and never answer
     bool noLength = false;   // no Content-Length: the body ends when the connection closes
+    int delayMs = 0;         // the whole answer only after this long
+    int dripMs = 0;          // the body one byte at a time, this long apart: never quiet, never done
 };
 
 class ScriptedServer : public QObject {
@@ -47,6 +49,7 @@ public:
 
 private:
     void Serve(QTcpSocket* socket);
+    void Drip(QTcpSocket* socket, QByteArray rest, int everyMs);
 
     std::function<ScriptedReply(const SeenRequest&)> m_script;
     std::unique_ptr<QTcpServer> m_server;

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -52,6 +53,8 @@ protected:
         {"/alice/tasks/b.ics", {"\"2\"", Todo("b", "Eggs")}},
     };
     int etags = 2;
+    // When set: the collection has moved here, and its old place says so.
+    std::string movedTo;
     ScriptedServer server {[this](const SeenRequest& r) { return Serve(r); }};
 
     static std::string Todo(const std::string& uid, const std::string& summary)
@@ -66,6 +69,8 @@ protected:
         const std::string auth = r.headers.count("authorization") ? r.headers.at("authorization") : "";
         if (auth != "Basic " + QByteArray("alice:s3cret-Pw").toBase64().toStdString())
             return {401, {{"WWW-Authenticate", "Basic realm=\"tasks\""}}, "who?"};
+        if (!movedTo.empty() && r.target.rfind("/alice/tasks/", 0) == 0)
+            return {301, {{"Location", movedTo + r.target.substr(13)}}, {}};
         const std::string calendar = "<D:resourcetype><D:collection/><C:calendar/></D:resourcetype>";
         auto collection = [](const std::string& href, const std::string& props) {
             return "<D:response><D:href>" + href + "</D:href><D:propstat><D:prop>" + props +
@@ -246,6 +251,99 @@ TEST_F(SyncCommand, SetupWithAnotherCollectionStartsFromNoState)
     EXPECT_TRUE(fs::exists(marker)) << "the same collection keeps its state";
     ASSERT_EQ(Run(SetupAt("/alice/tasks2/")).status, kExitOk);
     EXPECT_FALSE(fs::exists(marker));
+}
+
+// A collection that moves after set-up: the sync stops before it writes
+// anything, says where it went and how to follow it, and says so again
+// (not a state "kept for another collection") until the account is set up
+// there; set up there, nothing is doubled.
+TEST_F(SyncCommand, ACollectionThatMovedStopsTheSyncUntilSetUpAgain)
+{
+    ASSERT_EQ(Run(SetupAt("/alice/tasks/")).status, kExitOk);
+    const std::string tasks = data.Snapshot();
+    const std::string state = AllBytesUnder(home.Dir());
+    movedTo = "/alice/moved/";
+    std::map<std::string, std::pair<std::string, std::string>> moved;
+    for (const auto& [href, item] : items) moved["/alice/moved/" + href.substr(13)] = item;
+    items = moved;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const size_t seen = server.Seen().size();
+        const CommandResult result = Run({});
+        EXPECT_EQ(result.status, kExitRefused) << result.out;
+        EXPECT_NE(result.err.find(server.Url("/alice/moved/")), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("--setup"), std::string::npos) << result.err;
+        EXPECT_EQ(data.Snapshot(), tasks);
+        EXPECT_EQ(AllBytesUnder(home.Dir()), state);
+        for (size_t i = seen; i < server.Seen().size(); ++i)
+            EXPECT_TRUE(server.Seen()[i].method == "PROPFIND" || server.Seen()[i].method == "REPORT") << server.Seen()[i].method;
+    }
+    const CommandResult again = Run(SetupAt("/alice/moved/"));
+    ASSERT_EQ(again.status, kExitOk) << again.err;
+    EXPECT_EQ(items.size(), 3u);
+    const std::string day = data.Read("TODO/todov20261214.txt");
+    for (const char* text : {"Milk", "Bread", "Eggs"}) {
+        EXPECT_NE(day.find(text), std::string::npos) << text;
+        EXPECT_EQ(day.find(text), day.rfind(text)) << text << " doubled";
+    }
+    EXPECT_EQ(Run({}).out, "sent 0, received 0, conflicts kept 0\n");
+}
+
+// A sync's writes are no change of the user's: an undo after a sync must
+// never take back the tasks it brought, which the next sync would then delete
+// on the server. An undo of the user's own change that a sync already sent
+// goes up as a change of its own.
+TEST_F(SyncCommand, UndoNeverTakesBackWhatASyncBrought)
+{
+    const Environment environment {data.Root(), clock, true};
+    auto command = [&](CommandRequest request, const std::string& name) {
+        request.command = name;
+        return RunCommand(request, environment);
+    };
+    const CommandResult setup = command(SetupAt("/alice/tasks/"), "sync");
+    ASSERT_EQ(setup.status, kExitOk) << setup.err;
+    ASSERT_EQ(items.size(), 3u);
+    const std::string synced = data.Snapshot();
+    ASSERT_NE(data.Read("TODO/todov20261214.txt").find("Bread"), std::string::npos);
+
+    // The newest change of the user's is "add Milk", whose file the sync has
+    // rewritten since: refused, and the file stays.
+    const CommandResult undo = command({}, "undo");
+    EXPECT_NE(undo.status, kExitOk) << undo.out;
+    EXPECT_EQ(data.Snapshot(), synced);
+    CommandRequest listing;
+    listing.list = true;
+    const CommandResult listed = command(listing, "undo");
+    // Listed, as what cannot be taken back.
+    const size_t synchronised = listed.out.find("synchronised: ");
+    ASSERT_NE(synchronised, std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.substr(synchronised, listed.out.find('\n', synchronised) - synchronised).find("[cannot be taken back]"),
+              std::string::npos)
+        << listed.out;
+    ASSERT_EQ(command({}, "sync").status, kExitOk);
+    EXPECT_TRUE(items.count("/alice/tasks/a.ics") && items.count("/alice/tasks/b.ics")) << "another device's to-do was deleted";
+
+    // The user removes Bread, the sync deletes it there, the user takes the
+    // removal back: Bread goes up again as a new item, nothing else goes.
+    CommandRequest remove;
+    remove.operands = {"2"};
+    const CommandResult removed = command(remove, "remove");
+    ASSERT_EQ(removed.status, kExitOk) << removed.err;
+    ASSERT_EQ(data.Read("TODO/todov20261214.txt").find("Bread"), std::string::npos);
+    ASSERT_EQ(command({}, "sync").status, kExitOk);
+    ASSERT_FALSE(items.count("/alice/tasks/a.ics"));
+    const CommandResult undone = command({}, "undo");
+    ASSERT_EQ(undone.status, kExitOk) << undone.err;
+    const size_t deletesBefore = std::count_if(server.Seen().begin(), server.Seen().end(),
+                                               [](const SeenRequest& r) { return r.method == "DELETE"; });
+    ASSERT_EQ(command({}, "sync").status, kExitOk);
+    const size_t deletesAfter = std::count_if(server.Seen().begin(), server.Seen().end(),
+                                              [](const SeenRequest& r) { return r.method == "DELETE"; });
+    EXPECT_EQ(deletesAfter, deletesBefore);
+    ASSERT_EQ(items.size(), 3u);
+    int breads = 0;
+    for (const auto& [href, item] : items) breads += item.second.find("SUMMARY:Bread") != std::string::npos;
+    EXPECT_EQ(breads, 1);
+    EXPECT_TRUE(items.count("/alice/tasks/b.ics"));
 }
 
 }  // namespace
