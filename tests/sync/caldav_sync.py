@@ -489,6 +489,45 @@ def two_syncs_at_once_double_nothing(c):
     c.agreed(here, want)
 
 
+def one_rule_in_two_folders(c, first, tick=None):
+    """The same rule made on two computers, each writing its own copies of
+    the occurrences; `first` ("a" or "b") syncs first, `tick` the day whose
+    copy a ticks before it syncs. One to-do per occurrence, on both sides."""
+    books = {name: c.book(name) for name in ("a", "b")}
+    for b in books.values():
+        b.must("repeat", "add", "daily", "日報", "--until", D3)
+        check(f"the rule's copies in {b.root}", b.tasks(), [(d, "日報", "", False) for d in (D1, D2, D3)])
+        c.setup(b)
+    if tick:
+        books["a"].tick(tick, "日報")
+    second = "b" if first == "a" else "a"
+    for name in (first, second, first, second):
+        c.synced(books[name], f"the sync of {name}")
+    want = [(d, "日報", "", d == tick) for d in (D1, D2, D3)]
+    c.agreed(books["a"], want)
+    c.agreed(books["b"], want)
+
+
+@case("tables")
+def one_rule_in_two_folders_a_first(c):
+    one_rule_in_two_folders(c, "a")
+
+
+@case("tables")
+def one_rule_in_two_folders_b_first(c):
+    one_rule_in_two_folders(c, "b")
+
+
+@case("tables")
+def one_rule_in_two_folders_one_ticked_syncs_first(c):
+    one_rule_in_two_folders(c, "a", tick=D2)
+
+
+@case("tables")
+def one_rule_in_two_folders_one_ticked_syncs_second(c):
+    one_rule_in_two_folders(c, "b", tick=D2)
+
+
 @case("tables")
 def the_window_holding_the_folder_gives_status_3(c):
     here = c.book()
