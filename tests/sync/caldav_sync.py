@@ -497,11 +497,13 @@ def one_rule_in_two_folders(c, first, tick=None):
     for b in books.values():
         b.must("repeat", "add", "daily", "日報", "--until", D3)
         check(f"the rule's copies in {b.root}", b.tasks(), [(d, "日報", "", False) for d in (D1, D2, D3)])
-        c.setup(b)
     if tick:
         books["a"].tick(tick, "日報")
+    # The set-up is each folder's first sync.
     second = "b" if first == "a" else "a"
-    for name in (first, second, first, second):
+    c.setup(books[first])
+    c.setup(books[second])
+    for name in (first, second):
         c.synced(books[name], f"the sync of {name}")
     want = [(d, "日報", "", d == tick) for d in (D1, D2, D3)]
     c.agreed(books["a"], want)
@@ -526,6 +528,30 @@ def one_rule_in_two_folders_one_ticked_syncs_first(c):
 @case("tables")
 def one_rule_in_two_folders_one_ticked_syncs_second(c):
     one_rule_in_two_folders(c, "b", tick=D2)
+
+
+@case("tables")
+def one_rule_in_two_folders_synced_at_once(c):
+    """Both folders send their copies at the same moment, one of them ticked:
+    the one whose create the server refuses pairs its copy with the other's."""
+    books = [c.book(name) for name in ("a", "b")]
+    for b in books:
+        b.must("repeat", "add", "daily", "日報", "--until", D3)
+    books[0].tick(D2, "日報")
+    # The set-up is each folder's first sync.
+    both = [subprocess.Popen(b.command("sync", "--setup", c.mirelan_url, "--user", USER, "--password-command",
+                                       "cat " + b.computer.password_file),
+                             env=b.env(), stdout=subprocess.PIPE, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+             for b in books]
+    results = [(p.wait(timeout=120), p.stdout.read().decode(errors="replace")) for p in both]
+    for p in both:
+        p.stdout.close()
+    check_that("both syncs succeed", all(status == 0 for status, _ in results), results)
+    for b in books * 2:
+        c.synced(b, "the syncs after")
+    want = [(d, "日報", "", d == D2) for d in (D1, D2, D3)]
+    for b in books:
+        c.agreed(b, want)
 
 
 @case("tables")
