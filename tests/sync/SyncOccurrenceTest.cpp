@@ -112,6 +112,29 @@ TEST(SyncOccurrences, TwoFoldersWithOneRuleMakeOneToDoPerOccurrence)
              EXPECT_TRUE(raced);
          },
          kSecondTicked},
+        {"killed as it looks at the copy that won the race, its own ticked",
+         [](Device& a, Device& b, MemoryStore& store, const auto& sync) {
+             Tick(b, "20261215");
+             bool raced = false, inA = false, killed = false;
+             store.beforeCall = [&](const std::string& kind, const std::string&) {
+                 if (inA) return;
+                 if (kind == "put" && !raced) {
+                     raced = inA = true;
+                     sync(a);
+                     inA = false;
+                 } else if (kind == "fetch" && raced && !killed) {
+                     killed = true;
+                     throw Killed();
+                 }
+             };
+             EXPECT_THROW(b.Sync(store), Killed);
+             store.beforeCall = nullptr;
+             EXPECT_TRUE(killed);
+             // Its items wait in its state as sent; the one that is a's copy
+             // must not be taken for b's own, which would lose b's tick.
+             sync(b);
+         },
+         kSecondTicked},
     };
     for (const Scenario& s : scenarios) {
         SCOPED_TRACE(s.name);
