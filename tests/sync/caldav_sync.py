@@ -508,6 +508,15 @@ def one_rule_in_two_folders(c, first, tick=None):
     want = [(d, "日報", "", d == tick) for d in (D1, D2, D3)]
     c.agreed(books["a"], want)
     c.agreed(books["b"], want)
+    # export gives each occurrence the UID the sync gave it, and no rule.
+    server_uids = sorted(t.uid for t in c.device.todos(c.url))
+    for name, b in books.items():
+        path = os.path.join(c.top, name + ".ics")
+        b.must("export", "--ics", path)
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        check(f"the UIDs of {name}'s export", sorted(re.findall(r"^UID:(.*?)\r?$", text, re.M)), server_uids)
+        check_that(f"no RRULE in {name}'s export", "RRULE" not in text)
 
 
 @case("tables")
