@@ -60,6 +60,13 @@ public:
         return cutOff;
     }
 
+    std::string OccurrenceOf(const sync::TaskForm& form) override
+    {
+        std::string id;
+        m_host.OnWindowThread([&] { id = m_folder.OccurrenceOf(form); });
+        return id;
+    }
+
 private:
     WindowSyncHost& m_host;
     sync::FolderLocalSide m_folder;

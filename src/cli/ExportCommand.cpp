@@ -6,12 +6,15 @@
 #include <ctime>
 #include <iterator>
 #include <map>
+#include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "cli/BookLists.h"
 #include "cli/DateArg.h"
 #include "export/IcsWriter.h"
+#include "storage/Repeats.h"
 #include "storage/TextFiles.h"
 #include "cli/TerminalLanguage.h"
 
@@ -34,14 +37,45 @@ std::string Digest(std::string_view bytes)
     return text;
 }
 
+// The identities of the repeating tasks' occurrences written on the days
+// exported, by day, text and remark: the UID the sync gives each, so that a
+// calendar holding both an export and the synced to-dos holds each once.
+using OccurrenceIds = std::map<std::tuple<int, std::u16string, std::u16string>, std::string>;
+
+OccurrenceIds OccurrencesOf(const DataRoot& root, const std::vector<ListTarget>& targets)
+{
+    OccurrenceIds ids;
+    std::optional<Date> from, to;
+    for (const ListTarget& t : targets) {
+        if (t.sideB) continue;
+        if (!from || DateKey(t.date) < DateKey(*from)) from = t.date;
+        if (!to || DateKey(t.date) > DateKey(*to)) to = t.date;
+    }
+    RepeatBook book;
+    // Rules that cannot be read leave the occurrences their usual UIDs; the
+    // rules' own commands name the fault.
+    if (!from || !LoadRepeatBook(root, book, nullptr) || book.entries.empty()) return ids;
+    HolidayCalendar calendar = CalendarOf(root);
+    for (const RepeatEntry& entry : book.entries) {
+        if (entry.IsDamaged()) continue;
+        for (const Date& day : RepeatDates(entry.rule, *from, *to, calendar)) {
+            if (entry.Handled(day))
+                ids.emplace(std::tuple {DateKey(day), entry.rule.text, entry.rule.remark}, OccurrenceId(entry.rule, day));
+        }
+    }
+    return ids;
+}
+
 // The tasks of one list. The UID stands for the list and the task's text
 // (with its place among tasks of the same text), so it stays the same from
 // export to export while the task stays, and also when ticking or a save
 // moves it to another place in the file. Tasks of the same text take their
 // places in the order of their remarks, not of the file: ticking one of them
 // puts it behind the others in the file, and its UID must not pass to the
-// next one.
-void AddList(const TaskList* list, const ListTarget& target, std::vector<ics::TodoItem>& items)
+// next one. An occurrence of a repeating task (the first task of its text
+// and remark on its day) has its occurrence's identity instead.
+void AddList(const TaskList* list, const ListTarget& target, const OccurrenceIds& occurrences,
+             std::vector<ics::TodoItem>& items)
 {
     const std::string listKey = target.sideB ? "sideb" : FormatIsoDate(target.date);
     // The 30 the window shows, then those the file holds beyond them.
@@ -54,6 +88,7 @@ void AddList(const TaskList* list, const ListTarget& target, std::vector<ics::To
     std::map<std::u16string, std::vector<std::pair<std::u16string, size_t>>> sameText;  // text → (remark, place)
     for (size_t i = 0; i < entries.size(); ++i) sameText[entries[i].text].emplace_back(entries[i].remark, i);
     for (auto& [text, tasks] : sameText) std::stable_sort(tasks.begin(), tasks.end());
+    std::set<std::pair<std::u16string, std::u16string>> occurrenceTaken;
     for (size_t i = 0; i < entries.size(); ++i) {
         const TaskEntry& entry = entries[i];
         const std::string summary = Utf8(entry.text);
@@ -61,6 +96,11 @@ void AddList(const TaskList* list, const ListTarget& target, std::vector<ics::To
         const int nth = static_cast<int>(std::find(tasks.begin(), tasks.end(), std::pair {entry.remark, i}) - tasks.begin());
         ics::TodoItem item;
         item.uid = listKey + "-" + Digest(summary + "\n" + std::to_string(nth)) + "@mirelan";
+        if (!target.sideB) {
+            const auto occurrence = occurrences.find(std::tuple {DateKey(target.date), entry.text, entry.remark});
+            if (occurrence != occurrences.end() && occurrenceTaken.emplace(entry.text, entry.remark).second)
+                item.uid = occurrence->second;
+        }
         item.summary = summary;
         item.description = Utf8(entry.remark);
         if (!target.sideB) item.due = target.date;
@@ -97,12 +137,13 @@ CommandResult RunExport(const CommandRequest& request, const Environment& env)
             targets.push_back(ListTarget {false, date});
         }
         if (request.sideB) targets.push_back(ListTarget {true, today});
+        const OccurrenceIds occurrences = OccurrencesOf(env.root, targets);
         // Each list into its own place, read over the cores; put together in order.
         std::vector<std::vector<ics::TodoItem>> lists(targets.size());
         std::vector<std::string> unreadable(targets.size());
         book.Read(targets, [&](size_t i, const TaskList* list, const std::string& problem) {
             if (list)
-                AddList(list, targets[i], lists[i]);
+                AddList(list, targets[i], occurrences, lists[i]);
             else
                 unreadable[i] = problem;
         });

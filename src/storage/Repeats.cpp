@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 
 #include "calendar/DateMath.h"
 #include "calendar/HolidayFile.h"
 #include "calendar/HolidayStore.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
+#include "platform/FolderKey.h"
 #include "storage/ChangeJournal.h"
 #include "storage/TaskFile.h"
 #include "storage/TaskRecord.h"
@@ -245,6 +247,27 @@ bool IsOccurrenceOf(const RepeatEntry& entry, const Date& day, std::u16string_vi
     if (entry.IsDamaged() || text != entry.rule.text || remark != entry.rule.remark) return false;
     if (!entry.Handled(day)) return false;
     return !RepeatDates(entry.rule, day, day, calendar).empty();
+}
+
+std::string OccurrenceId(const RepeatRule& rule, const Date& day)
+{
+    // The first and last day are left out: they say when the rule was made
+    // and ended, not which task falls due, and two computers rarely make the
+    // same rule on the same day.
+    char date[16];
+    std::snprintf(date, sizeof date, "%04d%02d%02d", day.year, day.month, day.day);
+    const std::string content = FormatRepeatPattern(rule.pattern) + '\n' + FormatRepeatShift(rule.shift) + '\n' +
+                                Utf8(rule.text) + '\n' + Utf8(rule.remark) + '\n' + date;
+    return "mirelan-occurrence-" + Sha256Hex(content).substr(0, 32);
+}
+
+std::string OccurrenceIdOf(const RepeatBook& book, const Date& day, std::u16string_view text,
+                           std::u16string_view remark, HolidayCalendar& calendar)
+{
+    for (const RepeatEntry& entry : book.entries) {
+        if (IsOccurrenceOf(entry, day, text, remark, calendar)) return OccurrenceId(entry.rule, day);
+    }
+    return {};
 }
 
 namespace {

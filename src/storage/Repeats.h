@@ -109,4 +109,17 @@ HolidayCalendar CalendarOf(const DataRoot& root);
 bool IsOccurrenceOf(const RepeatEntry& entry, const Date& day, std::u16string_view text, std::u16string_view remark,
                     HolidayCalendar& calendar);
 
+// The identity of a rule's occurrence on a day, as the sync's UID and
+// export's: a digest of what makes the rule the same rule (pattern, shift,
+// text, remark) and of the day, so that the same rule kept in two data
+// folders, or made on two computers on different days, gives each occurrence
+// one identity. "mirelan-occurrence-" and 32 hex digits.
+std::string OccurrenceId(const RepeatRule& rule, const Date& day);
+
+// The identity of the occurrence that the task on `day` with this text and
+// remark is, of the first rule it is an occurrence of; empty for any other
+// task.
+std::string OccurrenceIdOf(const RepeatBook& book, const Date& day, std::u16string_view text,
+                           std::u16string_view remark, HolidayCalendar& calendar);
+
 }  // namespace mirelan

@@ -165,4 +165,21 @@ std::optional<Date> FolderLocalSide::RetentionCutOff(const Date& today)
     return mirelan::RetentionCutOff(*period, today);
 }
 
+std::string FolderLocalSide::OccurrenceOf(const TaskForm& form)
+{
+    const std::optional<Date> day = DateOfList(form.list);
+    if (!day) return {};
+    if (!m_repeats) {
+        m_repeats.emplace();
+        // Rules that cannot be read give no identities: their occurrences go
+        // up as plain tasks, as any task does, and the rules' own commands
+        // name the fault.
+        std::string error;
+        if (!LoadRepeatBook(m_root, *m_repeats, &error)) m_repeats->entries.clear();
+        if (!m_repeats->entries.empty()) m_calendar.emplace(CalendarOf(m_root));
+    }
+    if (m_repeats->entries.empty()) return {};
+    return OccurrenceIdOf(*m_repeats, *day, form.text, form.remark, *m_calendar);
+}
+
 }  // namespace mirelan::sync

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/DataRoot.h"
+#include "storage/Repeats.h"
 #include "sync/Sync.h"
 
 namespace mirelan::sync {
@@ -22,6 +23,7 @@ public:
     WriteResult Write(const std::string& list, const std::vector<TaskEntry>& tasks, const ListStamp& expected,
                       ListStamp& after, std::string* error) override;
     std::optional<Date> RetentionCutOff(const Date& today) override;
+    std::string OccurrenceOf(const TaskForm& form) override;
 
 private:
     ListStamp StampOf(const std::string& list) const;
@@ -29,6 +31,9 @@ private:
     const DataRoot& m_root;
     // The bytes a list had when it was read under a stamp that was not sure.
     std::map<std::string, std::optional<std::string>> m_unsureReads;
+    // The repeating tasks' rules, read at the first question about them.
+    std::optional<RepeatBook> m_repeats;
+    std::optional<HolidayCalendar> m_calendar;
 };
 
 }  // namespace mirelan::sync

@@ -26,6 +26,8 @@ constexpr size_t kCreateBatch = 32;
 // before the server is read through anyway, by the server's clock: a server
 // that let a change slip past the time shows it within this.
 constexpr long long kMarkBelievedFor = 3600;
+// How the UID of a repeating task's occurrence begins.
+constexpr std::string_view kOccurrencePrefix = "mirelan-occurrence-";
 
 TaskEntry EntryOf(const TaskForm& form)
 {
@@ -116,7 +118,17 @@ private:
     // The item's server side after a fetch, as seen against `known`.
     void SetServerItem(Course& c, const RemoteItem& item);
     void PlaceFromServer(Course& c, const TaskForm& form);
-    void CreateFor(const TaskForm& form);
+    // A new item for the task; `occurrence` the identity of the repeating
+    // task's occurrence it is, when it is one, taken as the item's UID while
+    // no item of the collection has it yet.
+    void CreateFor(const TaskForm& form, const std::string& occurrence = {});
+    // The server's item of a repeating task's occurrence and this folder's
+    // own copy, both new to the state: one task, whose common form is the
+    // occurrence as its rule wrote it.
+    void PairOccurrence(const TaskForm& mine, const RemoteItem& item, const ItemView& view);
+    // New items whose occurrence UID another device took first: each is
+    // fetched and paired with this folder's copy.
+    bool PairRaced(const std::vector<StateRecord>& raced);
     void DecideOne(Course& c);
     bool Send(Course& c);
     // What came of sending a new item: its state, or the failure of the sync.
@@ -142,6 +154,8 @@ private:
     std::vector<TaskForm> m_newLocal;    // tasks the lists hold that the state did not know
     std::vector<StateRecord> m_created;  // new items to send, pending until sent
     std::vector<StateRecord> m_placed;   // server items newly written into the lists or kept aside
+    std::set<std::string> m_occurrenceUids;  // the UIDs of m_created that are occurrences' identities
+    std::vector<StateRecord> m_raced;        // of those, the ones another device sent first
     std::set<std::string> m_pendingSaved;
     std::map<std::string, int> m_waiting;  // full lists: to-dos left on the server
     bool m_unresolved = false;
@@ -285,8 +299,10 @@ bool SyncRun::ReadServer()
         const auto found = listed.find(r.href);
         if (r.kind == Kind::Pending) {
             // Sent before a sync was cut short, or never: adopted when the
-            // server has it, else its task is new again.
-            if (found == listed.end()) continue;
+            // server has it, else its task is new again. An occurrence's
+            // item there may be another folder's copy that won the race:
+            // both are new again, and paired as copies of one occurrence.
+            if (found == listed.end() || r.uid.starts_with(kOccurrencePrefix)) continue;
             c.before.kind = Kind::Agreed;
             c.before.etag.clear();
         }
@@ -453,12 +469,28 @@ void SyncRun::PlaceFromServer(Course& c, const TaskForm& form)
     ++m_report.received;
 }
 
-void SyncRun::CreateFor(const TaskForm& form)
+void SyncRun::CreateFor(const TaskForm& form, const std::string& occurrence)
 {
     StateRecord r;
     r.kind = Kind::Pending;
     r.form = form;
     r.uid = NewUid();
+    if (!occurrence.empty()) {
+        // Only while no item has that UID or its place: an item there already
+        // would refuse the new one at every sync. Two copies of one occurrence
+        // in one folder, or one typed again after the first was changed, go
+        // up as plain tasks.
+        const std::string href = m_remote.HrefFor(occurrence);
+        bool taken = m_occurrenceUids.count(occurrence) > 0;
+        for (const Course& c : m_courses) taken = taken || c.before.uid == occurrence || c.before.href == href;
+        for (size_t i = 0; i < m_newItems.size(); ++i)
+            taken = taken || m_newViews[i].uid == occurrence || m_newItems[i].href == href;
+        for (const StateRecord& p : m_placed) taken = taken || p.uid == occurrence || p.href == href;
+        if (!taken) {
+            r.uid = occurrence;
+            m_occurrenceUids.insert(occurrence);
+        }
+    }
     r.href = m_remote.HrefFor(r.uid);
     r.ics = NewItem(r.uid, form, m_now);
     m_created.push_back(std::move(r));
@@ -579,8 +611,24 @@ void SyncRun::Decide()
     }
     // New on both sides in the same form: one task, the server's item.
     std::vector<bool> taken(m_newItems.size(), false);
-    std::vector<TaskForm> unmatched;
-    for (const TaskForm& form : m_newLocal) {
+    std::vector<std::pair<TaskForm, std::string>> unmatched;
+    // An occurrence of a repeating task first: another folder with the same
+    // rule sent its copy under the same identity, whatever became of it
+    // there since (ticked, moved), and the two are one task.
+    std::vector<std::string> occurrences(m_newLocal.size());
+    std::vector<bool> paired(m_newLocal.size(), false);
+    for (size_t k = 0; k < m_newLocal.size(); ++k) {
+        occurrences[k] = m_local.OccurrenceOf(m_newLocal[k]);
+        if (occurrences[k].empty()) continue;
+        for (size_t i = 0; i < m_newItems.size() && !paired[k]; ++i) {
+            if (taken[i] || m_newViews[i].kind != ItemView::Kind::Task || m_newViews[i].uid != occurrences[k]) continue;
+            taken[i] = paired[k] = true;
+            PairOccurrence(m_newLocal[k], m_newItems[i], m_newViews[i]);
+        }
+    }
+    for (size_t k = 0; k < m_newLocal.size(); ++k) {
+        if (paired[k]) continue;
+        const TaskForm& form = m_newLocal[k];
         bool adopted = false;
         for (size_t i = 0; i < m_newItems.size() && !adopted; ++i) {
             if (taken[i] || m_newViews[i].kind != ItemView::Kind::Task || !ShowsAs(m_newViews[i].form, form)) continue;
@@ -588,7 +636,7 @@ void SyncRun::Decide()
             m_placed.push_back(StateRecord {Kind::Agreed, form, m_newViews[i].uid, m_newItems[i].href,
                                             m_newItems[i].etag, m_newItems[i].ics});
         }
-        if (!adopted) unmatched.push_back(form);
+        if (!adopted) unmatched.emplace_back(form, occurrences[k]);
     }
     for (size_t i = 0; i < m_newItems.size(); ++i) {
         if (taken[i]) continue;
@@ -620,7 +668,53 @@ void SyncRun::Decide()
         ++m_report.received;
         m_placed.push_back(StateRecord {Kind::Agreed, view.form, view.uid, item.href, item.etag, item.ics});
     }
-    for (const TaskForm& form : unmatched) CreateFor(form);
+    for (const auto& [form, occurrence] : unmatched) CreateFor(form, occurrence);
+}
+
+void SyncRun::PairOccurrence(const TaskForm& mine, const RemoteItem& item, const ItemView& view)
+{
+    // Both copies were written by the rule as an open task of its day; what
+    // either side did to it since is a change from that form, settled as any
+    // change of an agreed task is (a tick on one side wins over no change).
+    TaskForm written = mine;
+    written.done = false;
+    Course c;
+    c.before = StateRecord {Kind::Agreed, written, view.uid, item.href, item.etag, item.ics};
+    c.after = c.before;
+    SetServerItem(c, item);
+    c.localForm = mine;
+    c.local = mine == written ? LocalChange::None : LocalChange::Changed;
+    m_courses.push_back(std::move(c));
+    DecideOne(m_courses.back());
+}
+
+bool SyncRun::PairRaced(const std::vector<StateRecord>& raced)
+{
+    std::vector<std::string> hrefs;
+    for (const StateRecord& r : raced) hrefs.push_back(r.href);
+    std::string error;
+    std::optional<std::vector<RemoteItem>> items = m_remote.Fetch(hrefs, &error);
+    if (!items) return Fail(error);
+    for (const StateRecord& r : raced) {
+        bool paired = false;
+        for (const RemoteItem& item : *items) {
+            if (item.href != r.href) continue;
+            const ItemView view = ReadItem(item.ics, m_today);
+            if (view.kind != ItemView::Kind::Task || view.uid != r.uid) break;
+            PairOccurrence(r.form, item, view);
+            paired = true;
+            // This folder's change of it goes up now.
+            if (!Send(m_courses.back())) return false;
+            break;
+        }
+        // Anything else at that place: the task stays new, and the next sync
+        // sends it under a UID of its own.
+        if (!paired) {
+            m_unresolved = true;
+            m_lists[r.form.list].dirty = true;
+        }
+    }
+    return true;
 }
 
 bool SyncRun::SaveInterim()
@@ -653,7 +747,13 @@ bool SyncRun::Created(StateRecord& r, const WriteOutcome& out)
         return true;
     case WriteStatus::PreconditionFailed:
     case WriteStatus::NotFound:
-        // Its href is taken: the task stays new and goes up next time.
+        // Its href is taken: the task stays new and goes up next time; an
+        // occurrence another device sent first is paired with that copy.
+        if (out.status == WriteStatus::PreconditionFailed && m_occurrenceUids.count(r.uid)) {
+            m_raced.push_back(r);
+            r.href.clear();
+            return true;
+        }
         r.href.clear();
         m_unresolved = true;
         m_lists[r.form.list].dirty = true;
@@ -743,6 +843,11 @@ bool SyncRun::SendAll()
         const std::vector<WriteOutcome> outcomes = m_remote.PutMany(puts);
         for (size_t i = from; i < to; ++i) {
             if (!Created(m_created[i], outcomes[i - from])) return false;
+        }
+        if (!m_raced.empty()) {
+            const std::vector<StateRecord> raced = std::move(m_raced);
+            m_raced.clear();
+            if (!PairRaced(raced)) return false;
         }
     }
     return true;

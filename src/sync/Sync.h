@@ -51,6 +51,12 @@ public:
     // Day files dated before this day may be deleted by the retention sweep
     // when all their tasks are done; none when they are kept for ever.
     virtual std::optional<Date> RetentionCutOff(const Date& today) = 0;
+
+    // The identity of the repeating task's occurrence this task is (its
+    // rule's and its day's), or empty for any other task. Another data folder
+    // that holds the same rule gives its copy the same identity, so the two
+    // become one to-do on the server.
+    virtual std::string OccurrenceOf(const TaskForm& /*form*/) { return {}; }
 };
 
 // What one sync did, for the line `mirelan sync` prints and the window's note.

@@ -46,6 +46,7 @@ public:
         return result;
     }
     std::optional<Date> RetentionCutOff(const Date& today) override { return m_folder.RetentionCutOff(today); }
+    std::string OccurrenceOf(const sync::TaskForm& form) override { return m_folder.OccurrenceOf(form); }
 
     int reads = 0;
     std::function<void(const std::string&)> beforeWrite, afterWrite;

@@ -526,6 +526,80 @@ def two_syncs_at_once_double_nothing(c):
     c.agreed(here, want)
 
 
+def one_rule_in_two_folders(c, first, tick=None):
+    """The same rule made on two computers, each writing its own copies of
+    the occurrences; `first` ("a" or "b") syncs first, `tick` the day whose
+    copy a ticks before it syncs. One to-do per occurrence, on both sides."""
+    books = {name: c.book(name) for name in ("a", "b")}
+    for b in books.values():
+        b.must("repeat", "add", "daily", "日報", "--until", D3)
+        check(f"the rule's copies in {b.root}", b.tasks(), [(d, "日報", "", False) for d in (D1, D2, D3)])
+    if tick:
+        books["a"].tick(tick, "日報")
+    # The set-up is each folder's first sync.
+    second = "b" if first == "a" else "a"
+    c.setup(books[first])
+    c.setup(books[second])
+    for name in (first, second):
+        c.synced(books[name], f"the sync of {name}")
+    want = [(d, "日報", "", d == tick) for d in (D1, D2, D3)]
+    c.agreed(books["a"], want)
+    c.agreed(books["b"], want)
+    # export gives each occurrence the UID the sync gave it, and no rule.
+    server_uids = sorted(t.uid for t in c.device.todos(c.url))
+    for name, b in books.items():
+        path = os.path.join(c.top, name + ".ics")
+        b.must("export", "--ics", path)
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        check(f"the UIDs of {name}'s export", sorted(re.findall(r"^UID:(.*?)\r?$", text, re.M)), server_uids)
+        check_that(f"no RRULE in {name}'s export", "RRULE" not in text)
+
+
+@case("tables")
+def one_rule_in_two_folders_a_first(c):
+    one_rule_in_two_folders(c, "a")
+
+
+@case("tables")
+def one_rule_in_two_folders_b_first(c):
+    one_rule_in_two_folders(c, "b")
+
+
+@case("tables")
+def one_rule_in_two_folders_one_ticked_syncs_first(c):
+    one_rule_in_two_folders(c, "a", tick=D2)
+
+
+@case("tables")
+def one_rule_in_two_folders_one_ticked_syncs_second(c):
+    one_rule_in_two_folders(c, "b", tick=D2)
+
+
+@case("tables")
+def one_rule_in_two_folders_synced_at_once(c):
+    """Both folders send their copies at the same moment, one of them ticked:
+    the one whose create the server refuses pairs its copy with the other's."""
+    books = [c.book(name) for name in ("a", "b")]
+    for b in books:
+        b.must("repeat", "add", "daily", "日報", "--until", D3)
+    books[0].tick(D2, "日報")
+    # The set-up is each folder's first sync.
+    both = [subprocess.Popen(b.command("sync", "--setup", c.mirelan_url, "--user", USER, "--password-command",
+                                       "cat " + b.computer.password_file),
+                             env=b.env(), stdout=subprocess.PIPE, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+             for b in books]
+    results = [(p.wait(timeout=120), p.stdout.read().decode(errors="replace")) for p in both]
+    for p in both:
+        p.stdout.close()
+    check_that("both syncs succeed", all(status == 0 for status, _ in results), results)
+    for b in books * 2:
+        c.synced(b, "the syncs after")
+    want = [(d, "日報", "", d == D2) for d in (D1, D2, D3)]
+    for b in books:
+        c.agreed(b, want)
+
+
 @case("tables")
 def the_window_holding_the_folder_gives_status_3(c):
     here = c.book()
