@@ -10,7 +10,7 @@ _mirelan()
         words=("${COMP_WORDS[@]}")
         cword=$COMP_CWORD
     }
-    local commands="list add done undone remove edit carry move export holidays help"
+    local commands="list add done undone remove edit carry move export import holidays help"
     local dates="today tomorrow yesterday mon tue wed thu fri sat sun +1 -1"
 
     # The command is the first word that is not an option or --root's value.
@@ -26,7 +26,13 @@ _mirelan()
     case $prev in
         --root) COMPREPLY=($(compgen -d -- "$cur")); return ;;
         --screenshot|--ics) COMPREPLY=($(compgen -f -- "$cur")); return ;;
-        --format) COMPREPLY=($(compgen -W "text tsv json" -- "$cur")); return ;;
+        --format)
+            if [[ $command == import ]]; then
+                COMPREPLY=($(compgen -W "ics todotxt taskwarrior" -- "$cur"))
+            else
+                COMPREPLY=($(compgen -W "text tsv json" -- "$cur"))
+            fi
+            return ;;
         --to|--from) COMPREPLY=($(compgen -W "$dates" -- "$cur")); return ;;
         --remark) return ;;
     esac
@@ -49,6 +55,14 @@ _mirelan()
         carry) options="--to" ;;
         move) options="--side-b --to" ;;
         export) options="--ics --from --to --side-b" ;;
+        import)
+            options="--format --dry-run --done --from --to"
+            # FILE: the files to bring in.
+            if [[ $cur != -* ]]; then
+                COMPREPLY=($(compgen -f -- "$cur"))
+                return
+            fi
+            ;;
         help) COMPREPLY=($(compgen -W "$commands" -- "$cur")); return ;;
         *) return ;;
     esac

@@ -277,6 +277,8 @@ Options ParseCommand(const std::string& root, const std::string& name, const std
     request.sideB = flag("side-b");
     request.allOpen = flag("all-open");
     request.done = flag("done");
+    // An import without --format recognises the format from the file.
+    if (name == "import") request.format.clear();
     if (flag("format")) request.format = *value("format");
     if (known("remark")) request.remark = value("remark");
     if (known("from")) request.from = value("from");
@@ -290,6 +292,7 @@ Options ParseCommand(const std::string& root, const std::string& name, const std
     request.forget = flag("forget");
     request.list = flag("list");
     request.open = flag("open");
+    request.dryRun = flag("dry-run");
     return options;
 }
 

@@ -30,6 +30,7 @@ struct CommandRequest {
     std::optional<size_t> operandsBeforeEnd;
     bool list = false;                  // undo --list
     bool open = false;                  // --open
+    bool dryRun = false;                // import --dry-run
 };
 
 }  // namespace mirelan::cli

@@ -10,6 +10,7 @@
 #include "cli/EditCommands.h"
 #include "cli/ExportCommand.h"
 #include "cli/HolidaysCommand.h"
+#include "cli/ImportCommand.h"
 #include "cli/ListCommand.h"
 #include "cli/MoveCommands.h"
 #include "cli/SyncCommand.h"
@@ -34,6 +35,7 @@ const std::map<std::string, Runner>& Runners()
         {"edit", RunEdit},
         {"undo", RunUndo},     {"redo", RunRedo},
         {"search", RunSearch},
+        {"import", RunImport},
     };
     return runners;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "cli/TerminalTexts.h"
@@ -27,6 +28,8 @@ bool LocaleIsJapanese()
 }
 
 void UseTerminalLanguage() { g_japanese = LocaleIsJapanese(); }
+
+bool UseJapaneseTexts(bool japanese) { return std::exchange(g_japanese, japanese); }
 
 std::string Tr(const char* context, const char* source)
 {

@@ -14,6 +14,10 @@ bool LocaleIsJapanese();
 // without it every text stays English, which is what the in-process tests see.
 void UseTerminalLanguage();
 
+// Japanese texts whatever the locale (the window speaks Japanese), or not;
+// gives back whether they were chosen before.
+bool UseJapaneseTexts(bool japanese);
+
 // The terminal's text for an English source text, in the chosen language.
 // lupdate reads calls to it as it reads QCoreApplication::translate; the
 // texts are built into the program, so a command loads nothing to find them.

@@ -39,9 +39,11 @@ TEST(Completion, BashOffersCommandsOptionsAndDates)
         const char* offers;
     };
     const Case cases[] = {
-        {"mirelan ", "add carry done edit export help holidays list move remove undone "},
+        {"mirelan ", "add carry done edit export help holidays import list move remove undone "},
         {"mirelan d", "done "},
         {"mirelan --root /tmp e", "edit export "},
+        {"mirelan import --d", "--done --dry-run "},
+        {"mirelan import x.ics --format ", "ics taskwarrior todotxt "},
         {"mirelan --v", "--version "},
         {"mirelan list --f", "--format "},
         {"mirelan list --format ", "json text tsv "},
