@@ -417,11 +417,11 @@ day by day, and writes nothing. A file that cannot be read as its format
 (or larger than 16 MiB, or not UTF-8) is refused whole, status 1.
 </source>
         <translation>ファイル FILE のタスクを、それぞれの日に追加します（- は標準入力から読みます）。
-iCalendar のファイルの to-do は期日（なければ開始日）の日に、todo.txt の行は
+iCalendar のファイルの VTODO は期日（なければ開始日）の日に、todo.txt の行は
 due: の日（なければ t: の日）に、Taskwarrior の出力のタスクは期日の日（ローカル
 時刻）に入ります。日のないタスクはＢ面に入ります。形式は --format がなければ
 内容から判断します。取り消されたタスクと削除されたタスクは取り込まず、完了した
-タスクも --done がなければ取り込みません。繰り返しの to-do は次の回の日に入り
+タスクも --done がなければ取り込みません。繰り返しの VTODO は次の回の日に入り
 ます。タスクは 99 文字、備考は 19 文字で切り、タスクのファイルに書けない文字は
 ウィンドウと同じように置き換えます。
 
@@ -1190,11 +1190,11 @@ due: の日（なければ t: の日）に、Taskwarrior の出力のタスク�
     </message>
     <message>
         <source>%1 holds no to-do (VTODO); nothing was imported</source>
-        <translation>%1 には to-do（VTODO）がありません。何も取り込んでいません。</translation>
+        <translation>%1 には VTODO がありません。何も取り込んでいません。</translation>
     </message>
     <message>
         <source>%1: the to-do &quot;%2&quot; is due on %3, outside the years 1000 to 9999; nothing was imported</source>
-        <translation>%1: to-do「%2」の期日 %3 は 1000 年から 9999 年の範囲外です。何も取り込んでいません。</translation>
+        <translation>%1: VTODO「%2」の期日 %3 は 1000 年から 9999 年の範囲外です。何も取り込んでいません。</translation>
     </message>
     <message>
         <source>%1, line %2: not JSON as a Taskwarrior export writes it; nothing was imported</source>
