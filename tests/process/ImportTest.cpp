@@ -229,6 +229,10 @@ TEST_F(ImportTest, TodoTxtInTheFormatsOwnExamplesComesInAndGoesBackOut)
                        "dry run, nothing was written: 7 to add, 0 already there, 2 left out (2 done (--done brings them)), 0 cut, "
                        "0 with characters replaced\n");
     EXPECT_EQ(Lists(), "");
+    // The same from standard input.
+    const Outcome piped = Run({"/bin/sh", "-c", "exec \"$0\" --root \"$1\" import - --dry-run < \"$2\"", MIRELAN_BINARY, data.Dir(), file});
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, dry.out);
 
     const Outcome imported = Mirelan({"import", file, "--done"});
     EXPECT_EQ(imported.status, 0) << imported.err;
