@@ -1212,5 +1212,9 @@ due: の日（なければ t: の日）に、Taskwarrior の出力のタスク�
         <source>%1, line %2: &quot;%3&quot; is no day from 1000-01-01 to 9999-12-31; nothing was imported</source>
         <translation>%1 の %2 行目:「%3」は 1000-01-01 から 9999-12-31 までの日ではありません。何も取り込んでいません。</translation>
     </message>
+    <message>
+        <source>imported into %1 lists</source>
+        <translation>%1 個のリストに取り込んだ</translation>
+    </message>
 </context>
 </TS>

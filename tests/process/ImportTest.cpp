@@ -369,9 +369,12 @@ TEST_F(ImportTest, AFullDayTakesWhatFitsAndNamesTheRest)
     EXPECT_EQ(data.Read("TODO/todov20261220.txt"), day + "20261220" + kOpen + "n1\t\n" + "20261220" + kOpen + "n2\t\n");
     EXPECT_EQ(data.Read("TODO/todov20261221.txt"), "20261221" + kOpen + "other\t\n");
 
-    // Both days are one change.
+    // Both days are one change, and said to be.
+    const Outcome listed = Mirelan({"undo", "--list"});
+    EXPECT_NE(listed.out.find("  imported into 2 lists\n"), std::string::npos) << listed.out;
     const Outcome undo = Mirelan({"undo"});
     EXPECT_EQ(undo.status, 0) << undo.err;
+    EXPECT_EQ(undo.out, "taken back: imported into 2 lists\n");
     EXPECT_EQ(Lists(), before);
 }
 
