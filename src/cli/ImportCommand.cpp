@@ -261,16 +261,17 @@ CommandResult ImportFile(const ImportRequest& request, const Environment& env, b
             for (const TaskEntry& entry : pending->added) result.out += EntryLine(entry);
         }
     } else {
-        int written = 0;
-        for (auto& [key, pending] : lists) {
-            if (!pending.changed) continue;
-            if (!WriteTaskFile(files, pending.target.FileName(), pending.list, &error)) {
-                std::string message = error;
-                if (written > 0)
-                    message += "; " + Fill(Tr("Terminal", "%1 lists were written before it (mirelan undo takes them back)"), {std::to_string(written)});
-                return CommandResult::Refused(message);
-            }
-            ++written;
+        // Every list at once: a year's import is hundreds of lists, and one
+        // flush for all of them instead of one each is what makes it quick.
+        std::vector<FileReplacement> writes;
+        for (auto& [key, pending] : lists)
+            if (pending.changed) writes.push_back({pending.target.FileName(), TaskFileBytes(pending.target.FileName(), pending.list)});
+        size_t written = 0;
+        if (!ReplaceFilesTogether(env.root, writes, &error, &written)) {
+            std::string message = error;
+            if (written > 0)
+                message += "; " + Fill(Tr("Terminal", "%1 lists were written before it (mirelan undo takes them back)"), {std::to_string(written)});
+            return CommandResult::Refused(message);
         }
     }
 

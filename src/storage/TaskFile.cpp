@@ -67,10 +67,15 @@ bool FileHoldsExactly(const DataRoot& root, std::string_view path, std::string_v
            std::string_view(held.data(), bytes.size()) == bytes;
 }
 
-bool WriteTaskFile(TextFiles& files, std::string_view path, const TaskList& list, std::string* error)
+std::string TaskFileBytes(std::string_view path, const TaskList& list)
 {
     // What lay beyond the loaded lines follows the shown records unchanged.
-    const std::string bytes = EncodeCp932(list.FileText(DateFieldFor(path))) + list.Rest();
+    return EncodeCp932(list.FileText(DateFieldFor(path))) + list.Rest();
+}
+
+bool WriteTaskFile(TextFiles& files, std::string_view path, const TaskList& list, std::string* error)
+{
+    const std::string bytes = TaskFileBytes(path, list);
     if (!bytes.empty()) {
         // Most commands save a list nobody changed: a file that already holds
         // exactly this text is left alone rather than rewritten and flushed.
