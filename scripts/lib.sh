@@ -30,6 +30,7 @@ MIRELAN_TEST_PACKAGES=(
   gnome-keyring libsecret-tools dbus-daemon dbus-bin  # a real secret store on a private session bus
   bash-completion zsh             # the shell completion, tried in both shells
   strace                          # which files a sync with nothing to do opens
+  calcurse taskwarrior            # programs that write the files the import is tested with
 )
 # What scripts/bench needs on top: the peers it is measured against.
 MIRELAN_BENCH_PACKAGES=(

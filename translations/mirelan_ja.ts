@@ -444,6 +444,64 @@ next は次の COUNT 個の日付（5 個）を表示します。
         <source>with remove: leave the tasks already written</source>
         <translation>remove と共に: 書き込み済みのタスクを残す</translation>
     </message>
+    <message>
+        <source>bring in the tasks of an iCalendar, todo.txt or Taskwarrior file</source>
+        <translation>iCalendar、todo.txt、Taskwarrior のファイルのタスクを取り込む</translation>
+    </message>
+    <message>
+        <source>Adds the tasks of FILE (- reads standard input) to their days: an iCalendar
+file&apos;s to-dos on their due day (else their start day), todo.txt lines on
+their due: day (else their t: day), a Taskwarrior export&apos;s tasks on their
+due day in local time; a task without a day goes to Side B. The format is
+told from the content unless --format names it. Cancelled and deleted tasks
+stay out, and done ones unless --done is given; a repeating to-do comes in
+on its next occurrence. Texts are cut to 99 characters and remarks to 19,
+and characters the task files cannot hold are replaced, as in the window.
+
+A task whose list already holds the same text is not added again, so the
+same file imported twice adds nothing the second time. A day that would
+pass 30 tasks takes what fits; the rest are named and the status is 1. The
+whole import is one change for undo. --dry-run prints what would be added,
+day by day, and writes nothing. A file that cannot be read as its format
+(or larger than 16 MiB, or not UTF-8) is refused whole, status 1.
+</source>
+        <translation>ファイル FILE のタスクを、それぞれの日に追加します（- は標準入力から読みます）。
+iCalendar のファイルの VTODO は期日（なければ開始日）の日に、todo.txt の行は
+due: の日（なければ t: の日）に、Taskwarrior の出力のタスクは期日の日（ローカル
+時刻）に入ります。日のないタスクはＢ面に入ります。形式は --format がなければ
+内容から判断します。取り消されたタスクと削除されたタスクは取り込まず、完了した
+タスクも --done がなければ取り込みません。繰り返しの VTODO は次の回の日に入り
+ます。タスクは 99 文字、備考は 19 文字で切り、タスクのファイルに書けない文字は
+ウィンドウと同じように置き換えます。
+
+リストに同じ文字のタスクがすでにあるときは追加しないので、同じファイルを二度
+取り込んでも二度目は何も増えません。30 件を超える日には入る分だけを追加し、
+残りのタスクを表示して、終了ステータスは 1 になります。取り込みはまとめて
+1 つの変更で、undo で元に戻せます。--dry-run は追加するタスクを日ごとに表示し、
+何も書き込みません。形式どおりに読めないファイル（16 MiB を超えるもの、UTF-8
+でないものも）は全体を取り込まず、終了ステータスは 1 になります。
+</translation>
+    </message>
+    <message>
+        <source>ics, todotxt or taskwarrior</source>
+        <translation>ics、todotxt、taskwarrior のどれか</translation>
+    </message>
+    <message>
+        <source>print what would be added and write nothing</source>
+        <translation>追加するタスクを表示するだけで、何も書き込まない</translation>
+    </message>
+    <message>
+        <source>bring the done tasks too</source>
+        <translation>完了したタスクも取り込む</translation>
+    </message>
+    <message>
+        <source>only tasks on this day or later</source>
+        <translation>この日以降のタスクだけ</translation>
+    </message>
+    <message>
+        <source>only tasks on this day or earlier</source>
+        <translation>この日以前のタスクだけ</translation>
+    </message>
 </context>
 <context>
     <name>Terminal</name>
@@ -1262,6 +1320,130 @@ next は次の COUNT 個の日付（5 個）を表示します。
     <message>
         <source>repeating tasks: %1</source>
         <translation>繰り返しのタスク: %1</translation>
+    </message>
+    <message>
+        <source>missing FILE to import (or - for standard input)</source>
+        <translation>取り込むファイル FILE を指定してください（標準入力なら -）。</translation>
+    </message>
+    <message>
+        <source>--format needs ics, todotxt or taskwarrior</source>
+        <translation>--format には ics、todotxt、taskwarrior のどれかを指定してください。</translation>
+    </message>
+    <message>
+        <source>standard input</source>
+        <translation>標準入力</translation>
+    </message>
+    <message>
+        <source>cannot read &quot;%1&quot;: %2</source>
+        <translation>「%1」を読めません: %2</translation>
+    </message>
+    <message>
+        <source>%1 is larger than %2 MiB, more than any list of tasks; nothing was imported</source>
+        <translation>%1 は %2 MiB を超えていて、タスクの一覧としては大きすぎます。何も取り込んでいません。</translation>
+    </message>
+    <message>
+        <source>%1 is empty; nothing was imported</source>
+        <translation>%1 は空です。何も取り込んでいません。</translation>
+    </message>
+    <message>
+        <source>%1, line %2: bytes that are not UTF-8; nothing was imported (save it as UTF-8 first)</source>
+        <translation>%1 の %2 行目に UTF-8 でないバイトがあります。何も取り込んでいません（先に UTF-8 で保存し直してください）。</translation>
+    </message>
+    <message>
+        <source>cannot tell the format of %1: not iCalendar, todo.txt or a Taskwarrior export (give --format if it is one); nothing was imported</source>
+        <translation>%1 の形式がわかりません。iCalendar、todo.txt、Taskwarrior の出力のどれでもありません（そのどれかなら --format で指定してください）。何も取り込んでいません。</translation>
+    </message>
+    <message>
+        <source>%1; nothing was imported</source>
+        <translation>%1。何も取り込んでいません。</translation>
+    </message>
+    <message>
+        <source>%1 holds 30 tasks; not added: %2</source>
+        <translation>%1 はタスクが 30 件あるため、追加していません: %2</translation>
+    </message>
+    <message>
+        <source>%1 lists were written before it (mirelan undo takes them back)</source>
+        <translation>その前に %1 個のリストを書き込みました（mirelan undo で元に戻せます）</translation>
+    </message>
+    <message>
+        <source>%1 cancelled</source>
+        <translation>取り消し %1 件</translation>
+    </message>
+    <message>
+        <source>%1 deleted</source>
+        <translation>削除済み %1 件</translation>
+    </message>
+    <message>
+        <source>%1 repeating templates</source>
+        <translation>繰り返しの元 %1 件</translation>
+    </message>
+    <message>
+        <source>%1 changed occurrences</source>
+        <translation>変更された回 %1 件</translation>
+    </message>
+    <message>
+        <source>%1 unreadable</source>
+        <translation>読めないもの %1 件</translation>
+    </message>
+    <message>
+        <source>%1 without text</source>
+        <translation>文字のないもの %1 件</translation>
+    </message>
+    <message>
+        <source>%1 done (--done brings them)</source>
+        <translation>完了 %1 件（--done で取り込めます）</translation>
+    </message>
+    <message>
+        <source>%1 outside --from/--to</source>
+        <translation>--from/--to の範囲外 %1 件</translation>
+    </message>
+    <message>
+        <source>%1 for full days</source>
+        <translation>30 件に達した日の分 %1 件</translation>
+    </message>
+    <message>
+        <source>dry run, nothing was written: %1 to add, %2 already there, %3 left out%4, %5 cut, %6 with characters replaced</source>
+        <translation>確認のみで、何も書き込んでいません: 追加 %1 件、既存 %2 件、対象外 %3 件%4、切り詰め %5 件、文字の置き換え %6 件</translation>
+    </message>
+    <message>
+        <source>%1 added, %2 already there, %3 left out%4, %5 cut, %6 with characters replaced</source>
+        <translation>追加 %1 件、既存 %2 件、対象外 %3 件%4、切り詰め %5 件、文字の置き換え %6 件</translation>
+    </message>
+    <message>
+        <source>%1 repeating tasks were put on their next occurrence</source>
+        <translation>繰り返しのタスク %1 件を次の回の日に入れました</translation>
+    </message>
+    <message>
+        <source>%1 is not an iCalendar file that can be read; nothing was imported</source>
+        <translation>%1 は読める iCalendar のファイルではありません。何も取り込んでいません。</translation>
+    </message>
+    <message>
+        <source>%1 holds no to-do (VTODO); nothing was imported</source>
+        <translation>%1 には VTODO がありません。何も取り込んでいません。</translation>
+    </message>
+    <message>
+        <source>%1: the to-do &quot;%2&quot; is due on %3, outside the years 1000 to 9999; nothing was imported</source>
+        <translation>%1: VTODO「%2」の期日 %3 は 1000 年から 9999 年の範囲外です。何も取り込んでいません。</translation>
+    </message>
+    <message>
+        <source>%1, line %2: not JSON as a Taskwarrior export writes it; nothing was imported</source>
+        <translation>%1 の %2 行目は、Taskwarrior が出力する JSON ではありません。何も取り込んでいません。</translation>
+    </message>
+    <message>
+        <source>%1 is not a Taskwarrior export: task %2 has no description or status; nothing was imported</source>
+        <translation>%1 は Taskwarrior の出力ではありません（%2 番目のタスクに description か status がありません）。何も取り込んでいません。</translation>
+    </message>
+    <message>
+        <source>%1: task %2 (&quot;%3&quot;) is due on &quot;%4&quot;, no day from 1000-01-01 to 9999-12-31; nothing was imported</source>
+        <translation>%1: %2 番目のタスク（「%3」）の期日「%4」は 1000-01-01 から 9999-12-31 までの日ではありません。何も取り込んでいません。</translation>
+    </message>
+    <message>
+        <source>%1, line %2: &quot;%3&quot; is no day from 1000-01-01 to 9999-12-31; nothing was imported</source>
+        <translation>%1 の %2 行目:「%3」は 1000-01-01 から 9999-12-31 までの日ではありません。何も取り込んでいません。</translation>
+    </message>
+    <message>
+        <source>imported into %1 lists</source>
+        <translation>%1 個のリストに取り込んだ</translation>
     </message>
 </context>
 </TS>

@@ -10,7 +10,7 @@ _mirelan()
         words=("${COMP_WORDS[@]}")
         cword=$COMP_CWORD
     }
-    local commands="list add done undone remove edit carry move search export sync holidays undo redo repeat help"
+    local commands="list add done undone remove edit carry move search export import sync holidays undo redo repeat help"
     local dates="today tomorrow yesterday mon tue wed thu fri sat sun +1 -1"
 
     # The command is the first word that is not an option or --root's value.
@@ -29,6 +29,8 @@ _mirelan()
         --format)
             if [[ $command == search ]]; then
                 COMPREPLY=($(compgen -W "text tsv" -- "$cur"))
+            elif [[ $command == import ]]; then
+                COMPREPLY=($(compgen -W "ics todotxt taskwarrior" -- "$cur"))
             else
                 COMPREPLY=($(compgen -W "text tsv json" -- "$cur"))
             fi
@@ -70,6 +72,14 @@ _mirelan()
                 COMPREPLY=($(compgen -W "daily workdays weekly: every: monthly: yearly:" -- "$cur"))
             fi
             return ;;
+        import)
+            options="--format --dry-run --done --from --to"
+            # FILE: the files to bring in.
+            if [[ $cur != -* ]]; then
+                COMPREPLY=($(compgen -f -- "$cur"))
+                return
+            fi
+            ;;
         help) COMPREPLY=($(compgen -W "$commands" -- "$cur")); return ;;
         *) return ;;
     esac

@@ -16,6 +16,7 @@
 #include "ui/CTaskDlg.h"
 #include "ui/DesktopSettings.h"
 #include "ui/FrontDoor.h"
+#include "ui/ImportDrop.h"
 #include "ui/WindowSync.h"
 
 namespace mirelan {
@@ -82,6 +83,8 @@ int CTaskApp::InitInstance(const std::string& screenshotFile)
 
     // With a sync account the window syncs by itself; without one this does nothing.
     WindowSync windowSync(dlg, m_root, m_clock, m_prompts);
+    // A file dropped on the window is offered for import.
+    new ImportDrop(dlg, m_root, m_clock, m_prompts);
     dlg.SetAfterRedisplay([&windowSync] { windowSync.SyncSoon(); });
     windowSync.Begin();
 

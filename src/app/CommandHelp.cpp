@@ -113,6 +113,29 @@ const std::vector<CommandSpec>& Specs()
           {"from", "DATE", QT_TRANSLATE_NOOP("Help", "the first day"), QT_TRANSLATE_NOOP("Terminal", "--from needs a date")},
           {"to", "DATE", QT_TRANSLATE_NOOP("Help", "the last day"), QT_TRANSLATE_NOOP("Terminal", "--to needs a date")},
           {"side-b", nullptr, QT_TRANSLATE_NOOP("Help", "add the undated tasks (Side B) to the days"), nullptr}}},
+        {"import", "import FILE|- [--format ics|todotxt|taskwarrior] [--dry-run] [--done] [--from DATE] [--to DATE]",
+         QT_TRANSLATE_NOOP("Help", "bring in the tasks of an iCalendar, todo.txt or Taskwarrior file"),
+         QT_TRANSLATE_NOOP("Help",
+         "Adds the tasks of FILE (- reads standard input) to their days: an iCalendar\n"
+         "file's to-dos on their due day (else their start day), todo.txt lines on\n"
+         "their due: day (else their t: day), a Taskwarrior export's tasks on their\n"
+         "due day in local time; a task without a day goes to Side B. The format is\n"
+         "told from the content unless --format names it. Cancelled and deleted tasks\n"
+         "stay out, and done ones unless --done is given; a repeating to-do comes in\n"
+         "on its next occurrence. Texts are cut to 99 characters and remarks to 19,\n"
+         "and characters the task files cannot hold are replaced, as in the window.\n"
+         "\n"
+         "A task whose list already holds the same text is not added again, so the\n"
+         "same file imported twice adds nothing the second time. A day that would\n"
+         "pass 30 tasks takes what fits; the rest are named and the status is 1. The\n"
+         "whole import is one change for undo. --dry-run prints what would be added,\n"
+         "day by day, and writes nothing. A file that cannot be read as its format\n"
+         "(or larger than 16 MiB, or not UTF-8) is refused whole, status 1.\n"),
+         {{"format", "FORMAT", QT_TRANSLATE_NOOP("Help", "ics, todotxt or taskwarrior"), QT_TRANSLATE_NOOP("Terminal", "--format needs ics, todotxt or taskwarrior")},
+          {"dry-run", nullptr, QT_TRANSLATE_NOOP("Help", "print what would be added and write nothing"), nullptr},
+          {"done", nullptr, QT_TRANSLATE_NOOP("Help", "bring the done tasks too"), nullptr},
+          {"from", "DATE", QT_TRANSLATE_NOOP("Help", "only tasks on this day or later"), QT_TRANSLATE_NOOP("Terminal", "--from needs a date")},
+          {"to", "DATE", QT_TRANSLATE_NOOP("Help", "only tasks on this day or earlier"), QT_TRANSLATE_NOOP("Terminal", "--to needs a date")}}},
         {"sync", "sync [--setup URL [--user NAME] [--password-command CMD] [--ca FILE] | --forget]",
          QT_TRANSLATE_NOOP("Help", "sync the tasks with a CalDAV server, both ways"),
          QT_TRANSLATE_NOOP("Help",

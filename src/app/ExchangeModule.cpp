@@ -6,6 +6,7 @@
 #include "app/ExchangeMain.h"
 #include "app/ModuleLoader.h"
 #include "cli/ExportCommand.h"
+#include "cli/ImportCommand.h"
 #include "cli/SyncCommand.h"
 #include "cli/TerminalLanguage.h"
 
@@ -33,6 +34,8 @@ CommandResult RunInExchangeModule(const CommandRequest& request, const Environme
 }  // namespace
 
 CommandResult RunExport(const CommandRequest& request, const Environment& env) { return RunInExchangeModule(request, env); }
+
+CommandResult RunImport(const CommandRequest& request, const Environment& env) { return RunInExchangeModule(request, env); }
 
 CommandResult RunSyncCommand(const CommandRequest& request, const Environment& env) { return RunInExchangeModule(request, env); }
 

@@ -277,6 +277,8 @@ Options ParseCommand(const std::string& root, const std::string& name, const std
     request.sideB = flag("side-b");
     request.allOpen = flag("all-open");
     request.done = flag("done");
+    // An import without --format recognises the format from the file.
+    if (name == "import") request.format.clear();
     if (flag("format")) request.format = *value("format");
     if (known("remark")) request.remark = value("remark");
     if (known("from")) request.from = value("from");
@@ -293,6 +295,7 @@ Options ParseCommand(const std::string& root, const std::string& name, const std
     if (known("until")) request.until = value("until");
     if (known("shift")) request.shift = value("shift");
     request.keepFuture = flag("keep-future");
+    request.dryRun = flag("dry-run");
     return options;
 }
 

@@ -34,6 +34,7 @@ struct CommandRequest {
     std::optional<std::string> until;   // --until
     std::optional<std::string> shift;   // --shift
     bool keepFuture = false;            // --keep-future
+    bool dryRun = false;                // import --dry-run
 };
 
 }  // namespace mirelan::cli

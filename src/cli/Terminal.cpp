@@ -10,6 +10,7 @@
 #include "cli/EditCommands.h"
 #include "cli/ExportCommand.h"
 #include "cli/HolidaysCommand.h"
+#include "cli/ImportCommand.h"
 #include "cli/ListCommand.h"
 #include "cli/MoveCommands.h"
 #include "cli/RepeatCommand.h"
@@ -36,6 +37,7 @@ const std::map<std::string, Runner>& Runners()
         {"undo", RunUndo},     {"redo", RunRedo},
         {"search", RunSearch},
         {"repeat", RunRepeat},
+        {"import", RunImport},
     };
     return runners;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "cli/TerminalTexts.h"
@@ -28,7 +29,7 @@ bool LocaleIsJapanese()
 
 void UseTerminalLanguage() { g_japanese = LocaleIsJapanese(); }
 
-void UseJapaneseTexts() { g_japanese = true; }
+bool UseJapaneseTexts(bool japanese) { return std::exchange(g_japanese, japanese); }
 
 std::string Tr(const char* context, const char* source)
 {

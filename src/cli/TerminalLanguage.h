@@ -13,9 +13,10 @@ bool LocaleIsJapanese();
 // else the English ones. Called at the start, before any text is made;
 // without it every text stays English, which is what the in-process tests see.
 void UseTerminalLanguage();
-// Chooses the Japanese texts whatever the locale: for the window's syncs,
-// whose reasons are shown in the window, which speaks Japanese.
-void UseJapaneseTexts();
+// Japanese texts whatever the locale (the window speaks Japanese: its syncs'
+// reasons and its imports' answers are shown in it), or not; gives back
+// whether they were chosen before.
+bool UseJapaneseTexts(bool japanese = true);
 
 // The terminal's text for an English source text, in the chosen language.
 // lupdate reads calls to it as it reads QCoreApplication::translate; the

@@ -129,6 +129,9 @@ std::string DescribeChange(const JournalEntry& entry)
                     {std::to_string(entry.files.size())});
     if (kind == "sync") return Fill(Tr("Terminal", "synchronised: %1"), {Files(entry)});
     if (kind == "repeat") return Fill(Tr("Terminal", "repeating tasks: %1"), {Files(entry)});
+    // An import reaches many days at once: one of them would stand for all.
+    if (kind == "import" && entry.files.size() > 1)
+        return Fill(Tr("Terminal", "imported into %1 lists"), {std::to_string(entry.files.size())});
     const ChangeSummary s = SummarizeChange(entry);
     if (s.list.empty()) return Fill(Tr("Terminal", "changed %1"), {Files(entry)});
     const std::string list = ListLabel(s.list);

@@ -401,6 +401,106 @@ bool ReplaceFileContents(const DataRoot& root, std::string_view name, std::strin
     return After(*path, true);
 }
 
+bool ReplaceFilesTogether(const DataRoot& root, const std::vector<FileReplacement>& files, std::string* error,
+                          size_t* replaced)
+{
+    if (replaced) *replaced = 0;
+    if (files.empty()) return true;
+    struct Step {
+        std::string path;
+        std::string temp;
+        const std::string* bytes;
+    };
+    std::vector<Step> steps;
+    steps.reserve(files.size());
+    for (const FileReplacement& file : files) {
+        ++g_others;
+        auto path = root.Resolve(file.name);
+        if (!path) {
+            if (error) *error = Unresolvable(file.name);
+            return false;
+        }
+        struct stat target {};
+        if (::stat(path->c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
+            if (error) *error = DescribeFileError(*path, EISDIR);
+            return false;
+        }
+        steps.push_back({*path, {}, &file.bytes});
+    }
+
+    if (t_watcher) {
+        std::vector<std::pair<std::string, std::string_view>> changes;
+        changes.reserve(steps.size());
+        for (const Step& step : steps) changes.emplace_back(step.path, *step.bytes);
+        t_watcher->BeforeFileChanges(changes);
+    }
+    auto giveUp = [&](size_t from, const std::string& path, int err) {
+        for (size_t i = from; i < steps.size(); ++i) {
+            if (!steps[i].temp.empty()) ::unlink(steps[i].temp.c_str());
+            After(steps[i].path, false);
+        }
+        if (error) *error = DescribeFileError(path, err);
+        return false;
+    };
+
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    int anyFd = -1;
+    for (Step& step : steps) {
+        std::string temp = step.path + std::string(kTemporaryInfix) + std::string(kTemporaryRandomChars, 'X');
+        std::vector<char> templ(temp.begin(), temp.end());
+        templ.push_back('\0');
+        const int fd = ::mkostemp(templ.data(), O_CLOEXEC);
+        if (fd < 0) {
+            const int err = errno;
+            if (anyFd >= 0) ::close(anyFd);
+            return giveUp(0, step.path, err);
+        }
+        step.temp = templ.data();
+        struct stat target {};
+        const mode_t mode = ::stat(step.path.c_str(), &target) == 0 ? (target.st_mode & 07777) : (0666 & ~mask);
+        int err = 0;
+        if (::fchmod(fd, mode) != 0 || !WriteAll(fd, step.bytes->data(), step.bytes->size())) err = errno;
+        if (err == 0 && anyFd < 0) {
+            anyFd = fd;  // kept open for the one flush of the file system below
+        } else if (::close(fd) != 0 && err == 0) {
+            err = errno;
+        }
+        if (err != 0) {
+            if (anyFd >= 0) ::close(anyFd);
+            return giveUp(0, step.path, err);
+        }
+    }
+    // One flush for every temporary file: they all lie on the data folder's
+    // file system.
+    const bool flushed = ::syncfs(anyFd) == 0;
+    const int flushErr = errno;
+    ::close(anyFd);
+    if (!flushed) return giveUp(0, steps.front().path, flushErr);
+
+    std::vector<std::string> folders;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (::rename(steps[i].temp.c_str(), steps[i].path.c_str()) != 0) {
+            const int err = errno;
+            return giveUp(i, steps[i].path, err);
+        }
+        steps[i].temp.clear();
+        const std::string folder = ParentOf(steps[i].path);
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+        After(steps[i].path, true);
+        if (replaced) *replaced = i + 1;
+    }
+    // Make the renames themselves durable.
+    for (const std::string& folder : folders) {
+        int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd >= 0) {
+            ::fsync(dirFd);
+            ::close(dirFd);
+        }
+    }
+    return true;
+}
+
 bool IsReplaceTemporaryName(std::string_view name)
 {
     const size_t tail = kTemporaryInfix.size() + kTemporaryRandomChars;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/DataRoot.h"
@@ -85,6 +86,21 @@ bool RenameFile(const DataRoot& root, std::string_view from, std::string_view to
 bool ReplaceFileContents(const DataRoot& root, std::string_view name, std::string_view bytes,
                          std::string* error);
 
+// Replaces several files, each as ReplaceFileContents would, for about the
+// cost of one: every temporary file is written first, then all are flushed
+// to disk together (one syncfs), then each is renamed over its target and
+// each folder flushed once. A crash still leaves each file old or new, never
+// cut. When a temporary file cannot be written, no target is touched; when a
+// rename fails, the files before it stay replaced (`*replaced` counts them)
+// and the others are left as they were. The watcher hears of all the files
+// before any of them changes.
+struct FileReplacement {
+    std::string name;   // a program name, as for ReplaceFileContents
+    std::string bytes;
+};
+bool ReplaceFilesTogether(const DataRoot& root, const std::vector<FileReplacement>& files, std::string* error,
+                          size_t* replaced = nullptr);
+
 // Whether `name` has the exact shape of ReplaceFileContents' temporary files.
 bool IsReplaceTemporaryName(std::string_view name);
 
@@ -140,6 +156,12 @@ public:
     virtual void BeforeFileChange(const std::string& path, std::optional<std::string_view> after) = 0;
     // Whether the change reached the file; a failed one left it as it was.
     virtual void AfterFileChange(const std::string& path, bool changed) = 0;
+    // Several files about to change at once (ReplaceFilesTogether): by
+    // default heard one by one.
+    virtual void BeforeFileChanges(const std::vector<std::pair<std::string, std::string_view>>& changes)
+    {
+        for (const auto& [path, after] : changes) BeforeFileChange(path, after);
+    }
 
 protected:
     ~FileChangeWatcher() = default;

@@ -391,11 +391,11 @@ void ChangeScope::WriteEntry()
     if (!ReplaceFileContents(m_root, m_entryName, Serialize(m_entry), &error)) m_problem = error;
 }
 
-void ChangeScope::BeforeFileChange(const std::string& path, std::optional<std::string_view> after)
+bool ChangeScope::Note(const std::string& path, std::optional<std::string_view> after)
 {
-    if (m_finished) return;
+    if (m_finished) return false;
     const std::string name = ProgramNameOf(m_root, path);
-    if (name.empty()) return;
+    if (name.empty()) return false;
     Unwatched unwatched;
     if (!m_started) Start();
     JournalFile* file = FileNamed(name);
@@ -418,7 +418,22 @@ void ChangeScope::BeforeFileChange(const std::string& path, std::optional<std::s
         // Listed by name only: the bytes would not fit, or are not known.
         for (JournalFile& f : m_entry.files) f.before = f.after = std::nullopt;
     }
-    WriteEntry();
+    return true;
+}
+
+void ChangeScope::BeforeFileChange(const std::string& path, std::optional<std::string_view> after)
+{
+    if (Note(path, after)) WriteEntry();
+}
+
+void ChangeScope::BeforeFileChanges(const std::vector<std::pair<std::string, std::string_view>>& changes)
+{
+    // One entry for all of them, written once: an import of a year is
+    // hundreds of lists, and an entry rewritten for each would cost a flush
+    // each and grow with the square of their number.
+    bool any = false;
+    for (const auto& [path, after] : changes) any = Note(path, after) || any;
+    if (any) WriteEntry();
 }
 
 void ChangeScope::AfterFileChange(const std::string& path, bool changed)

@@ -69,8 +69,12 @@ public:
 
     void BeforeFileChange(const std::string& path, std::optional<std::string_view> after) override;
     void AfterFileChange(const std::string& path, bool changed) override;
+    void BeforeFileChanges(const std::vector<std::pair<std::string, std::string_view>>& changes) override;
 
 private:
+    // Adds a file about to change to the entry; false when it is none of the
+    // journal's business.
+    bool Note(const std::string& path, std::optional<std::string_view> after);
     JournalFile* FileNamed(const std::string& name);
     void Start();
     void WriteEntry();

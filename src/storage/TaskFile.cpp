@@ -67,14 +67,19 @@ bool FileHoldsExactly(const DataRoot& root, std::string_view path, std::string_v
            std::string_view(held.data(), bytes.size()) == bytes;
 }
 
-bool WriteTaskFile(TextFiles& files, std::string_view path, const TaskList& list, std::string* error)
+std::string TaskFileBytes(std::string_view path, const TaskList& list)
 {
     // The tasks that lay beyond the loaded lines follow the shown records,
     // written as they are; a line there that is no task goes now, as it would
     // among the shown ones, so the first save settles the file for every
     // writer.
     const std::u16string dateField = DateFieldFor(path);
-    const std::string bytes = EncodeCp932(list.FileText(dateField) + TaskList::TaskRecordsOf(list.Rest(), dateField));
+    return EncodeCp932(list.FileText(dateField) + TaskList::TaskRecordsOf(list.Rest(), dateField));
+}
+
+bool WriteTaskFile(TextFiles& files, std::string_view path, const TaskList& list, std::string* error)
+{
+    const std::string bytes = TaskFileBytes(path, list);
     if (!bytes.empty()) {
         // Most commands save a list nobody changed: a file that already holds
         // exactly this text is left alone rather than rewritten and flushed.

@@ -43,6 +43,10 @@ void ReadRawRecordsFromBytes(TextFiles& files, std::string_view bytes, const std
 // Whether the file exists and holds exactly these bytes.
 bool FileHoldsExactly(const DataRoot& root, std::string_view path, std::string_view bytes);
 
+// The bytes WriteTaskFile writes for the list: its records, then the tasks
+// that lay beyond its loaded lines.
+std::string TaskFileBytes(std::string_view path, const TaskList& list);
+
 // Writes the list to the file it was loaded from, followed by the tasks that
 // lay beyond its loaded lines, each written as a shown task is (the lines
 // there that are no task go, as they go among the loaded ones); a list

@@ -7,6 +7,7 @@
 #include "calendar/HolidayStore.h"
 #include "platform/File.h"
 #include "platform/LockFile.h"
+#include "storage/ChangeJournal.h"
 #include "storage/Themes.h"
 #include "support/TempRoot.h"
 #include "tasks/TaskMoves.h"
@@ -43,6 +44,45 @@ TEST(ReplaceFileContents, FailureNamesFileAndReasonAndChangesNothing)
     // A missing folder fails the same way, with its own reason.
     EXPECT_FALSE(ReplaceFileContents(tmp.Root(), "NOPE\\x.txt", "x", &error));
     EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+}
+
+TEST(ReplaceFileContents, SeveralTogetherAreOneJournalledChangeOrNoneWhenATemporaryCannotBeWritten)
+{
+    TempRoot tmp;
+    tmp.Write("TODO/todov20261214.txt", "old");
+    ::chmod(tmp.Path("TODO/todov20261214.txt").c_str(), 0600);
+    std::string error;
+    size_t replaced = 99;
+    {
+        ChangeScope change(tmp.Root(), "import");
+        ASSERT_TRUE(ReplaceFilesTogether(tmp.Root(), {{"TODO\\todov20261214.txt", "a"}, {"TODO\\todov20261215.txt", "b"}, {"TODO\\todow.txt", "c"}},
+                                         &error, &replaced))
+            << error;
+    }
+    EXPECT_EQ(replaced, 3u);
+    EXPECT_EQ(tmp.Read("TODO/todov20261214.txt"), "a");
+    EXPECT_EQ(tmp.Read("TODO/todov20261215.txt"), "b");
+    EXPECT_EQ(tmp.Read("TODO/todow.txt"), "c");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.Path("TODO")), std::filesystem::directory_iterator()), 3);
+    struct stat st {};
+    ::stat(tmp.Path("TODO/todov20261214.txt").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const std::vector<JournalEntry> journal = ReadJournal(tmp.Root());
+    ASSERT_EQ(journal.size(), 1u);
+    ASSERT_EQ(journal[0].files.size(), 3u);
+    EXPECT_EQ(journal[0].files[0].before, std::optional<std::string>("old"));
+    EXPECT_EQ(journal[0].files[2].after, std::optional<std::string>("c"));
+    ASSERT_EQ(UndoLastChange(tmp.Root()).status, UndoOutcome::Status::Done);
+    EXPECT_EQ(tmp.Read("TODO/todov20261214.txt"), "old");
+    EXPECT_FALSE(std::filesystem::exists(tmp.Path("TODO/todow.txt")));
+
+    // The second temporary file cannot be made (its folder is missing): the
+    // first target is left as it was, and no temporary file stays behind.
+    const std::string before = tmp.Snapshot();
+    EXPECT_FALSE(ReplaceFilesTogether(tmp.Root(), {{"TODO\\todov20261214.txt", "new"}, {"NOPE\\x.txt", "x"}}, &error, &replaced));
+    EXPECT_EQ(replaced, 0u);
+    EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+    EXPECT_EQ(tmp.Snapshot(), before);
 }
 
 TEST(FileNames, PatternsMatchOneCharacterPerQuestionMarkIgnoringCase)

@@ -47,9 +47,11 @@ TEST(Completion, BashOffersCommandsOptionsAndDates)
         const char* offers;
     };
     const Case cases[] = {
-        {"mirelan ", "add carry done edit export help holidays list move redo remove repeat search sync undo undone "},
+        {"mirelan ", "add carry done edit export help holidays import list move redo remove repeat search sync undo undone "},
         {"mirelan d", "done "},
         {"mirelan --root /tmp e", "edit export "},
+        {"mirelan import --d", "--done --dry-run "},
+        {"mirelan import x.ics --format ", "ics taskwarrior todotxt "},
         {"mirelan --v", "--version "},
         {"mirelan list --f", "--format "},
         {"mirelan list --format ", "json text tsv "},

@@ -68,6 +68,7 @@ std::optional<std::string> EnglishWord(const std::string& line)
         "edit",    "json",    "yesterday", "mon",    "sun",
         "undo",    "redo",
         "search",
+        "import",  "ics",     "todotxt",   "todo.txt", "taskwarrior", "Taskwarrior", "due", "description", "status",
     };
     const std::string bare = std::regex_replace(line, std::regex("`[^`]*`"), " ");
     static const std::regex kRun("[A-Za-z0-9_$~./+-]+");
@@ -151,6 +152,7 @@ TEST_F(LanguageTest, EveryMessageLineIsInTheLocalesLanguage)
         folder.Write("TODO/todov20261215.txt", full);
         folder.Write("TODO/todov20261214.txt", "20261214\x96\xA2" "42\t\n20261214\x96\xA2" "43\t\n");
         folder.Write("lockfile.txt", "");
+        folder.Write("in.txt", "45 due:2026-12-15\n46 +x\n");
     };
     struct Case {
         const char* what;
@@ -186,6 +188,10 @@ TEST_F(LanguageTest, EveryMessageLineIsInTheLocalesLanguage)
         {"help export", {"help", "export"}, 0, false},
         {"help carry", {"help", "carry"}, 0, false},
         {"help search", {"help", "search"}, 0, false},
+        {"help import", {"help", "import"}, 0, false},
+        {"an empty file to import", {"--root", "ROOT", "import", "ROOT/lockfile.txt"}, 1, false},
+        {"a file to import that is not UTF-8", {"--root", "ROOT", "import", "ROOT/TODO/todov20261214.txt"}, 1, false},
+        {"an import into a full day", {"--root", "ROOT", "import", "ROOT/in.txt"}, 1, false},
         {"list --help", {"list", "--help"}, 0, false},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,128 @@
+#include "ui/ImportDrop.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+#include <QWidget>
+
+#include <dlfcn.h>
+
+#include "app/ExchangeImport.h"
+#include "app/ModuleLoader.h"
+#include "platform/qt/Prompts.h"
+#include "ui/CTaskDlg.h"
+
+namespace mirelan {
+
+namespace {
+
+// The one local file a drag carries, or nothing.
+QString DraggedFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1) return {};
+    const QUrl url = data->urls().front();
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+// The import's code from the exchange library, which alone reads iCalendar
+// and JSON. Null, with the reason, when it cannot be loaded.
+MirelanWindowImportRun LoadImportRun(std::string* reason)
+{
+    if (void* library = OpenProgramModule(MIRELAN_EXCHANGE_LIBRARY, reason)) {
+        if (auto run = reinterpret_cast<MirelanWindowImportRun>(::dlsym(library, "mirelan_window_import_run"))) return run;
+        *reason = MIRELAN_EXCHANGE_LIBRARY ": no import entry";
+    }
+    return nullptr;
+}
+
+// The command's lines without its "mirelan: " marks, for a box.
+QString BoxText(const std::string& text)
+{
+    QString box = QString::fromStdString(text).trimmed();
+    box.replace(QStringLiteral("mirelan: "), QString());
+    return box;
+}
+
+}  // namespace
+
+ImportDrop::ImportDrop(CTaskDlg& dlg, const DataRoot& root, const Clock& clock, Prompts& prompts)
+    : QObject(&dlg), m_dlg(dlg), m_root(root), m_clock(clock), m_prompts(prompts)
+{
+    m_dlg.setAcceptDrops(true);
+    // A row's edit takes dropped text itself: a file for import is caught
+    // before it, wherever on the window it is let go.
+    m_dlg.installEventFilter(this);
+    for (QWidget* child : m_dlg.findChildren<QWidget*>()) child->installEventFilter(this);
+}
+
+bool ImportDrop::IsImportable(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName().toLower();
+    return name.endsWith(QLatin1String(".ics")) || name.endsWith(QLatin1String(".txt")) || name.endsWith(QLatin1String(".json"));
+}
+
+bool ImportDrop::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (!IsImportable(DraggedFile(drag->mimeData()))) break;
+        drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QString file = DraggedFile(drop->mimeData());
+        if (!IsImportable(file)) break;
+        drop->acceptProposedAction();
+        // Asked after the drop is over: the box must not run inside the
+        // drag's own event loop.
+        QMetaObject::invokeMethod(this, [this, file] { Offer(file); }, Qt::QueuedConnection);
+        return true;
+    }
+    default: break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ImportDrop::Offer(const QString& path)
+{
+    const QString caption = QStringLiteral("取り込み");
+    std::string reason;
+    const MirelanWindowImportRun run = LoadImportRun(&reason);
+    if (!run) {
+        m_prompts.Message(&m_dlg, {QStringLiteral("取り込みの機能を読み込めませんでした。\n") + QString::fromStdString(reason), caption,
+                                   PromptButtons::Ok, PromptIcon::Error});
+        return;
+    }
+    // The rows being typed into go to their file first: the import reads and
+    // writes the lists on disk.
+    if (!m_dlg.SaveTaskFile()) return;
+    const std::string file = path.toStdString();
+    cli::CommandResult preview;
+    run(&m_root, &m_clock, file.c_str(), true, &preview);
+    if (preview.status != cli::kExitOk && preview.out.empty()) {
+        m_prompts.Message(&m_dlg, {QStringLiteral("「%1」を取り込めません。\n\n%2").arg(path, BoxText(preview.err)), caption,
+                                   PromptButtons::Ok, PromptIcon::Error});
+        return;
+    }
+    const MessageRequest ask {QStringLiteral("「%1」の作業を取り込みますか？\n\n%2").arg(path, BoxText(preview.out + preview.err)),
+                              caption, PromptButtons::OkCancel, PromptIcon::Information};
+    if (m_prompts.Message(&m_dlg, ask) != PromptAnswer::Ok) return;
+    cli::CommandResult result;
+    run(&m_root, &m_clock, file.c_str(), false, &result);
+    // Shown again whatever came of it: a day may have been written before a
+    // later one failed.
+    m_dlg.LoadTaskFile();
+    m_dlg.BuildTaskList();
+    m_dlg.MarkDayFileCells();
+    const bool ok = result.status == cli::kExitOk;
+    m_prompts.Message(&m_dlg, {(ok ? QStringLiteral("取り込みました。\n\n") : QStringLiteral("一部または全部を取り込めませんでした。\n\n")) +
+                                   BoxText(result.out + result.err),
+                               caption, PromptButtons::Ok, ok ? PromptIcon::Information : PromptIcon::Exclamation});
+}
+
+}  // namespace mirelan
