@@ -64,10 +64,10 @@ _mirelan()
         undo) options="--list" ;;
         redo|holidays) options="" ;;
         repeat)
-            if ((i + 1 == cword)); then
-                COMPREPLY=($(compgen -W "add list remove next" -- "$cur"))
-            elif [[ $cur == --* ]]; then
+            if [[ $cur == --* ]]; then
                 COMPREPLY=($(compgen -W "--remark --from --until --shift --format --keep-future --root --help" -- "$cur"))
+            elif ((i + 1 == cword)); then
+                COMPREPLY=($(compgen -W "add list remove next" -- "$cur"))
             elif [[ ${words[i+1]} == add ]] && ((i + 2 == cword)); then
                 COMPREPLY=($(compgen -W "daily workdays weekly: every: monthly: yearly:" -- "$cur"))
             fi

@@ -312,7 +312,7 @@ TEST_F(ImportTest, BadAndEdgeInputGetsItsExactAnswerAndChangesNothing)
         {"an unknown format", "todo.txt", "milk\n", {"--format", "csv"}, 2, "",
          "mirelan: --format needs ics, todotxt or taskwarrior\n"},
         {"a bad --from", "todo.txt", "milk\n", {"--from", "someday"}, 2, "",
-         "mirelan: bad date: someday (use YYYY-MM-DD, today, tomorrow, yesterday, +N, -N or a weekday)\n"},
+         "mirelan: bad date: someday (use YYYY-MM-DD, YYYY/MM/DD, MM/DD, today, tomorrow, yesterday, +N, -N or a weekday)\n"},
     };
     data.Write("TODO/todov20261220.txt", "20261220" + kOpen + "kept\t\n");
     const std::string before = data.Snapshot();

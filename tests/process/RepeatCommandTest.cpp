@@ -78,7 +78,7 @@ TEST_F(RepeatCommandTest, Refusals)
     EXPECT_NE(linked.err.find("not a plain file"), std::string::npos) << linked.err;
     EXPECT_EQ(elsewhere.Read("rules.txt"), "daily\tnone\t20261201\t-\t-\t-\tx\t\n");
     EXPECT_TRUE(fs::is_symlink(data.Path("TODO/repeat.txt")));
-    EXPECT_EQ(Mirelan({"list"}).out, "");
+    EXPECT_EQ(Mirelan({"list"}).out, "2026-12-14 has no tasks\n");
 
     // A damaged line: said at every read, kept by every write.
     fs::remove(data.Path("TODO/repeat.txt"));
@@ -108,7 +108,7 @@ TEST_F(RepeatCommandTest, AddListNextAndRemove)
     EXPECT_EQ(Mirelan({"repeat", "next", "2", "8"}).out,
               "2026-12-25\n2027-01-25\n2027-02-25\n2027-03-25\n2027-04-23\n2027-05-25\n2027-06-25\n2027-07-23\n");
     // The 成人の日 has no 日報; the day after has it once the list is read.
-    EXPECT_EQ(Mirelan({"list", "2027-01-11"}).out, "");
+    EXPECT_EQ(Mirelan({"list", "2027-01-11"}).out, "2027-01-11 has no tasks\n");
     EXPECT_EQ(Mirelan({"list", "2027-01-12"}).out, "1 [ ] 日報  (朝)\n");
     EXPECT_EQ(Mirelan({"list", "2027-01-12"}).out, "1 [ ] 日報  (朝)\n");
 

@@ -258,7 +258,8 @@ TEST_F(WindowSyncTest, AFailureIsSaidOnceQuietlyAndASuccessClearsIt)
     EXPECT_EQ(prompts.asked.size(), 0u) << "no box for a failed sync";
     // The reason names the refusal, and never the password that was given.
     const std::string reason = status->toolTip().toStdString();
-    EXPECT_NE(reason.find("(401)"), std::string::npos) << reason;
+    // The window speaks Japanese: "（401）" with its full-width brackets.
+    EXPECT_NE(reason.find("（401）"), std::string::npos) << reason;
     EXPECT_NE(reason.find("alice"), std::string::npos) << reason;
     for (const std::string& shown : {reason, status->text().toStdString(), sync.LastError().toStdString()})
         EXPECT_EQ(shown.find(given), std::string::npos) << shown;
