@@ -2,7 +2,9 @@
 // what a well-behaved real server never does.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QSslKey>
 
@@ -252,9 +254,18 @@ TEST(CalDavBounds, ASyncsRequestsTogetherHaveATimeLimit)
     EXPECT_LT(answered, 10);
     EXPECT_LT(clock.elapsed(), 4000);
     EXPECT_NE(error.find("the sync took longer than 1 s"), std::string::npos) << error;
-    // Nothing more goes out once the time is up.
+    // Nothing more goes out once the time is up. The request cut off at the
+    // limit may reach the server's thread late on a loaded machine: count
+    // what it saw once that has settled.
+    const auto settle = [] {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    };
+    settle();
     const size_t seen = server.Seen().size();
     EXPECT_FALSE(store.List("tok", &error));
+    settle();
     EXPECT_EQ(server.Seen().size(), seen);
 }
 
