@@ -30,29 +30,6 @@ std::string TsvLine(int slot, const TaskEntry& entry)
            TsvField(entry.remark) + "\n";
 }
 
-// A JSON string: quotes, backslashes and every control character escaped, so
-// that a hand-edited file's odd bytes never break the document. The text is
-// UTF-8 already (undecodable bytes were read as U+FFFD).
-std::string JsonString(std::u16string_view text)
-{
-    std::string out = "\"";
-    for (char c : Utf8(text)) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20 || u == 0x7f) {
-            static const char hex[] = "0123456789abcdef";
-            out += "\\u00";
-            out += hex[u >> 4];
-            out += hex[u & 15];
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
 enum class Format { Text, Tsv, Json };
 
 // One task in the chosen format; `date` is empty for Side B.

@@ -32,25 +32,6 @@ std::string PatternForUser(const RepeatPattern& pattern)
     return LocaleIsJapanese() ? Utf8(FormatRepeatPatternJa(pattern)) : FormatRepeatPattern(pattern);
 }
 
-std::string JsonText(std::u16string_view text)
-{
-    std::string out = "\"";
-    for (char c : Utf8(text)) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20 || u == 0x7f) {
-            static const char hex[] = "0123456789abcdef";
-            out += "\\u00";
-            out += hex[u >> 4];
-            out += hex[u & 15];
-        } else
-            out += c;
-    }
-    return out + "\"";
-}
-
 std::string NoticeText(const RepeatNotice& n)
 {
     const std::string text = ForTerminal(n.text);
@@ -202,7 +183,7 @@ CommandResult List(const CommandRequest& request, const Environment& env)
                               FormatIsoDate(e.rule.first) + "\", \"last\": " +
                               (e.rule.last ? "\"" + FormatIsoDate(*e.rule.last) + "\"" : std::string("null")) +
                               ", \"next\": " + (next.empty() ? std::string("null") : "\"" + nextText + "\"") +
-                              ", \"text\": " + JsonText(e.rule.text) + ", \"remark\": " + JsonText(e.rule.remark) + "}");
+                              ", \"text\": " + JsonString(e.rule.text) + ", \"remark\": " + JsonString(e.rule.remark) + "}");
         } else if (request.format == "tsv") {
             result.out += number + "\t" + pattern + "\t" + nextText + "\t" + ForTerminal(OneLineField(e.rule.text)) +
                           "\t" + ForTerminal(OneLineField(e.rule.remark)) + "\n";

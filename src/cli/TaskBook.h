@@ -8,6 +8,7 @@
 #include "calendar/Date.h"
 #include "cli/CommandResult.h"
 #include "cli/CopyMerge.h"
+#include "platform/CodePage.h"
 #include "platform/Clock.h"
 #include "platform/DataRoot.h"
 #include "platform/LockFile.h"
@@ -105,11 +106,13 @@ private:
     std::optional<WriteLockHeld> m_held;
 };
 
-// UTF-16 to UTF-8 and back. Half of a surrogate pair goes out as '?'; each
-// byte that starts no valid UTF-8 sequence reads as U+FFFD, and a byte order
-// mark at the start is dropped.
-std::string Utf8(std::u16string_view text);
-std::u16string FromUtf8(std::string_view text);
+// UTF-16 to UTF-8 and back, as the code page layer converts them.
+using mirelan::FromUtf8;
+using mirelan::Utf8;
+
+// A JSON string: quotes, backslashes and every control character escaped, so
+// that a hand-edited file's odd bytes never break the document.
+std::string JsonString(std::u16string_view text);
 
 // A task's text as it may go to a terminal. A hand-edited or synced file can
 // carry control characters; printed as they are, an escape sequence would

@@ -56,4 +56,10 @@ private:
     std::string m_pending;
 };
 
+// UTF-16 to UTF-8 and back. Half of a surrogate pair goes out as '?'; each
+// byte that starts no valid UTF-8 sequence reads as U+FFFD, and a byte order
+// mark at the start is dropped.
+std::string Utf8(std::u16string_view text);
+std::u16string FromUtf8(std::string_view text);
+
 }  // namespace mirelan

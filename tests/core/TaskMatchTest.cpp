@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/CodePage.h"
 #include "storage/BookSearch.h"
 #include "storage/TaskFile.h"
 #include "support/TempRoot.h"
@@ -8,24 +9,6 @@
 using namespace mirelan;
 
 namespace {
-
-std::string Utf8(std::u16string_view text)
-{
-    std::string out;
-    for (char16_t c : text) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 RawRecordList Records(std::initializer_list<std::u16string> lines)
 {
