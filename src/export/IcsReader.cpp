@@ -11,6 +11,7 @@
 
 #include "cli/TerminalLanguage.h"
 #include "export/ImportRecords.h"
+#include "sync/TodoMapping.h"
 
 namespace mirelan::exchange {
 
@@ -19,15 +20,6 @@ namespace {
 struct ComponentFree {
     void operator()(icalcomponent* c) const { icalcomponent_free(c); }
 };
-struct IteratorFree {
-    void operator()(icalrecur_iterator* i) const { icalrecur_iterator_free(i); }
-};
-
-// A rule that steps in seconds from long ago would take for ever to reach
-// today: past this many steps the to-do stays on its own date.
-constexpr int kMaxRecurrenceSteps = 100000;
-
-int DayNumber(const Date& d) { return d.year * 10000 + d.month * 100 + d.day; }
 
 // A date as it stands; a time in UTC or in a zone turned into local time; a
 // floating time as it stands.
@@ -44,35 +36,6 @@ std::optional<Date> LocalDateOf(icalcomponent* todo, icalproperty_kind kind)
         return Date {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
     }
     return Date {t.year, t.month, t.day};
-}
-
-Date NextOccurrence(icalcomponent* todo, const Date& base, const Date& today)
-{
-    icalproperty* rule = icalcomponent_get_first_property(todo, ICAL_RRULE_PROPERTY);
-    if (!rule || DayNumber(base) >= DayNumber(today)) return base;
-    icaltimetype start = icaltime_null_date();
-    start.year = base.year;
-    start.month = base.month;
-    start.day = base.day;
-    start.hour = start.minute = start.second = 0;
-    start.is_date = 1;
-    std::unique_ptr<icalrecur_iterator, IteratorFree> it(icalrecur_iterator_new(icalproperty_get_rrule(rule), start));
-    if (!it) return base;
-    for (int step = 0; step < kMaxRecurrenceSteps; ++step) {
-        const icaltimetype next = icalrecur_iterator_next(it.get());
-        if (icaltime_is_null_time(next)) break;
-        const Date day {next.year, next.month, next.day};
-        if (DayNumber(day) >= DayNumber(today)) return day;
-    }
-    return base;
-}
-
-bool IsDone(icalcomponent* todo)
-{
-    icalproperty* status = icalcomponent_get_first_property(todo, ICAL_STATUS_PROPERTY);
-    if (status) return icalproperty_get_status(status) == ICAL_STATUS_COMPLETED;
-    // Some programs say it with the completion time alone.
-    return icalcomponent_get_first_property(todo, ICAL_COMPLETED_PROPERTY) != nullptr;
 }
 
 std::string TextOf(icalcomponent* todo, icalproperty_kind kind)
@@ -142,7 +105,7 @@ ImportRead ReadIcs(std::string_view bytes, const std::string& name, const Date& 
         ImportedTask task;
         task.text = TextOf(todo, ICAL_SUMMARY_PROPERTY);
         task.remark = TextOf(todo, ICAL_DESCRIPTION_PROPERTY);
-        task.done = IsDone(todo);
+        task.done = sync::IsDone(todo);
         std::optional<Date> day = LocalDateOf(todo, ICAL_DUE_PROPERTY);
         if (!day) day = LocalDateOf(todo, ICAL_DTSTART_PROPERTY);
         if (day && !IsKeptDay(*day)) {
@@ -151,7 +114,7 @@ ImportRead ReadIcs(std::string_view bytes, const std::string& name, const Date& 
             return read;
         }
         if (day && icalcomponent_get_first_property(todo, ICAL_RRULE_PROPERTY)) {
-            const Date next = NextOccurrence(todo, *day, today);
+            const Date next = sync::NextOccurrence(todo, *day, today);
             task.repeating = true;
             if (IsKeptDay(next)) day = next;
         }

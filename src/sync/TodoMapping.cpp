@@ -104,37 +104,6 @@ std::optional<Date> LocalDateOf(icalcomponent* todo, icalproperty_kind kind)
 
 int DayNumber(const Date& d) { return d.year * 10000 + d.month * 100 + d.day; }
 
-// The first occurrence on or after today of a to-do repeating from `base`.
-Date NextOccurrence(icalcomponent* todo, const Date& base, const Date& today)
-{
-    icalproperty* rule = icalcomponent_get_first_property(todo, ICAL_RRULE_PROPERTY);
-    if (!rule || DayNumber(base) >= DayNumber(today)) return base;
-    // A whole day, its time fields zero: the iterator stands still on the
-    // null date's -1 fields.
-    icaltimetype start = icaltime_null_date();
-    start.year = base.year;
-    start.month = base.month;
-    start.day = base.day;
-    start.hour = start.minute = start.second = 0;
-    start.is_date = 1;
-    std::unique_ptr<icalrecur_iterator, IteratorFree> it(icalrecur_iterator_new(icalproperty_get_rrule(rule), start));
-    if (!it) return base;
-    for (int step = 0; step < kMaxRecurrenceSteps; ++step) {
-        const icaltimetype next = icalrecur_iterator_next(it.get());
-        if (icaltime_is_null_time(next)) break;
-        const Date day {next.year, next.month, next.day};
-        if (DayNumber(day) >= DayNumber(today)) return day;
-    }
-    return base;
-}
-
-bool IsDone(icalcomponent* todo)
-{
-    icalproperty* status = icalcomponent_get_first_property(todo, ICAL_STATUS_PROPERTY);
-    if (status) return icalproperty_get_status(status) == ICAL_STATUS_COMPLETED;
-    // Some programs say it with the completion time alone.
-    return icalcomponent_get_first_property(todo, ICAL_COMPLETED_PROPERTY) != nullptr;
-}
 
 TaskForm FormOf(icalcomponent* todo, const Date& today)
 {
@@ -279,6 +248,38 @@ std::optional<std::string> Splice(const std::string& ics, int mainIndex, const s
 }
 
 }  // namespace
+
+// The first occurrence on or after today of a to-do repeating from `base`.
+Date NextOccurrence(icalcomponent* todo, const Date& base, const Date& today)
+{
+    icalproperty* rule = icalcomponent_get_first_property(todo, ICAL_RRULE_PROPERTY);
+    if (!rule || DayNumber(base) >= DayNumber(today)) return base;
+    // A whole day, its time fields zero: the iterator stands still on the
+    // null date's -1 fields.
+    icaltimetype start = icaltime_null_date();
+    start.year = base.year;
+    start.month = base.month;
+    start.day = base.day;
+    start.hour = start.minute = start.second = 0;
+    start.is_date = 1;
+    std::unique_ptr<icalrecur_iterator, IteratorFree> it(icalrecur_iterator_new(icalproperty_get_rrule(rule), start));
+    if (!it) return base;
+    for (int step = 0; step < kMaxRecurrenceSteps; ++step) {
+        const icaltimetype next = icalrecur_iterator_next(it.get());
+        if (icaltime_is_null_time(next)) break;
+        const Date day {next.year, next.month, next.day};
+        if (DayNumber(day) >= DayNumber(today)) return day;
+    }
+    return base;
+}
+
+bool IsDone(icalcomponent* todo)
+{
+    icalproperty* status = icalcomponent_get_first_property(todo, ICAL_STATUS_PROPERTY);
+    if (status) return icalproperty_get_status(status) == ICAL_STATUS_COMPLETED;
+    // Some programs say it with the completion time alone.
+    return icalcomponent_get_first_property(todo, ICAL_COMPLETED_PROPERTY) != nullptr;
+}
 
 ItemView ReadItem(const std::string& ics, const Date& today)
 {

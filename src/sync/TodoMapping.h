@@ -1,5 +1,7 @@
 #pragma once
 
+#include <libical/ical.h>
+
 #include <ctime>
 #include <optional>
 #include <string>
@@ -50,5 +52,11 @@ std::optional<std::string> ChangeItem(const std::string& ics, const TaskForm& to
 // A fresh UID for a new item, unguessable enough that two devices never pick
 // the same one.
 std::string NewUid();
+
+// How a to-do's own properties read, for every reader of to-dos (the sync's
+// and the import's): the first occurrence on or after today of one repeating
+// from `base`, and whether it is completed.
+Date NextOccurrence(icalcomponent* todo, const Date& base, const Date& today);
+bool IsDone(icalcomponent* todo);
 
 }  // namespace mirelan::sync
