@@ -502,6 +502,38 @@ due: の日（なければ t: の日）に、Taskwarrior の出力のタスク�
         <source>only tasks on this day or earlier</source>
         <translation>この日以前のタスクだけ</translation>
     </message>
+    <message>
+        <source>turn this computer&apos;s reminders on or off</source>
+        <translation>このコンピューターのリマインダーを入れる・切る</translation>
+    </message>
+    <message>
+        <source>Turns the reminders on or off for this computer&apos;s user, as the window&apos;s
+settings do, and says how they stand. While they are on, the window shows
+today&apos;s tasks once a day through the desktop&apos;s notifications, and each open
+task of today whose text begins with a time (10:00 会議, 9時半 歯医者) at that
+time less the lead: 0, 5, 10, 15 or 30 minutes. They are kept under
+$XDG_CONFIG_HOME/mirelan, not in the data folder, and are off until turned on.
+</source>
+        <translation>このコンピューターの利用者のリマインダーを、ウィンドウの設定と同じように入れ
+たり切ったりし、いまの状態を表示します。入っている間、ウィンドウはデスクトップの
+通知で一日に一度今日のタスクを知らせ、今日の未完了のタスクのうち時刻で始まる
+もの（10:00 会議、9時半 歯医者）をその時刻の指定の分（0、5、10、15、30 分）前に
+知らせます。設定はデータフォルダーではなく $XDG_CONFIG_HOME/mirelan に保存し、
+入れるまでは切れています。
+</translation>
+    </message>
+    <message>
+        <source>turn the reminders on</source>
+        <translation>リマインダーを入れる</translation>
+    </message>
+    <message>
+        <source>turn the reminders off</source>
+        <translation>リマインダーを切る</translation>
+    </message>
+    <message>
+        <source>remind this many minutes ahead: 0, 5, 10, 15 or 30</source>
+        <translation>この分だけ前に知らせる: 0、5、10、15、30</translation>
+    </message>
 </context>
 <context>
     <name>Terminal</name>
@@ -1444,6 +1476,26 @@ due: の日（なければ t: の日）に、Taskwarrior の出力のタスク�
     <message>
         <source>imported into %1 lists</source>
         <translation>%1 個のリストに取り込んだ</translation>
+    </message>
+    <message>
+        <source>give --on or --off, not both</source>
+        <translation>--on か --off のどちらか一方を指定してください</translation>
+    </message>
+    <message>
+        <source>bad lead: %1 (use 0, 5, 10, 15 or 30)</source>
+        <translation>知らせる分が正しくありません: %1（0、5、10、15、30 のどれか）</translation>
+    </message>
+    <message>
+        <source>reminders are on, %1 minutes ahead of a task&apos;s time</source>
+        <translation>リマインダーは入っています（タスクの時刻の %1 分前）</translation>
+    </message>
+    <message>
+        <source>reminders are off</source>
+        <translation>リマインダーは切れています</translation>
+    </message>
+    <message>
+        <source>--lead needs 0, 5, 10, 15 or 30</source>
+        <translation>--lead には 0、5、10、15、30 のどれかを指定してください</translation>
     </message>
 </context>
 </TS>

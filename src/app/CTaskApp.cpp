@@ -9,6 +9,7 @@
 
 #include "app/FirstFrameProbe.h"
 #include "app/SessionEnd.h"
+#include "desktop/DesktopReminders.h"
 #include "platform/File.h"
 #include "platform/qt/Prompts.h"
 #include "storage/TaskFile.h"
@@ -24,6 +25,9 @@ namespace mirelan {
 namespace {
 
 constexpr char kSettingsFile[] = "todo\\todoini.txt";
+// The reminders start once the window is on the screen: their read of today's
+// list and their first word with the desktop's bus cost the start nothing.
+constexpr int kRemindersStartMs = 1000;
 
 }  // namespace
 
@@ -87,6 +91,15 @@ int CTaskApp::InitInstance(const std::string& screenshotFile)
     new ImportDrop(dlg, m_root, m_clock, m_prompts);
     dlg.SetAfterRedisplay([&windowSync] { windowSync.SyncSoon(); });
     windowSync.Begin();
+
+    // Today's notice and a task's reminders, while the user has them on; a
+    // click on one brings this window up on today.
+    desktop::DesktopReminders reminders(m_root);
+    QObject::connect(&reminders, &desktop::DesktopReminders::OpenTodayRequested, &dlg, [&dlg, this] {
+        BringToFront(&dlg);
+        if (m_prompts.OpenCount() == 0) dlg.OnToday();
+    });
+    QTimer::singleShot(kRemindersStartMs, &reminders, [&reminders] { reminders.Start(); });
 
     if (m_started) m_started(dlg);
     // The start-up benchmark's stop watch; inert unless asked for.

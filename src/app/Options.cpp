@@ -296,6 +296,9 @@ Options ParseCommand(const std::string& root, const std::string& name, const std
     if (known("shift")) request.shift = value("shift");
     request.keepFuture = flag("keep-future");
     request.dryRun = flag("dry-run");
+    request.remindOn = flag("on");
+    request.remindOff = flag("off");
+    if (known("lead")) request.lead = value("lead");
     return options;
 }
 

@@ -10,6 +10,7 @@
 #include "cli/EditCommands.h"
 #include "cli/ExportCommand.h"
 #include "cli/HolidaysCommand.h"
+#include "cli/RemindCommand.h"
 #include "cli/ImportCommand.h"
 #include "cli/ListCommand.h"
 #include "cli/MoveCommands.h"
@@ -38,6 +39,7 @@ const std::map<std::string, Runner>& Runners()
         {"search", RunSearch},
         {"repeat", RunRepeat},
         {"import", RunImport},
+        {"remind", RunRemind},
     };
     return runners;
 }
@@ -59,7 +61,9 @@ CommandResult RunCommand(const CommandRequest& request, const Environment& env)
     // Whatever the command writes is one change for undo; undo and redo
     // themselves are no change of their own.
     std::optional<ChangeScope> change;
-    if (request.command != "undo" && request.command != "redo") change.emplace(env.root, request.command);
+    // Nor is remind, which writes this computer's settings, not the folder.
+    if (request.command != "undo" && request.command != "redo" && request.command != "remind")
+        change.emplace(env.root, request.command);
     CopyMergeScope merges(env.root);
     CommandResult result = it->second(request, env);
     result.err += merges.Notes();
