@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "cli/DateArg.h"
-#include "cli/TerminalLanguage.h"
 #include "export/ImportRecords.h"
+#include "language/TerminalLanguage.h"
 #include "platform/CodePageFit.h"
 #include "storage/TaskFile.h"
 #include "storage/TextFiles.h"
@@ -225,7 +225,7 @@ CommandResult ImportFile(const ImportRequest& request, const Environment& env, b
         bool there = false;
         for (int i = 0; i < TaskList::kSlots && !there; ++i) there = list.Slot(i).IsTask() && list.Slot(i).text == text.text;
         if (!there) {
-            const std::vector<TaskEntry> hidden = list.HiddenTasks();
+            const std::vector<TaskEntry> hidden = HiddenTasks(list);
             there = std::any_of(hidden.begin(), hidden.end(), [&](const TaskEntry& e) { return e.text == text.text; });
         }
         if (there) {
