@@ -166,7 +166,9 @@ CommandResult ImportFile(const ImportRequest& request, const Environment& env, b
     case exchange::Format::TodoTxt: read = exchange::ReadTodoTxt(bytes, name); break;
     case exchange::Format::Taskwarrior: read = exchange::ReadTaskwarrior(bytes, name); break;
     }
-    if (!read.error.empty()) return CommandResult::Refused(read.error);
+    // A refusal may quote the file's own text: shown with its control
+    // characters masked, as every task text the terminal prints.
+    if (!read.error.empty()) return CommandResult::Refused(ForTerminal(FromUtf8(read.error)));
 
     // What the user did not ask for is left out and counted.
     int leftDone = 0, leftOutside = 0, leftFull = 0, repeating = 0;
