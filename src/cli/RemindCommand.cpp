@@ -1,6 +1,6 @@
 #include "cli/RemindCommand.h"
 
-#include "cli/TerminalLanguage.h"
+#include "language/TerminalLanguage.h"
 #include "desktop/ReminderPlan.h"
 #include "desktop/ReminderSettings.h"
 

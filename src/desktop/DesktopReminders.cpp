@@ -6,8 +6,6 @@
 
 #include "calendar/DateMath.h"
 #include "calendar/HolidayStore.h"
-#include "cli/DateArg.h"
-#include "cli/TaskBook.h"
 #include "desktop/Notifier.h"
 #include "desktop/ReminderSettings.h"
 #include "platform/FolderKey.h"
@@ -33,11 +31,18 @@ QString Text(const std::u16string& text) { return QString::fromStdU16String(text
 
 int MinuteOf(const QTime& t) { return t.hour() * 60 + t.minute(); }
 
+// The day's list as the window builds it, open tasks first; nothing when its
+// file is there but cannot be read (then nothing of it is reminded).
 std::optional<TaskList> ListOf(const DataRoot& root, const QDate& day)
 {
     TextFiles files(root);
+    RawRecordList raw;
     std::string unreadable;
-    return cli::LoadList(files, cli::ListTarget {false, DateOf(day)}, &unreadable);
+    ReadRawRecords(files, MakeDayFileName(DateOf(day)), raw, &unreadable);
+    if (!unreadable.empty()) return std::nullopt;
+    TaskList list;
+    list.Build(raw);
+    return list;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "desktop/TaskTime.h"
-#include "tasks/TaskList.h"
+#include "values/TaskList.h"
 
 namespace mirelan::desktop {
 

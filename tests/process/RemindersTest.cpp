@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/CodePage.h"
-#include "storage/TaskRecord.h"
+#include "values/TaskRecord.h"
 #include "support/Spawn.h"
 #include "support/TempRoot.h"
 
@@ -229,15 +229,17 @@ TEST_F(Reminders, ATaskIsRemindedAtItsTimeLessTheLeadWhileOpenOnToday)
     struct Case {
         const char* name;
         const char* lead;
-        const char* start;     // the clock when the window starts
+        const char* start;     // the clock when the window starts, ten times as fast
         std::u16string task;   // on today's list, open
-        bool reminded;         // within the seconds before the next minute
+        bool reminded;         // within the next two minutes and a half
     };
+    // Ninety seconds on the clock (nine here) leave a loaded machine time to
+    // start the window before the reminder's minute.
     const Case cases[] = {
-        {"at its time", "0", "2027-01-04 09:59:56", u"10:00 会議", true},
-        {"five minutes ahead", "5", "2027-01-04 09:54:56", u"10時 会議", true},
-        {"not before its lead", "5", "2027-01-04 09:53:56", u"10:00 会議", false},
-        {"not for a time already past at the start", "0", "2027-01-04 10:01:56", u"10:00 会議", false},
+        {"at its time", "0", "2027-01-04 09:58:30", u"10:00 会議", true},
+        {"five minutes ahead", "5", "2027-01-04 09:53:30", u"10時 会議", true},
+        {"not before its lead", "5", "2027-01-04 09:52:00", u"10:00 会議", false},
+        {"not for a time already past at the start", "0", "2027-01-04 10:01:30", u"10:00 会議", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,12 +247,13 @@ TEST_F(Reminders, ATaskIsRemindedAtItsTimeLessTheLeadWhileOpenOnToday)
         WriteDay("20270105", {{false, u"10:00 明日の会議"}});
         ASSERT_EQ(Mirelan({"remind", "--on", "--lead", c.lead}).status, 0);
         const std::vector<std::string> before = Shown();
-        const pid_t window = StartWindow(c.start);
+        const auto started = std::chrono::steady_clock::now();
+        const pid_t window = StartWindow(std::string(c.start) + " x10");
         // Today's notice first; the reminder only when its minute has come.
         ASSERT_TRUE(Within(30s, [&] { return Displayed() >= 1; })) << logs.Read("window.err");
-        std::this_thread::sleep_for(1000ms);
+        std::this_thread::sleep_for(500ms);
         EXPECT_EQ(Displayed(), 1);
-        std::this_thread::sleep_for(5000ms);
+        std::this_thread::sleep_until(started + 15s);
         EndWindow(window);
         std::vector<std::string> expected {"今日のタスク 2件"};
         if (c.reminded) expected.push_back(mirelan::Utf8(c.task));
