@@ -6,6 +6,7 @@
 
 #include "calendar/DateMath.h"
 #include "calendar/HolidayStore.h"
+#include "desktop/HolidayName.h"
 #include "desktop/Notifier.h"
 #include "desktop/ReminderSettings.h"
 #include "platform/FolderKey.h"
@@ -134,7 +135,12 @@ void DesktopReminders::ShowDailyNotice()
     const bool holiday = holidays.Get(today.month(), today.day()) && today.dayOfWeek() != Qt::Sunday;
     if (open == 0 && !holiday) return;
     if (open > kNoticeTasks) lines << QStringLiteral("ほか%1件").arg(open - kNoticeTasks);
-    if (holiday) lines.prepend(QStringLiteral("今日は祝日です"));
+    if (holiday) {
+        // Named when the law names it; a day the user marked in the calendar
+        // is a holiday all the same.
+        const QString name = Text(HolidayName(DateOf(today)));
+        lines.prepend(QStringLiteral("今日は%1です").arg(name.isEmpty() ? QStringLiteral("祝日") : name));
+    }
     const QString summary = QStringLiteral("今日のタスク %1件").arg(open);
     m_notifier->Show(summary, lines.join(QLatin1Char('\n')), {QStringLiteral("default"), QStringLiteral("表示")}, kDailyTag,
                      [key, day] {

@@ -223,6 +223,20 @@ TEST_F(Reminders, TodaysNoticeComesOnceADayAndNotWhenOff)
     EXPECT_EQ(history.find("済んだこと"), std::string::npos) << history;
 }
 
+TEST_F(Reminders, TodaysNoticeNamesTheHoliday)
+{
+    StartDunst();
+    // A holiday with nothing to do is still worth a word.
+    WriteDay("20270111", {{true, u"済んだこと"}});
+    ASSERT_EQ(Mirelan({"remind", "--on"}).status, 0);
+    const pid_t window = StartWindow("2027-01-11 08:00:00");
+    ASSERT_TRUE(Within(30s, [&] { return Displayed() == 1; })) << logs.Read("window.err");
+    EndWindow(window);
+    EXPECT_EQ(Shown(), (std::vector<std::string> {"今日のタスク 0件"}));
+    const std::string history = Dunstctl({"history"}).out;
+    EXPECT_NE(history.find("今日は成人の日です"), std::string::npos) << history;
+}
+
 TEST_F(Reminders, ATaskIsRemindedAtItsTimeLessTheLeadWhileOpenOnToday)
 {
     StartDunst();
