@@ -122,7 +122,7 @@ data folder (a command that writes refuses then and changes nothing).
 </translation>
     </message>
     <message>
-        <source>Usage: mirelan [--root DIR] [--screenshot FILE]
+        <source>Usage: mirelan [--root DIR] [--screenshot FILE | --quick-add]
        mirelan [--root DIR] COMMAND [ARGUMENTS]
        mirelan --help | --version | help COMMAND
 
@@ -135,12 +135,14 @@ its first write.
   --root DIR         keep the data in DIR
   --screenshot FILE  start, save a picture of the window as PNG to FILE, and end
                      without saving anything else
+  --quick-add        a one-line box at the pointer: Enter adds the task to
+                     today, or to the day its first word names (tomorrow ...)
   --help             show this text
   --version          show the version
 
 Commands (they need no display; see mirelan help COMMAND):
 </source>
-        <translation>使い方: mirelan [--root DIR] [--screenshot FILE]
+        <translation>使い方: mirelan [--root DIR] [--screenshot FILE | --quick-add]
        mirelan [--root DIR] COMMAND [ARGUMENTS]
        mirelan --help | --version | help COMMAND
 
@@ -153,6 +155,8 @@ $MIRELAN_ROOT で指定したフォルダーが存在しなければ拒否し（
   --root DIR         データを DIR に置く
   --screenshot FILE  起動してウィンドウの画像を PNG 形式で FILE に保存し、ほかは
                      何も保存せずに終了する
+  --quick-add        ポインターの位置に一行の入力欄を開き、確定したタスクを今日に、
+                     または最初の語が示す日（明日 歯医者）に追加する
   --help             この説明を表示する
   --version          バージョンを表示する
 
@@ -1496,6 +1500,14 @@ $XDG_CONFIG_HOME/mirelan, not in the data folder, and are off until turned on.
     <message>
         <source>--lead needs 0, 5, 10, 15 or 30</source>
         <translation>--lead には 0、5、10、15、30 のどれかを指定してください</translation>
+    </message>
+    <message>
+        <source>give --quick-add or --screenshot, not both</source>
+        <translation>--quick-add と --screenshot のどちらか一方を指定してください</translation>
+    </message>
+    <message>
+        <source>--quick-add opens its own box, not %1</source>
+        <translation>--quick-add は専用の入力欄を開きます。%1 とは一緒に使えません</translation>
     </message>
 </context>
 </TS>

@@ -11,7 +11,7 @@
 
 namespace mirelan {
 
-int RunWindow(char* argv0, const std::string& root, const std::string& screenshot)
+int RunWindow(char* argv0, const std::string& root, const std::string& screenshot, bool quickAdd)
 {
     // A little less than the heap holds at the first frame, so that the
     // warmed pages add nothing to the window's memory.
@@ -20,7 +20,7 @@ int RunWindow(char* argv0, const std::string& root, const std::string& screensho
     if (void* library = OpenProgramModule(MIRELAN_WINDOW_LIBRARY, &reason)) {
         // Never closed: Qt's objects live until the process ends.
         if (auto entry = reinterpret_cast<MirelanWindowMain>(::dlsym(library, "mirelan_window_main")))
-            return entry(argv0, root.c_str(), screenshot.c_str());
+            return entry(argv0, root.c_str(), screenshot.c_str(), quickAdd ? 1 : 0);
         reason = MIRELAN_WINDOW_LIBRARY ": no window entry";
     }
     const std::string message = "mirelan: " + Fill(Tr("Terminal", "cannot load the window (%1)"), {reason}) + "\n";

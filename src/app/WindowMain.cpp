@@ -1,18 +1,21 @@
 #include "app/WindowMain.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QLineEdit>
 
 #include <cstdio>
 #include <string>
 
 #include "app/CTaskApp.h"
+#include "app/QuickAddBox.h"
 #include "language/TerminalLanguage.h"
 #include "platform/Clock.h"
 #include "platform/DataRoot.h"
 #include "platform/qt/Prompts.h"
 #include "ui/DesktopSettings.h"
 
-int mirelan_window_main(char* argv0, const char* rootOption, const char* screenshot)
+int mirelan_window_main(char* argv0, const char* rootOption, const char* screenshot, int quickAdd)
 {
     using namespace mirelan;
     // This library has its own copy of the terminal's texts: choose their
@@ -38,6 +41,16 @@ int mirelan_window_main(char* argv0, const char* rootOption, const char* screens
 
     DataRoot root(rootDir);
     SystemClock clock;
+    if (quickAdd) {
+        // A box of its own: no window, no lock until the task is written.
+        QuickAddBox box(root, clock);
+        box.PlaceAt(QCursor::pos());
+        box.show();
+        box.activateWindow();
+        box.Edit()->setFocus();
+        QObject::connect(&box, &QObject::destroyed, &app, &QApplication::quit);
+        return app.exec();
+    }
     QtPrompts prompts;
     CTaskApp taskApp(root, clock, prompts);
     return taskApp.InitInstance(screenshot);

@@ -6,9 +6,11 @@
 extern "C" {
 
 // Starts the window on the data folder named by `root` (empty: the default
-// one), or with a `screenshot` file name saves its picture and ends. Returns
-// the program's exit status. argv[0] names the program to Qt.
-typedef int (*MirelanWindowMain)(char* argv0, const char* root, const char* screenshot);
+// one), or with a `screenshot` file name saves its picture and ends; with
+// `quickAdd` not 0, shows the one-line quick add box instead. Returns the
+// program's exit status. argv[0] names the program to Qt.
+typedef int (*MirelanWindowMain)(char* argv0, const char* root, const char* screenshot, int quickAdd);
 
-__attribute__((visibility("default"))) int mirelan_window_main(char* argv0, const char* root, const char* screenshot);
+__attribute__((visibility("default"))) int mirelan_window_main(char* argv0, const char* root, const char* screenshot,
+                                                               int quickAdd);
 }
