@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/DataRoot.h"
 #include "platform/qt/Prompts.h"
+#include "storage/StartListing.h"
 #include "ui/DesktopSettings.h"
 
 int mirelan_window_main(char* argv0, const char* rootOption, const char* screenshot)
@@ -26,6 +27,11 @@ int mirelan_window_main(char* argv0, const char* rootOption, const char* screens
         return 1;
     }
 
+    // The data folder is read on a thread of its own while Qt sets up the
+    // window: ten years of day files then cost the first frame nothing.
+    DataRoot root(rootDir);
+    StartListing listing(root);
+
     // The size setting is Qt's own scaling, which it takes only at its start.
     ApplyScaleSetting(DesktopSettings());
     int qtArgc = 1;
@@ -36,9 +42,9 @@ int mirelan_window_main(char* argv0, const char* rootOption, const char* screens
     // under the launcher's icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(MIRELAN_APP_ID));
 
-    DataRoot root(rootDir);
     SystemClock clock;
     QtPrompts prompts;
     CTaskApp taskApp(root, clock, prompts);
+    taskApp.UseStartListing(listing);
     return taskApp.InitInstance(screenshot);
 }

@@ -178,6 +178,28 @@ std::optional<std::vector<std::string>> DataRoot::KeptNamesStartingWith(const st
     return kept->second->StartingWith(prefix);
 }
 
+std::shared_ptr<DataRoot::FolderListing> DataRoot::ReadListing(const std::string& dir)
+{
+    return std::make_shared<FolderListing>(dir);
+}
+
+std::vector<std::string> DataRoot::NamesOf(const FolderListing& listing)
+{
+    std::vector<std::string> names;
+    names.reserve(listing.sorted.size());
+    for (size_t at = 0; at < listing.names.size();) {
+        const std::string_view name(listing.names.data() + at);
+        if (name != "." && name != "..") names.emplace_back(name);
+        at += name.size() + 1;
+    }
+    return names;
+}
+
+void DataRoot::Keep(const std::string& dir, std::shared_ptr<FolderListing> listing) const
+{
+    if (listing && listing->keepable) m_kept[dir] = std::move(listing);
+}
+
 std::optional<std::string> DataRoot::Resolve(std::string_view name) const
 {
     std::vector<std::string> components;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 
 #include "calendar/Date.h"
 #include "platform/DataRoot.h"
+#include "storage/ConflictCopies.h"
 #include "storage/TextFiles.h"
 
 namespace mirelan {
@@ -70,6 +72,37 @@ bool WriteRetentionSetting(TextFiles& files, RetentionPeriod period, std::string
 // be deleted stay for a later start. Returns how many went; `keptOpen` gets how
 // many old day files stayed for their open tasks.
 int ApplyRetention(TextFiles& files, const Date& today, int* keptOpen = nullptr);
+
+// The same sweep in steps, for the window, which must not stop for the whole
+// of it: made from day files already listed, it decides and deletes a few of
+// them at each step. A file is read for its open tasks right before it goes,
+// in the same step, so what a step deletes is what it has just seen.
+class RetentionSweep {
+public:
+    // The files dated before the stored period's cut-off and before today
+    // among `dayFiles`; none for "無期限保存" or an unknown setting. With
+    // `copies`, the folder's conflict copies as listed with the day files;
+    // without, they are listed when the first day file has gone.
+    RetentionSweep(TextFiles& files, const Date& today, std::vector<DayFile> dayFiles,
+                   std::optional<std::vector<ConflictCopy>> copies = std::nullopt);
+    ~RetentionSweep();
+
+    // Decides up to `count` more files and deletes those that may go; a file
+    // for which `spare` says true stays (a list the window has opened since
+    // the listing). True while files are left.
+    bool Step(size_t count, const std::function<bool(std::string_view bareName)>& spare = {});
+    bool Finished() const { return m_next >= m_old.size(); }
+    int Removed() const { return m_removed; }
+    int KeptOpen() const { return m_keptOpen; }
+
+private:
+    TextFiles& m_files;
+    std::vector<std::string> m_old;
+    size_t m_next = 0;
+    int m_removed = 0;
+    int m_keptOpen = 0;
+    std::optional<std::vector<ConflictCopy>> m_copies;
+};
 
 struct DayFileCounts {
     int total = 0;

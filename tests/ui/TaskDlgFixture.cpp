@@ -1,6 +1,7 @@
 #include "ui/TaskDlgFixture.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -32,6 +33,12 @@ void TaskDlgTest::Start()
     dlg->OnInitDialog();
     dlg->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+    // What the start leaves until the first frame runs from the event loop,
+    // as it does in the program: the tests look at the window once it is done.
+    QElapsedTimer waited;
+    waited.start();
+    while (!dlg->StartWorkDone() && waited.elapsed() < 10000) QTest::qWait(1);
+    ASSERT_TRUE(dlg->StartWorkDone());
 }
 
 QWidget* TaskDlgTest::Widget(int id) const

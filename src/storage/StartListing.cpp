@@ -1,0 +1,63 @@
+#include "storage/StartListing.h"
+
+#include <algorithm>
+
+#include "platform/File.h"
+#include "storage/TaskFile.h"
+
+namespace mirelan {
+
+StartListing::StartListing(const DataRoot& root) : m_root(root)
+{
+    // Named here, on the caller's thread: the root's lookups are not for two
+    // threads at once.
+    if (auto dir = root.Resolve(kDataDirName)) m_dir = *dir;
+    if (m_dir.empty()) return;
+    m_reader = std::thread([this] { m_listing = DataRoot::ReadListing(m_dir); });
+}
+
+StartListing::~StartListing()
+{
+    if (m_reader.joinable()) m_reader.join();
+}
+
+void StartListing::Ready()
+{
+    if (m_ready) return;
+    m_ready = true;
+    if (m_reader.joinable()) m_reader.join();
+    if (!m_listing) return;
+    m_names = DataRoot::NamesOf(*m_listing);
+    m_root.Keep(m_dir, m_listing);
+}
+
+std::vector<std::string> StartListing::TemporaryFiles() const
+{
+    std::vector<std::string> found;
+    for (const std::string& name : m_names)
+        if (IsReplaceTemporaryName(name)) found.push_back(name);
+    return found;
+}
+
+std::vector<ConflictCopy> StartListing::ConflictCopies() const
+{
+    std::vector<ConflictCopy> copies;
+    for (const std::string& name : m_names) {
+        // The program's names have no backslash: one in a name would be read
+        // as a folder separator.
+        if (name.find('\\') != std::string::npos) continue;
+        if (auto owner = ConflictCopyOwner(name)) copies.push_back({name, std::move(*owner)});
+    }
+    std::sort(copies.begin(), copies.end(), [](const ConflictCopy& a, const ConflictCopy& b) { return a.name < b.name; });
+    return copies;
+}
+
+std::vector<DayFile> StartListing::DayFiles() const
+{
+    std::vector<DayFile> files;
+    for (const std::string& name : m_names)
+        if (auto date = DayFileDate(name)) files.push_back({name, std::move(*date)});
+    return files;
+}
+
+}  // namespace mirelan
