@@ -39,7 +39,12 @@ HolidayCalendar CTaskDlg::RepeatCalendar()
 void CTaskDlg::WriteRepeatOccurrences(std::optional<Date> day)
 {
     // No rules file, no work: looked for once, at start-up (`day` none).
-    if (!day) m_repeatsPresent = FileExists(m_root, kRepeatFileName);
+    // A missing name is looked for in every spelling: through the folder's
+    // kept listing (the start's own read), not through a read of its own.
+    if (!day) {
+        const DataRoot::ListingScope listings(m_root);
+        m_repeatsPresent = FileExists(m_root, kRepeatFileName);
+    }
     if (!m_repeatsPresent) return;
     HolidayCalendar calendar = RepeatCalendar();
     const RepeatOutcome outcome = WriteDueOccurrences(m_root, m_clock.Today(), day, calendar);
