@@ -96,16 +96,34 @@ struct DataRoot::FolderListing {
         ::closedir(d);
         names.shrink_to_fit();
         sorted.shrink_to_fit();
-        // Sorted on a folded copy with strcmp: a name holds no NUL, so this is
+        // Sorted on a folded copy: a name holds no NUL, so strcmp on it is
         // the order of CompareCaseless. Ten years of day files share their
-        // first eight letters, and folding them letter by letter in every
-        // comparison made this listing four times as dear at start-up.
+        // first eight letters, so each name's first sixteen folded bytes are
+        // taken ahead as two numbers that compare as the bytes do (a short
+        // name padded with NULs, which sort first, as strcmp has it): most
+        // comparisons are then two of numbers, with no look at the names.
         std::string folded(names);
         for (char& c : folded) c = AsciiLower(c);
-        std::sort(sorted.begin(), sorted.end(), [this, &folded](uint32_t a, uint32_t b) {
-            const int order = std::strcmp(folded.data() + a, folded.data() + b);
-            return order != 0 ? order < 0 : std::strcmp(names.data() + a, names.data() + b) < 0;
+        struct Key {
+            uint64_t high, low;
+            uint32_t offset;
+        };
+        std::vector<Key> keys;
+        keys.reserve(sorted.size());
+        for (uint32_t offset : sorted) {
+            uint64_t part[2] = {0, 0};
+            const char* name = folded.data() + offset;
+            for (int i = 0; i < 16 && name[i] != '\0'; ++i)
+                part[i / 8] |= static_cast<uint64_t>(static_cast<unsigned char>(name[i])) << (8 * (7 - i % 8));
+            keys.push_back({part[0], part[1], offset});
+        }
+        std::sort(keys.begin(), keys.end(), [this, &folded](const Key& a, const Key& b) {
+            if (a.high != b.high) return a.high < b.high;
+            if (a.low != b.low) return a.low < b.low;
+            const int order = std::strcmp(folded.data() + a.offset, folded.data() + b.offset);
+            return order != 0 ? order < 0 : std::strcmp(names.data() + a.offset, names.data() + b.offset) < 0;
         });
+        for (size_t i = 0; i < keys.size(); ++i) sorted[i] = keys[i].offset;
     }
 
     // The smallest spelling of the component among the names, if any.

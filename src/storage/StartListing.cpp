@@ -26,15 +26,22 @@ void StartListing::Ready()
     if (m_ready) return;
     m_ready = true;
     if (m_reader.joinable()) m_reader.join();
-    if (!m_listing) return;
-    m_names = DataRoot::NamesOf(*m_listing);
-    m_root.Keep(m_dir, m_listing);
+    if (m_listing) m_root.Keep(m_dir, m_listing);
+}
+
+const std::vector<std::string>& StartListing::Names() const
+{
+    // Made when first asked for, after the first frame: a hundred years of
+    // day files are not copied before it.
+    if (!m_named && m_listing) m_names = DataRoot::NamesOf(*m_listing);
+    m_named = true;
+    return m_names;
 }
 
 std::vector<std::string> StartListing::TemporaryFiles() const
 {
     std::vector<std::string> found;
-    for (const std::string& name : m_names)
+    for (const std::string& name : Names())
         if (IsReplaceTemporaryName(name)) found.push_back(name);
     return found;
 }
@@ -42,7 +49,7 @@ std::vector<std::string> StartListing::TemporaryFiles() const
 std::vector<ConflictCopy> StartListing::ConflictCopies() const
 {
     std::vector<ConflictCopy> copies;
-    for (const std::string& name : m_names) {
+    for (const std::string& name : Names()) {
         // The program's names have no backslash: one in a name would be read
         // as a folder separator.
         if (name.find('\\') != std::string::npos) continue;
@@ -55,7 +62,7 @@ std::vector<ConflictCopy> StartListing::ConflictCopies() const
 std::vector<DayFile> StartListing::DayFiles() const
 {
     std::vector<DayFile> files;
-    for (const std::string& name : m_names)
+    for (const std::string& name : Names())
         if (auto date = DayFileDate(name)) files.push_back({name, std::move(*date)});
     return files;
 }

@@ -41,9 +41,12 @@ public:
     std::vector<DayFile> DayFiles() const;
 
 private:
+    const std::vector<std::string>& Names() const;
+
     std::string m_dir;  // the folder's path; empty when it could not be named
     std::shared_ptr<DataRoot::FolderListing> m_listing;
-    std::vector<std::string> m_names;
+    mutable std::vector<std::string> m_names;
+    mutable bool m_named = false;
     std::thread m_reader;
     const DataRoot& m_root;
     bool m_ready = false;

@@ -89,15 +89,15 @@ bool CTaskDlg::OnInitDialog()
     }
     // Only now: a copy that holds the lock may be replacing this very file.
     if (!FileExists(m_root, kHolidayFileName)) GenerateHolidayFile();
-    // The folder read once for the start: the month's marks and the shown
-    // list's copies come from it, and so does what is left for after the
-    // first frame (temporary files a killed run left, the other lists' copies
-    // and the days the retention period lets go).
+    // The folder read once for the start (ahead, on a thread of its own):
+    // the month's marks and the shown list's copies come from it, and so
+    // does what is left for after the first frame (temporary files a killed
+    // run left, the other lists' copies and the days the retention period
+    // lets go). Waited for only where it is first needed, below.
     if (!m_startListing) {
         m_ownListing = std::make_unique<StartListing>(m_root);
         m_startListing = m_ownListing.get();
     }
-    m_startListing->Ready();
     BeginStartWork();
     BindControls();
     LayoutControls();
@@ -108,6 +108,7 @@ bool CTaskDlg::OnInitDialog()
     m_displayedDate = m_clock.Today();
     m_calYear = m_calMonth = m_calDay = 0;
     LoadHolidayYear(m_displayedDate.year);
+    m_startListing->Ready();
     // Before the grid, so that its marks show the coming week's occurrences.
     WriteRepeatOccurrences(std::nullopt);
     BuildMonthGrid(m_displayedDate.year, m_displayedDate.month, m_displayedDate.day);
@@ -125,10 +126,11 @@ bool CTaskDlg::OnInitDialog()
 void CTaskDlg::BeginStartWork()
 {
     StartWork::Window hooks;
+    hooks.ending = [] { return g_closing == 1; };
     hooks.mayWork = [this] {
         // A box or dialog open means a command under way: its files are its own.
         const QWidget* modal = QApplication::activeModalWidget();
-        return g_closing == 0 && m_prompts.OpenCount() == 0 && (!modal || modal == this);
+        return m_prompts.OpenCount() == 0 && (!modal || modal == this);
     };
     hooks.tellKeptOpen = [this](int keptOpen) { TellKeptOpenDays(keptOpen); };
     hooks.tellConflicts = [this](const std::vector<ConflictNotice>& notices) {

@@ -35,11 +35,10 @@ StartWork::StartWork(QWidget& window, TextFiles& files, const Date& today, const
     : QObject(&window),
       m_window(window),
       m_files(files),
-      m_hooks(std::move(hooks)),
-      m_temporaries(listing.TemporaryFiles()),
-      m_copies(listing.ConflictCopies())
+      m_today(today),
+      m_listing(listing),
+      m_hooks(std::move(hooks))
 {
-    m_sweep = std::make_unique<RetentionSweep>(files, today, listing.DayFiles(), m_copies);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &StartWork::Step);
 }
@@ -83,6 +82,8 @@ void StartWork::RunToEnd()
 void StartWork::Step()
 {
     if (Finished()) return;
+    // What is left waits for the next start, which finds it as this one did.
+    if (m_hooks.ending && m_hooks.ending()) return;
     if (m_hooks.mayWork && !m_hooks.mayWork()) {
         m_timer.start(kRetryMs);
         return;
@@ -96,6 +97,10 @@ void StartWork::Advance()
 {
     switch (m_phase) {
     case Phase::Temporaries: {
+        // What the start's listing holds is sorted out only now, after the frame.
+        m_temporaries = m_listing.TemporaryFiles();
+        m_copies = m_listing.ConflictCopies();
+        m_sweep = std::make_unique<RetentionSweep>(m_files, m_today, m_listing.DayFiles(), m_copies);
         // The lock is held and no save of this window is under way between
         // two of its events: a side file of a replace can only be a killed
         // run's. Only plain files: a folder or link of that name is the user's.
@@ -141,8 +146,8 @@ void StartWork::Advance()
         break;
     case Phase::Tell:
         m_phase = Phase::Done;
-        if (m_sweep->Removed() > 0 && m_hooks.dayFilesGone) m_hooks.dayFilesGone();
-        if (m_hooks.tellKeptOpen) m_hooks.tellKeptOpen(m_sweep->KeptOpen());
+        if (m_sweep && m_sweep->Removed() > 0 && m_hooks.dayFilesGone) m_hooks.dayFilesGone();
+        if (m_hooks.tellKeptOpen && m_sweep) m_hooks.tellKeptOpen(m_sweep->KeptOpen());
         if (m_hooks.tellConflicts && !m_notices.empty()) m_hooks.tellConflicts(m_notices);
         emit Done();
         return;

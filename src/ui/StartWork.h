@@ -35,14 +35,15 @@ class StartWork final : public QObject {
 
 public:
     struct Window {
-        std::function<bool()> mayWork;  // nothing under way, the window not ending
+        std::function<bool()> ending;   // the window is ending: nothing more is done
+        std::function<bool()> mayWork;  // nothing under way now
         std::function<void(int keptOpen)> tellKeptOpen;
         std::function<void(const std::vector<ConflictNotice>&)> tellConflicts;
         std::function<void()> dayFilesGone;  // some day files went: the marks again
     };
 
     // `window` is watched for its first paint; `listing` is the start's read
-    // of the data folder, ready.
+    // of the data folder, ready, and must outlive this.
     StartWork(QWidget& window, TextFiles& files, const Date& today, const StartListing& listing, Window hooks);
     ~StartWork() override;
 
@@ -72,6 +73,8 @@ private:
 
     QWidget& m_window;
     TextFiles& m_files;
+    Date m_today;
+    const StartListing& m_listing;
     Window m_hooks;
     Phase m_phase = Phase::Temporaries;
     bool m_begun = false;
