@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "calendar/Date.h"
 #include "platform/DataRoot.h"
 #include "storage/ConflictCopies.h"
 #include "storage/TextFiles.h"
+#include "values/Date.h"
 
 namespace mirelan {
 
