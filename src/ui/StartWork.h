@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "calendar/Date.h"
+#include "values/Date.h"
 #include "storage/ConflictCopies.h"
 #include "storage/Retention.h"
 #include "storage/StartListing.h"
