@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "app/CTaskApp.h"
@@ -13,7 +14,7 @@
 #include "storage/StartListing.h"
 #include "ui/DesktopSettings.h"
 
-int mirelan_window_main(char* argv0, const char* rootOption, const char* screenshot)
+int mirelan_window_main(char* argv0, const char* rootOption, const char* screenshot, void* startListing)
 {
     using namespace mirelan;
     // This library has its own copy of the terminal's texts: choose their
@@ -28,9 +29,12 @@ int mirelan_window_main(char* argv0, const char* rootOption, const char* screens
     }
 
     // The data folder is read on a thread of its own while Qt sets up the
-    // window: ten years of day files then cost the first frame nothing.
+    // window: ten years of day files then cost the first frame nothing. The
+    // program begins that read before it loads this library, when it can.
     DataRoot root(rootDir);
-    StartListing listing(root);
+    std::optional<StartListing> ownListing;
+    StartListing* listing = static_cast<StartListing*>(startListing);
+    if (!listing) listing = &ownListing.emplace(rootDir);
 
     // The size setting is Qt's own scaling, which it takes only at its start.
     ApplyScaleSetting(DesktopSettings());
@@ -45,6 +49,6 @@ int mirelan_window_main(char* argv0, const char* rootOption, const char* screens
     SystemClock clock;
     QtPrompts prompts;
     CTaskApp taskApp(root, clock, prompts);
-    taskApp.UseStartListing(listing);
+    taskApp.UseStartListing(*listing);
     return taskApp.InitInstance(screenshot);
 }

@@ -7,11 +7,11 @@
 
 namespace mirelan {
 
-StartListing::StartListing(const DataRoot& root) : m_root(root)
+StartListing::StartListing(const std::string& rootDir)
 {
-    // Named here, on the caller's thread: the root's lookups are not for two
-    // threads at once.
-    if (auto dir = root.Resolve(kDataDirName)) m_dir = *dir;
+    // Named here, on the caller's thread, by a root of its own: a root's
+    // lookups are not for two threads at once.
+    if (auto dir = DataRoot(rootDir).Resolve(kDataDirName)) m_dir = *dir;
     if (m_dir.empty()) return;
     m_reader = std::thread([this] { m_listing = DataRoot::ReadListing(m_dir); });
 }
@@ -21,12 +21,12 @@ StartListing::~StartListing()
     if (m_reader.joinable()) m_reader.join();
 }
 
-void StartListing::Ready()
+void StartListing::Ready(const DataRoot& root)
 {
     if (m_ready) return;
     m_ready = true;
     if (m_reader.joinable()) m_reader.join();
-    if (m_listing) m_root.Keep(m_dir, m_listing);
+    if (m_listing) root.Keep(m_dir, m_listing);
 }
 
 const std::vector<std::string>& StartListing::Names() const

@@ -23,15 +23,16 @@ namespace mirelan {
 // copy that does not get the lock ends without using it.
 class StartListing {
 public:
-    // Starts reading the data folder; nothing happens when it is not there.
-    explicit StartListing(const DataRoot& root);
+    // Starts reading the data folder of the root folder `rootDir`; nothing
+    // happens when it is not there.
+    explicit StartListing(const std::string& rootDir);
     ~StartListing();
     StartListing(const StartListing&) = delete;
     StartListing& operator=(const StartListing&) = delete;
 
-    // Waits for the read and hands it to the root, whose lookups use it while
-    // the folder shows no change since. From the thread that made this.
-    void Ready();
+    // Waits for the read and hands it to the root (of the same folder), whose
+    // lookups use it while the folder shows no change since.
+    void Ready(const DataRoot& root);
 
     // What the read found, by the shape of the names alone: whether each is a
     // plain file is for its user to see when it gets to it, as the folder may
@@ -48,7 +49,6 @@ private:
     mutable std::vector<std::string> m_names;
     mutable bool m_named = false;
     std::thread m_reader;
-    const DataRoot& m_root;
     bool m_ready = false;
 };
 

@@ -95,7 +95,7 @@ bool CTaskDlg::OnInitDialog()
     // run left, the other lists' copies and the days the retention period
     // lets go). Waited for only where it is first needed, below.
     if (!m_startListing) {
-        m_ownListing = std::make_unique<StartListing>(m_root);
+        m_ownListing = std::make_unique<StartListing>(m_root.Dir());
         m_startListing = m_ownListing.get();
     }
     BeginStartWork();
@@ -108,7 +108,7 @@ bool CTaskDlg::OnInitDialog()
     m_displayedDate = m_clock.Today();
     m_calYear = m_calMonth = m_calDay = 0;
     LoadHolidayYear(m_displayedDate.year);
-    m_startListing->Ready();
+    m_startListing->Ready(m_root);
     // Before the grid, so that its marks show the coming week's occurrences.
     WriteRepeatOccurrences(std::nullopt);
     BuildMonthGrid(m_displayedDate.year, m_displayedDate.month, m_displayedDate.day);
