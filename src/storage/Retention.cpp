@@ -124,19 +124,23 @@ OldDay ReadOldDay(TextFiles& files, const std::string& bareName)
 
 RetentionSweep::RetentionSweep(TextFiles& files, const Date& today, std::vector<DayFile> dayFiles,
                                std::optional<std::vector<ConflictCopy>> copies)
-    : m_files(files), m_copies(std::move(copies))
+    : m_files(files), m_today(today), m_copies(std::move(copies))
 {
-    const auto period = PeriodFromName(ReadRetentionSetting(files));
-    if (!period) return;
-    const auto cutOff = RetentionCutOff(*period, today);
+    const std::optional<std::string> cutOff = CutOffText();
     if (!cutOff) return;
-    const std::string cutOffText = DateText(*cutOff);
-    const std::string todayText = DateText(today);
-    for (DayFile& file : dayFiles) {
-        // Eight-digit dates compare as text in calendar order. Today's list and
-        // lists carried into the future are never old, whatever the period.
-        if (file.date < cutOffText && file.date < todayText) m_old.push_back(std::move(file.name));
-    }
+    for (DayFile& file : dayFiles)
+        if (file.date < *cutOff) m_old.push_back(std::move(file));
+}
+
+std::optional<std::string> RetentionSweep::CutOffText() const
+{
+    const auto period = PeriodFromName(ReadRetentionSetting(m_files));
+    if (!period) return std::nullopt;
+    const auto cutOff = RetentionCutOff(*period, m_today);
+    if (!cutOff) return std::nullopt;
+    // Eight-digit dates compare as text in calendar order. Today's list and
+    // lists carried into the future are never old, whatever the period.
+    return std::min(DateText(*cutOff), DateText(m_today));
 }
 
 RetentionSweep::~RetentionSweep() = default;
@@ -144,9 +148,15 @@ RetentionSweep::~RetentionSweep() = default;
 bool RetentionSweep::Step(size_t count, const std::function<bool(std::string_view bareName)>& spare)
 {
     std::vector<std::string> going;
+    const std::optional<std::string> cutOff = CutOffText();
+    if (!cutOff) {
+        m_next = m_old.size();
+        return false;
+    }
     const size_t end = m_next + std::min(count, m_old.size() - m_next);
     for (; m_next < end; ++m_next) {
-        const std::string& name = m_old[m_next];
+        const std::string& name = m_old[m_next].name;
+        if (!(m_old[m_next].date < *cutOff)) continue;
         if (spare && spare(name)) continue;
         // A folder, a link or anything else of a day file's name is not one.
         if (!IsRegularFile(m_files.Root(), std::string(kDataDirName) + "\\" + name)) continue;

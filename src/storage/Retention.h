@@ -89,15 +89,22 @@ public:
 
     // Decides up to `count` more files and deletes those that may go; a file
     // for which `spare` says true stays (a list the window has opened since
-    // the listing). True while files are left.
+    // the listing). The stored period is read again at each step: one the
+    // user has made longer meanwhile keeps what it keeps. True while files
+    // are left.
     bool Step(size_t count, const std::function<bool(std::string_view bareName)>& spare = {});
     bool Finished() const { return m_next >= m_old.size(); }
     int Removed() const { return m_removed; }
     int KeptOpen() const { return m_keptOpen; }
 
 private:
+    // The stored period's cut-off as date text, never after today; none when
+    // the period keeps everything.
+    std::optional<std::string> CutOffText() const;
+
     TextFiles& m_files;
-    std::vector<std::string> m_old;
+    Date m_today;
+    std::vector<DayFile> m_old;
     size_t m_next = 0;
     int m_removed = 0;
     int m_keptOpen = 0;
