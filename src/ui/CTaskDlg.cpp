@@ -24,6 +24,7 @@
 #include "ui/ControlIds.h"
 #include "ui/FileBoxes.h"
 #include "ui/FramePainter.h"
+#include "ui/RepeatActions.h"
 #include "ui/Resources.h"
 
 namespace mirelan {
@@ -56,6 +57,7 @@ CTaskDlg::CTaskDlg(const DataRoot& root, Clock& clock, Prompts& prompts, QWidget
     ConnectControls();
     ConnectSaveAsYouGo();
     ConnectKeys();
+    m_repeatActions = new RepeatActions(*this, m_root, m_clock, m_prompts);
 }
 
 CTaskDlg::~CTaskDlg() = default;

@@ -38,6 +38,8 @@ namespace mirelan {
 
 class Clock;
 class Prompts;
+class RepeatActions;
+struct RepeatOutcome;
 
 // 1 while the main window is ending: Enter and Esc then end it at once instead
 // of acting on the rows. Set by "CLOSE" and by a lock held elsewhere.
@@ -165,6 +167,15 @@ public:
     void WriteRepeatOccurrences(std::optional<Date> day);
     void MarkRepeatRows();
     HolidayCalendar RepeatCalendar();
+    // What writing occurrences has to tell the user (a full day, a missed
+    // one, a file that cannot be written), in one box.
+    void TellRepeatOutcome(const RepeatOutcome& outcome);
+    // The rules file is there now: the window made it.
+    void NoteRepeatsPresent() { m_repeatsPresent = true; }
+    // "繰り返し…" on the current row (RepeatActions).
+    RepeatActions& Repeats() { return *m_repeatActions; }
+    // The page holding slot n (1-based), its row current with the focus.
+    void ShowRow(int slot);
 
     // The shown list: load, build, save.
     void LoadTaskFile();
@@ -335,6 +346,7 @@ private:
     // so a day click need not look again.
     bool m_repeatsPresent = false;
     bool m_repeatProblemsTold = false;
+    RepeatActions* m_repeatActions = nullptr;  // a child of the window
     // The flags of a year line that could not be read to its end, as far as
     // they were read. While none is toggled, that line is left as it stands:
     // written back, it would lose every day after the damage.

@@ -4,7 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <QLineEdit>
 #include <QRadioButton>
+
+#include <algorithm>
 
 #include "calendar/HolidayFile.h"
 #include "calendar/HolidayStore.h"
@@ -42,7 +45,11 @@ void CTaskDlg::WriteRepeatOccurrences(std::optional<Date> day)
     if (!day) m_repeatsPresent = FileExists(m_root, kRepeatFileName);
     if (!m_repeatsPresent) return;
     HolidayCalendar calendar = RepeatCalendar();
-    const RepeatOutcome outcome = WriteDueOccurrences(m_root, m_clock.Today(), day, calendar);
+    TellRepeatOutcome(WriteDueOccurrences(m_root, m_clock.Today(), day, calendar));
+}
+
+void CTaskDlg::TellRepeatOutcome(const RepeatOutcome& outcome)
+{
     QStringList lines;
     // A damaged rule or an unreadable rules file is said once a run.
     if (!m_repeatProblemsTold) {
@@ -89,6 +96,17 @@ void CTaskDlg::MarkRepeatRows()
         }
     }
     m_rows.SetRepeatSlots(marked);
+}
+
+void CTaskDlg::ShowRow(int slot)
+{
+    slot = std::clamp(slot, 1, TaskList::kSlots);
+    const int first = (slot - 1) / TaskRows::kRows * TaskRows::kRows + 1;
+    if (first != 1) m_rows.ShowPage(first, m_taskList);
+    const int row = slot - first;
+    m_rows.SetCurrentRow(row);
+    m_lastFocusRow = row;
+    m_rows.m_rowText[static_cast<size_t>(row)]->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace mirelan

@@ -1,0 +1,174 @@
+#include "ui/RepeatActions.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+
+#include <memory>
+
+#include "platform/Clock.h"
+#include "platform/qt/Prompts.h"
+#include "storage/ChangeJournal.h"
+#include "storage/RepeatEdits.h"
+#include "storage/Repeats.h"
+#include "ui/CRepeatDlg.h"
+#include "ui/CTaskDlg.h"
+#include "ui/ControlIds.h"
+
+namespace mirelan {
+
+namespace {
+
+QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
+
+QString PatternText(const RepeatRule& rule)
+{
+    QString text = Q(FormatRepeatPatternJa(rule.pattern));
+    if (rule.shift != RepeatShift::None) text += QStringLiteral("（%1）").arg(QString::fromUtf16(FormatRepeatShiftJa(rule.shift)));
+    return text;
+}
+
+}  // namespace
+
+RepeatActions::RepeatActions(CTaskDlg& window, const DataRoot& root, Clock& clock, Prompts& prompts)
+    : QObject(&window), m_window(window), m_root(root), m_clock(clock), m_prompts(prompts)
+{
+    for (int r = 0; r < ctl::kRows; ++r) {
+        const auto i = static_cast<size_t>(r);
+        for (int id : {ctl::kRowText[i], ctl::kRowRemark[i]}) {
+            auto* edit = qobject_cast<QLineEdit*>(window.Control(id));
+            if (!edit) continue;
+            edit->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(edit, &QWidget::customContextMenuRequested, this, [this, r, edit](const QPoint& at) {
+                std::unique_ptr<QMenu> menu(RowMenu(r, edit));
+                menu->exec(edit->mapToGlobal(at));
+            });
+        }
+    }
+}
+
+QMenu* RepeatActions::RowMenu(int row, QLineEdit* edit)
+{
+    QMenu* menu = edit->createStandardContextMenu();
+    menu->addSeparator();
+    QAction* repeat = menu->addAction(QString::fromUtf16(kMenuText));
+    repeat->setObjectName(QStringLiteral("repeat"));
+    repeat->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    repeat->setEnabled(!m_window.Rows().m_rowText[static_cast<size_t>(row)]->text().trimmed().isEmpty());
+    // Queued: the menu is gone before the dialog opens over the window.
+    connect(repeat, &QAction::triggered, this, [this, row] {
+        QMetaObject::invokeMethod(this, [this, row] {
+            m_window.OnRowFocus(row);
+            OnRepeat();
+        }, Qt::QueuedConnection);
+    });
+    return menu;
+}
+
+void RepeatActions::OnRepeat()
+{
+    if (g_closing == 1) return;
+    m_window.FinishEdit();
+    TaskRows& rows = m_window.Rows();
+    const int row = rows.CurrentRow();
+    if (row < 0) {
+        QApplication::beep();
+        return;
+    }
+    const auto r = static_cast<size_t>(row);
+    const QString text = rows.m_rowText[r]->text();
+    if (text.trimmed().isEmpty()) {
+        QApplication::beep();
+        return;
+    }
+    const int slot = rows.RowSlotNumber(row);
+    const auto* sideA = qobject_cast<QRadioButton*>(m_window.Control(ctl::kSideA));
+    const bool dated = sideA && sideA->isChecked();
+    const Date today = m_clock.Today();
+    const Date shown = m_window.DisplayedDate();
+
+    RepeatBook book;
+    std::string error;
+    if (!LoadRepeatBook(m_root, book, &error)) {
+        m_prompts.Message(&m_window, {QStringLiteral("繰り返しのタスクのファイルを使えません。\n") + QString::fromStdString(error),
+                                      ApplicationName(), PromptButtons::Ok, PromptIcon::Exclamation});
+        return;
+    }
+    HolidayCalendar calendar = m_window.RepeatCalendar();
+    RepeatRule rule;
+    rule.text = text.toStdU16String();
+    rule.remark = rows.m_rowRemark[r]->text().toStdU16String();
+    const std::optional<size_t> index =
+        dated ? RuleOfOccurrence(book, shown, rule.text, rule.remark, calendar) : std::nullopt;
+    if (index) {
+        rule = book.entries[*index].rule;
+    } else {
+        // A task of a later day repeats from that day, so "every two weeks"
+        // counts from where the user put it; any other from today.
+        rule.first = dated && DateBefore(today, shown) ? shown : today;
+    }
+
+    CRepeatDlg dialog(rule, index.has_value(), today, calendar, m_prompts, &m_window);
+    const int result = m_prompts.RunDialog(dialog);
+    if (result != CRepeatDlg::kOk && result != CRepeatDlg::kEnd) return;
+
+    RepeatEditOutcome outcome;
+    QString said;
+    if (result == CRepeatDlg::kEnd && index) {
+        const std::vector<Date> future = OpenFutureOccurrences(m_root, book.entries[*index], today, calendar);
+        bool removeFuture = false;
+        if (!future.empty()) {
+            const QString ask = QStringLiteral("「%1」の繰り返しを終了します。\n"
+                                               "明日以降のリストにある未完了の「%1」（%2件）も削除しますか？\n"
+                                               "今日までのリストはそのままです。")
+                                    .arg(text)
+                                    .arg(future.size());
+            removeFuture = m_prompts.Message(&m_window, {ask, QStringLiteral("繰り返しの終了"), PromptButtons::YesNo,
+                                                         PromptIcon::Question}) == PromptAnswer::Ok;
+        }
+        outcome = EndRepeatRule(m_root, *index, rule, removeFuture, today, calendar);
+        said = outcome.removed > 0
+                   ? QStringLiteral("繰り返しを終了しました：「%1」（明日以降の%2件を削除）").arg(text).arg(outcome.removed)
+                   : QStringLiteral("繰り返しを終了しました：「%1」").arg(text);
+    } else if (result == CRepeatDlg::kOk && index) {
+        outcome = ChangeRepeatRule(m_root, *index, rule, dialog.Rule(), today, calendar);
+        said = QStringLiteral("繰り返しを変更しました：%1「%2」").arg(PatternText(dialog.Rule()), text);
+    } else if (result == CRepeatDlg::kOk) {
+        outcome = AddRepeatRule(m_root, dialog.Rule(), today, calendar);
+        said = QStringLiteral("繰り返しにしました：%1「%2」").arg(PatternText(dialog.Rule()), text);
+    } else {
+        return;
+    }
+    if (!outcome.Ok()) {
+        m_prompts.Message(&m_window, {QStringLiteral("繰り返しを変更できませんでした。何も変更していません。\n") +
+                                          QString::fromStdString(outcome.error),
+                                      ApplicationName(), PromptButtons::Ok, PromptIcon::Exclamation});
+        return;
+    }
+    m_window.NoteRepeatsPresent();
+    QStringList problems;
+    for (const std::string& p : outcome.problems) problems << QString::fromStdString(p);
+    if (!problems.isEmpty())
+        m_prompts.Message(&m_window, {QStringLiteral("次のリストから削除できませんでした。\n") + problems.join(u'\n'),
+                                      ApplicationName(), PromptButtons::Ok, PromptIcon::Exclamation});
+    // The occurrences written or taken out show in the list and the marks.
+    m_window.TellRepeatOutcome(outcome.written);
+    m_window.LoadTaskFile();
+    m_window.BuildTaskList();
+    m_window.MarkDayFileCells();
+    m_window.ShowRow(slot);
+    m_window.ShowStatus(said, said);
+}
+
+std::optional<QString> RepeatActions::DescribeChange(const JournalEntry& entry)
+{
+    const QString task = QString::fromStdString(entry.detail);
+    if (entry.kind == "repeat-add") return QStringLiteral("「%1」の繰り返しの設定").arg(task);
+    if (entry.kind == "repeat-change") return QStringLiteral("「%1」の繰り返しの変更").arg(task);
+    if (entry.kind == "repeat-end") return QStringLiteral("「%1」の繰り返しの終了").arg(task);
+    return std::nullopt;
+}
+
+}  // namespace mirelan

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+#include "calendar/Date.h"
+
+class QLineEdit;
+class QMenu;
+
+namespace mirelan {
+
+class Clock;
+class CTaskDlg;
+class DataRoot;
+class Prompts;
+struct JournalEntry;
+
+// The window's repeating-task commands: "繰り返し…" in a row's context menu
+// and on its key opens the dialog for the current row's task, then makes the
+// rule, changes it or ends it (asking whether its open occurrences of future
+// days go too), and shows the list again. Each is one change that Ctrl+Z
+// takes back.
+class RepeatActions : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr const char16_t* kMenuText = u"繰り返し(&R)…";
+
+    RepeatActions(CTaskDlg& window, const DataRoot& root, Clock& clock, Prompts& prompts);
+
+    // The dialog for the current row's task; nothing (a beep) on a row
+    // without a task.
+    void OnRepeat();
+
+    // The row edit's own menu with "繰り返し…" below it, which makes the row
+    // current and opens the dialog; the caller owns the menu.
+    QMenu* RowMenu(int row, QLineEdit* edit);
+
+    // What an undo of one of these changes says in the status line; none for
+    // a change of another kind.
+    static std::optional<QString> DescribeChange(const JournalEntry& entry);
+
+private:
+    CTaskDlg& m_window;
+    const DataRoot& m_root;
+    Clock& m_clock;
+    Prompts& m_prompts;
+};
+
+}  // namespace mirelan
