@@ -57,11 +57,31 @@ std::string NoticeText(const RepeatNotice& n)
     return {};
 }
 
+// The rules file's damaged lines, each a warning in the user's language.
+std::string DamageWarnings(const std::string& path, const std::vector<RepeatDamage>& damage)
+{
+    std::string err;
+    for (const RepeatDamage& d : damage) {
+        const std::string line = Fill(Tr("Terminal", "\"%1\": line %2 is not a repeating task and is kept as it is: %3"),
+                                      {path, std::to_string(d.line), ForTerminal(d.text)});
+        err += "mirelan: " + Fill(Tr("Terminal", "warning: %1"), {line}) + "\n";
+    }
+    return err;
+}
+
+// Why the rules file cannot be used, in the user's language where the
+// program knows the reason itself.
+std::string LoadRefusal(const std::string& path, bool notPlainFile, const std::string& error)
+{
+    if (!notPlainFile) return error;
+    return Fill(Tr("Terminal", "\"%1\": is not a plain file (a link or a folder); the repeating tasks are left alone"), {path});
+}
+
 void AddOutcome(const RepeatOutcome& outcome, std::string& err)
 {
-    for (const std::string& p : outcome.problems) err += "mirelan: " + Fill(Tr("Terminal", "warning: %1"), {p}) + "\n";
+    err += DamageWarnings(outcome.path, outcome.damage);
     for (const RepeatNotice& n : outcome.notices) err += "mirelan: " + NoticeText(n) + "\n";
-    if (!outcome.error.empty()) err += "mirelan: " + outcome.error + "\n";
+    if (!outcome.error.empty()) err += "mirelan: " + LoadRefusal(outcome.path, outcome.notPlainFile, outcome.error) + "\n";
 }
 
 // A rule's text is kept whole for every occurrence, so what a single task
@@ -136,7 +156,7 @@ CommandResult Add(const CommandRequest& request, const Environment& env, std::ve
     HolidayCalendar calendar = CalendarOf(env.root);
     // The coming week's lists show it at once, as in the window.
     const RepeatEditOutcome added = AddRepeatRule(env.root, entry.rule, today, calendar);
-    if (!added.Ok()) return CommandResult::Refused(added.error);
+    if (!added.Ok()) return CommandResult::Refused(LoadRefusal(added.path, added.notPlainFile, added.error));
     RepeatBook book;
     LoadRepeatBook(env.root, book, nullptr);
     CommandResult result;
@@ -162,8 +182,9 @@ CommandResult List(const CommandRequest& request, const Environment& env)
     }
     RepeatBook book;
     std::string error;
-    if (!LoadRepeatBook(env.root, book, &error)) return CommandResult::Refused(error);
-    for (const std::string& p : book.problems) result.err += "mirelan: " + Fill(Tr("Terminal", "warning: %1"), {p}) + "\n";
+    if (!LoadRepeatBook(env.root, book, &error))
+        return CommandResult::Refused(LoadRefusal(book.path, book.notPlainFile, error));
+    result.err += DamageWarnings(book.path, book.damage);
     HolidayCalendar calendar = CalendarOf(env.root);
     const Date today = env.clock.Today();
     std::vector<std::string> objects;
@@ -208,13 +229,14 @@ CommandResult Remove(const CommandRequest& request, const Environment& env, cons
     if (auto stop = session.Begin(env)) return *stop;
     RepeatBook book;
     std::string error;
-    if (!LoadRepeatBook(env.root, book, &error)) return CommandResult::Refused(error);
+    if (!LoadRepeatBook(env.root, book, &error))
+        return CommandResult::Refused(LoadRefusal(book.path, book.notPlainFile, error));
     const auto index = RuleIndex(book, operands.front(), &error);
     if (!index) return CommandResult::Refused(error);
     HolidayCalendar calendar = CalendarOf(env.root);
     const RepeatEditOutcome ended =
         EndRepeatRule(env.root, *index, book.entries[*index].rule, !request.keepFuture, env.clock.Today(), calendar);
-    if (!ended.Ok()) return CommandResult::Refused(ended.error);
+    if (!ended.Ok()) return CommandResult::Refused(LoadRefusal(ended.path, ended.notPlainFile, ended.error));
     CommandResult result;
     for (const std::string& p : ended.problems) result.err += "mirelan: " + p + "\n";
     result.out = Fill(Tr("Terminal", "repeating task %1 removed (%2 open tasks of future days removed with it)"),
@@ -239,7 +261,8 @@ CommandResult Next(const Environment& env, const std::vector<std::string>& opera
     if (auto stop = CheckRootForReading(env, &rootMissing)) return *stop;
     RepeatBook book;
     std::string error;
-    if (!rootMissing && !LoadRepeatBook(env.root, book, &error)) return CommandResult::Refused(error);
+    if (!rootMissing && !LoadRepeatBook(env.root, book, &error))
+        return CommandResult::Refused(LoadRefusal(book.path, book.notPlainFile, error));
     const auto index = RuleIndex(book, operands.front(), &error);
     if (!index) return CommandResult::Refused(error);
     HolidayCalendar calendar = CalendarOf(env.root);

@@ -75,9 +75,14 @@ void RemoveOccurrences(const DataRoot& root, const RepeatRule& rule, const std::
 
 // The book with rule `index` checked to be still `current`: the file may
 // have been changed by a command since the dialog read it.
-bool LoadForEdit(const DataRoot& root, RepeatBook& book, size_t index, const RepeatRule& current, std::string* error)
+bool LoadForEdit(const DataRoot& root, RepeatBook& book, size_t index, const RepeatRule& current,
+                 RepeatEditOutcome& out)
 {
-    if (!LoadRepeatBook(root, book, error)) return false;
+    std::string* error = &out.error;
+    const bool loaded = LoadRepeatBook(root, book, error);
+    out.path = book.path;
+    out.notPlainFile = book.notPlainFile;
+    if (!loaded) return false;
     if (index < book.entries.size() && !book.entries[index].IsDamaged() && book.entries[index].rule == current)
         return true;
     *error = "\"" + root.Resolve(kRepeatFileName).value_or(kRepeatFileName) +
@@ -130,7 +135,10 @@ RepeatEditOutcome AddRepeatRule(const DataRoot& root, const RepeatRule& rule, co
     RepeatEditOutcome out;
     ChangeScope change(root, "repeat-add", Utf8(rule.text));
     RepeatBook book;
-    if (!LoadRepeatBook(root, book, &out.error)) return out;
+    const bool loaded = LoadRepeatBook(root, book, &out.error);
+    out.path = book.path;
+    out.notPlainFile = book.notPlainFile;
+    if (!loaded) return out;
     RepeatEntry entry;
     entry.rule = rule;
     book.entries.push_back(std::move(entry));
@@ -145,7 +153,7 @@ RepeatEditOutcome ChangeRepeatRule(const DataRoot& root, size_t index, const Rep
     RepeatEditOutcome out;
     ChangeScope change(root, "repeat-change", Utf8(current.text));
     RepeatBook book;
-    if (!LoadForEdit(root, book, index, current, &out.error)) return out;
+    if (!LoadForEdit(root, book, index, current, out)) return out;
     const RepeatEntry old = book.entries[index];
     RepeatEntry& now = book.entries[index];
     now.rule.pattern = changed.pattern;
@@ -177,7 +185,7 @@ RepeatEditOutcome EndRepeatRule(const DataRoot& root, size_t index, const Repeat
     RepeatEditOutcome out;
     ChangeScope change(root, "repeat-end", Utf8(current.text));
     RepeatBook book;
-    if (!LoadForEdit(root, book, index, current, &out.error)) return out;
+    if (!LoadForEdit(root, book, index, current, out)) return out;
     const RepeatEntry gone = book.entries[index];
     book.entries.erase(book.entries.begin() + static_cast<std::ptrdiff_t>(index));
     // The open occurrences are looked for while the rule still says which

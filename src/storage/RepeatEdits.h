@@ -30,6 +30,10 @@ struct RepeatEditOutcome {
     // Nothing was changed, and why (the rules file unreadable or not
     // writable, the rule no longer in it), naming the file.
     std::string error;
+    // As in RepeatBook: the rules file, and whether it was refused for being
+    // no plain file.
+    std::string path;
+    bool notPlainFile = false;
     // Open occurrences of future days taken out.
     int removed = 0;
     // Day files that could not be written while taking occurrences out; the

@@ -139,15 +139,14 @@ std::optional<RepeatEntry> ParseRepeatLine(std::u16string_view line)
 bool LoadRepeatBook(const DataRoot& root, RepeatBook& book, std::string* error)
 {
     book = {};
+    book.path = root.Resolve(kRepeatFileName).value_or(kRepeatFileName);
     if (!FileExists(root, kRepeatFileName)) return true;
     File file;
     if (!IsRegularFile(root, kRepeatFileName)) {
         // A link could make the rules' rewrite land outside the data folder,
         // or replace the link with a file of our own: neither is asked for.
-        if (error) {
-            const std::string path = root.Resolve(kRepeatFileName).value_or(kRepeatFileName);
-            *error = "\"" + path + "\": is not a plain file (a link or a folder); the repeating tasks are left alone";
-        }
+        book.notPlainFile = true;
+        if (error) *error = "\"" + book.path + "\": is not a plain file (a link or a folder); the repeating tasks are left alone";
         return false;
     }
     if (!file.Open(root, kRepeatFileName, File::Mode::Read, error)) return false;
@@ -172,6 +171,7 @@ bool LoadRepeatBook(const DataRoot& root, RepeatBook& book, std::string* error)
         RepeatEntry kept;
         kept.damaged = std::string(raw);
         book.entries.push_back(std::move(kept));
+        book.damage.push_back({number, line});
         book.problems.push_back("\"" + file.Path() + "\": line " + std::to_string(number) +
                                 " is not a repeating task and is kept as it is: " + Utf8(line));
     }
@@ -281,8 +281,12 @@ RepeatOutcome WriteDueOccurrences(const DataRoot& root, const Date& today, std::
 {
     RepeatOutcome out;
     RepeatBook book;
-    if (!LoadRepeatBook(root, book, &out.error)) return out;
+    const bool loaded = LoadRepeatBook(root, book, &out.error);
+    out.path = book.path;
+    out.notPlainFile = book.notPlainFile;
+    if (!loaded) return out;
     out.problems = book.problems;
+    out.damage = book.damage;
     if (book.entries.empty()) return out;
     const std::string before = RepeatBookBytes(book);
 

@@ -17,6 +17,7 @@
 #include "platform/qt/Prompts.h"
 #include "storage/Repeats.h"
 #include "ui/CTaskDlg.h"
+#include "ui/RepeatActions.h"
 
 namespace mirelan {
 
@@ -53,9 +54,7 @@ void CTaskDlg::TellRepeatOutcome(const RepeatOutcome& outcome)
     QStringList lines;
     // A damaged rule or an unreadable rules file is said once a run.
     if (!m_repeatProblemsTold) {
-        for (const std::string& p : outcome.problems) lines << QString::fromStdString(p);
-        if (!outcome.error.empty())
-            lines << QStringLiteral("繰り返しのタスクのファイルを使えません。\n") + QString::fromStdString(outcome.error);
+        lines << RepeatFileProblems(outcome.path, outcome.damage, outcome.notPlainFile, outcome.error);
         m_repeatProblemsTold = !lines.isEmpty();
     }
     for (const RepeatNotice& n : outcome.notices) {

@@ -32,6 +32,25 @@ QString PatternText(const RepeatRule& rule)
 
 }  // namespace
 
+QStringList RepeatFileProblems(const std::string& path, const std::vector<RepeatDamage>& damage, bool notPlainFile,
+                               const std::string& error)
+{
+    QStringList lines;
+    const QString file = QString::fromStdString(path);
+    for (const RepeatDamage& d : damage)
+        lines << QStringLiteral("繰り返しのタスクのファイル「%1」の %2 行目は読めないため、書き換えずに残しています：%3")
+                     .arg(file)
+                     .arg(d.line)
+                     .arg(Q(d.text));
+    if (notPlainFile)
+        lines << QStringLiteral("繰り返しのタスクのファイル「%1」が通常のファイルではない（リンクかフォルダー）ため、"
+                                "繰り返しのタスクには手を付けません。")
+                     .arg(file);
+    else if (!error.empty())
+        lines << QStringLiteral("繰り返しのタスクのファイルを使えません。\n") + QString::fromStdString(error);
+    return lines;
+}
+
 RepeatActions::RepeatActions(CTaskDlg& window, const DataRoot& root, Clock& clock, Prompts& prompts)
     : QObject(&window), m_window(window), m_root(root), m_clock(clock), m_prompts(prompts)
 {
@@ -92,7 +111,7 @@ void RepeatActions::OnRepeat()
     RepeatBook book;
     std::string error;
     if (!LoadRepeatBook(m_root, book, &error)) {
-        m_prompts.Message(&m_window, {QStringLiteral("繰り返しのタスクのファイルを使えません。\n") + QString::fromStdString(error),
+        m_prompts.Message(&m_window, {RepeatFileProblems(book.path, {}, book.notPlainFile, error).join(u'\n'),
                                       ApplicationName(), PromptButtons::Ok, PromptIcon::Exclamation});
         return;
     }
@@ -143,7 +162,7 @@ void RepeatActions::OnRepeat()
     }
     if (!outcome.Ok()) {
         m_prompts.Message(&m_window, {QStringLiteral("繰り返しを変更できませんでした。何も変更していません。\n") +
-                                          QString::fromStdString(outcome.error),
+                                          RepeatFileProblems(outcome.path, {}, outcome.notPlainFile, outcome.error).join(u'\n'),
                                       ApplicationName(), PromptButtons::Ok, PromptIcon::Exclamation});
         return;
     }

@@ -4,6 +4,8 @@
 #include <QString>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "calendar/Date.h"
 
@@ -17,6 +19,13 @@ class CTaskDlg;
 class DataRoot;
 class Prompts;
 struct JournalEntry;
+struct RepeatDamage;
+
+// What is wrong with the rules file, in the window's words: each damaged line
+// (kept as it is), or why the file cannot be used at all (`error`, empty when
+// it can; a link or a folder in its place said as such).
+QStringList RepeatFileProblems(const std::string& path, const std::vector<RepeatDamage>& damage, bool notPlainFile,
+                               const std::string& error);
 
 // The window's repeating-task commands: "繰り返し…" in a row's context menu
 // and on its key opens the dialog for the current row's task, then makes the

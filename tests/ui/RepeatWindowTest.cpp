@@ -74,6 +74,29 @@ TEST_F(RepeatWindowTest, OccurrencesAreWrittenAndMarked)
     EXPECT_FALSE(Marked(0));
 }
 
+// The rules file's own problems are told in the window's language, once.
+TEST_F(RepeatWindowTest, TheRulesFilesProblemsAreToldInJapanese)
+{
+    tmp.Write("TODO/repeat.txt", "garbage line\n" + EncodeCp932(u"daily\tnone\t20261201\t-\t-\t-\t日報\t\n"));
+    Start();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, QStringLiteral("繰り返しのタスクのファイル「%1」の 1 行目は読めないため、書き換えずに残しています：garbage line")
+                                         .arg(QString::fromStdString(tmp.Path("TODO/repeat.txt"))));
+    EXPECT_EQ(Text(0)->text(), QStringLiteral("日報")) << "the rule after the damage still works";
+    TearDown();
+
+    TempRoot elsewhere;
+    elsewhere.Write("rules.txt", "daily\tnone\t20261201\t-\t-\t-\tx\t\n");
+    fs::remove(tmp.Path("TODO/repeat.txt"));
+    fs::create_symlink(elsewhere.Path("rules.txt"), tmp.Path("TODO/repeat.txt"));
+    prompts.asked.clear();
+    Start();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_NE(prompts.asked[0].text.indexOf(QStringLiteral("が通常のファイルではない（リンクかフォルダー）ため")), -1)
+        << prompts.asked[0].text.toStdString();
+    EXPECT_EQ(elsewhere.Read("rules.txt"), "daily\tnone\t20261201\t-\t-\t-\tx\t\n");
+}
+
 namespace {
 
 // The "繰り返し…" dialog, played through the dialog seam: `play` sets its
