@@ -284,8 +284,9 @@ void CRepeatDlg::OnChanged()
     m_dayUnit->setVisible(day);
     const int dayX = kind == Kind::Yearly ? kFieldX + 46 : kFieldX;
     place(m_day, dayX);
-    PlaceText(m_dayUnit, du.ToPixels(dayX + 34, 42, 60, 10));
+    // The text first: the place grows to what it needs.
     m_dayUnit->setText(kind == Kind::MonthlyDay ? QStringLiteral("日（月末より後は末日）") : QStringLiteral("日"));
+    PlaceText(m_dayUnit, du.ToPixels(dayX + 34, 42, 10, 10));
     m_nth->setVisible(kind == Kind::MonthlyNth);
     m_weekday->setVisible(kind == Kind::MonthlyNth);
     const bool shifts = kind == Kind::MonthlyDay || kind == Kind::MonthlyLast || kind == Kind::MonthlyNth || kind == Kind::Yearly;
