@@ -22,8 +22,12 @@ RepeatChoice ChoiceOfPattern(const RepeatPattern& p, const Date& day)
     using CK = RepeatChoice::Kind;
     RepeatChoice c = ChoiceForDay(day);
     switch (p.kind) {
-    case PK::Daily: c.kind = CK::Daily; break;
-    case PK::Workdays: c.kind = CK::Workdays; break;
+    case PK::Daily:
+        c.kind = CK::Daily;
+        break;
+    case PK::Workdays:
+        c.kind = CK::Workdays;
+        break;
     case PK::Weekly:
         c.kind = CK::Weekly;
         c.weekdays = p.weekdays;
@@ -36,7 +40,9 @@ RepeatChoice ChoiceOfPattern(const RepeatPattern& p, const Date& day)
         c.kind = CK::MonthlyDay;
         c.day = p.day;
         break;
-    case PK::MonthlyLast: c.kind = CK::MonthlyLast; break;
+    case PK::MonthlyLast:
+        c.kind = CK::MonthlyLast;
+        break;
     case PK::MonthlyNth:
         c.kind = CK::MonthlyNth;
         c.nth = p.nth;
@@ -58,8 +64,12 @@ std::optional<RepeatPattern> PatternOfChoice(const RepeatChoice& c)
     RepeatPattern p;
     const auto within = [](int v, int lo, int hi) { return v >= lo && v <= hi; };
     switch (c.kind) {
-    case CK::Daily: p.kind = PK::Daily; return p;
-    case CK::Workdays: p.kind = PK::Workdays; return p;
+    case CK::Daily:
+        p.kind = PK::Daily;
+        return p;
+    case CK::Workdays:
+        p.kind = PK::Workdays;
+        return p;
     case CK::Weekly:
         // Bit 0 is no weekday; only bits 1..7 count.
         if ((c.weekdays & 0xFE) == 0) return std::nullopt;
@@ -78,7 +88,9 @@ std::optional<RepeatPattern> PatternOfChoice(const RepeatChoice& c)
         p.kind = PK::Monthly;
         p.day = c.day;
         return p;
-    case CK::MonthlyLast: p.kind = PK::MonthlyLast; return p;
+    case CK::MonthlyLast:
+        p.kind = PK::MonthlyLast;
+        return p;
     case CK::MonthlyNth:
         if (!within(c.nth, 1, 5) || !within(c.weekday, 1, 7)) return std::nullopt;
         p.kind = PK::MonthlyNth;
@@ -96,4 +108,4 @@ std::optional<RepeatPattern> PatternOfChoice(const RepeatChoice& c)
     return std::nullopt;
 }
 
-}  // namespace mirelan
+} // namespace mirelan

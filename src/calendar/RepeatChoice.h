@@ -14,15 +14,15 @@ namespace mirelan {
 struct RepeatChoice {
     // In the order the dialog lists them.
     enum class Kind : std::uint8_t {
-        Daily,        // 毎日
-        Workdays,     // 平日（営業日）
-        Weekly,       // 毎週（曜日を選ぶ）
-        EveryDays,    // N日ごと
-        EveryWeeks,   // N週ごと
-        MonthlyDay,   // 毎月N日
-        MonthlyLast,  // 毎月末日
-        MonthlyNth,   // 毎月第N X曜
-        Yearly,       // 毎年M月D日
+        Daily,       // 毎日
+        Workdays,    // 平日（営業日）
+        Weekly,      // 毎週（曜日を選ぶ）
+        EveryDays,   // N日ごと
+        EveryWeeks,  // N週ごと
+        MonthlyDay,  // 毎月N日
+        MonthlyLast, // 毎月末日
+        MonthlyNth,  // 毎月第N X曜
+        Yearly,      // 毎年M月D日
     };
     static constexpr int kKinds = 9;
     static constexpr int kMaxEvery = 999;
@@ -30,11 +30,11 @@ struct RepeatChoice {
     Kind kind = Kind::Daily;
     // Weekly: bit (1 << weekday) for each weekday 1 (Sunday) .. 7.
     std::uint8_t weekdays = 0;
-    int every = 1;    // EveryDays, EveryWeeks: 1..kMaxEvery
-    int day = 1;      // MonthlyDay 1..31; Yearly 1..the month's length in a leap year
-    int month = 1;    // Yearly 1..12
-    int nth = 1;      // MonthlyNth 1..5
-    int weekday = 2;  // MonthlyNth 1..7
+    int every = 1;   // EveryDays, EveryWeeks: 1..kMaxEvery
+    int day = 1;     // MonthlyDay 1..31; Yearly 1..the month's length in a leap year
+    int month = 1;   // Yearly 1..12
+    int nth = 1;     // MonthlyNth 1..5
+    int weekday = 2; // MonthlyNth 1..7
 
     friend bool operator==(const RepeatChoice&, const RepeatChoice&) = default;
 };
@@ -51,4 +51,4 @@ RepeatChoice ChoiceOfPattern(const RepeatPattern& pattern, const Date& day);
 // weekday, a number out of its range, 30 February).
 std::optional<RepeatPattern> PatternOfChoice(const RepeatChoice& choice);
 
-}  // namespace mirelan
+} // namespace mirelan

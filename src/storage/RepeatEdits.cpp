@@ -13,7 +13,10 @@ namespace mirelan {
 
 namespace {
 
-Date Plus(const Date& d, long days) { return DateFromSerial(DaySerial(d) + days); }
+Date Plus(const Date& d, long days)
+{
+    return DateFromSerial(DaySerial(d) + days);
+}
 
 // The day's file bytes and where the rule's open occurrence sits in them, as
 // it was written: a record of its own, at the file's start or after a line end.
@@ -85,28 +88,35 @@ bool LoadForEdit(const DataRoot& root, RepeatBook& book, size_t index, const Rep
     if (!loaded) return false;
     if (index < book.entries.size() && !book.entries[index].IsDamaged() && book.entries[index].rule == current)
         return true;
-    *error = "\"" + root.Resolve(kRepeatFileName).value_or(kRepeatFileName) +
-             "\": the repeating task \"" + Utf8(current.text) + "\" is no longer in it";
+    *error = "\"" + root.Resolve(kRepeatFileName).value_or(kRepeatFileName) + "\": the repeating task \"" +
+             Utf8(current.text) + "\" is no longer in it";
     return false;
 }
 
-}  // namespace
+} // namespace
 
 RepeatRuleFault CheckRepeatRule(const RepeatRule& rule)
 {
     if (rule.last && DateBefore(*rule.last, rule.first)) return RepeatRuleFault::LastBeforeFirst;
     if (rule.shift != RepeatShift::None && !rule.pattern.TakesShift()) return RepeatRuleFault::ShiftNotTaken;
     switch (RepeatTextProblem(rule.text, false)) {
-    case RepeatTextFault::None: break;
-    case RepeatTextFault::Blank: return RepeatRuleFault::TextBlank;
-    case RepeatTextFault::TooLong: return RepeatRuleFault::TextTooLong;
-    case RepeatTextFault::NotCp932: return RepeatRuleFault::TextNotCp932;
+    case RepeatTextFault::None:
+        break;
+    case RepeatTextFault::Blank:
+        return RepeatRuleFault::TextBlank;
+    case RepeatTextFault::TooLong:
+        return RepeatRuleFault::TextTooLong;
+    case RepeatTextFault::NotCp932:
+        return RepeatRuleFault::TextNotCp932;
     }
     switch (RepeatTextProblem(rule.remark, true)) {
     case RepeatTextFault::None:
-    case RepeatTextFault::Blank: break;
-    case RepeatTextFault::TooLong: return RepeatRuleFault::RemarkTooLong;
-    case RepeatTextFault::NotCp932: return RepeatRuleFault::RemarkNotCp932;
+    case RepeatTextFault::Blank:
+        break;
+    case RepeatTextFault::TooLong:
+        return RepeatRuleFault::RemarkTooLong;
+    case RepeatTextFault::NotCp932:
+        return RepeatRuleFault::RemarkNotCp932;
     }
     return RepeatRuleFault::None;
 }
@@ -190,10 +200,11 @@ RepeatEditOutcome EndRepeatRule(const DataRoot& root, size_t index, const Repeat
     book.entries.erase(book.entries.begin() + static_cast<std::ptrdiff_t>(index));
     // The open occurrences are looked for while the rule still says which
     // days it wrote.
-    const std::vector<Date> future = removeFuture ? OpenFutureOccurrences(root, gone, today, calendar) : std::vector<Date> {};
+    const std::vector<Date> future =
+        removeFuture ? OpenFutureOccurrences(root, gone, today, calendar) : std::vector<Date>{};
     if (!SaveRepeatBook(root, book, &out.error)) return out;
     RemoveOccurrences(root, gone.rule, future, out);
     return out;
 }
 
-}  // namespace mirelan
+} // namespace mirelan

@@ -16,12 +16,12 @@ namespace mirelan {
 // Why a rule cannot be kept as it stands; the first fault found.
 enum class RepeatRuleFault {
     None,
-    LastBeforeFirst,  // the last day lies before the first
-    ShiftNotTaken,    // a shift on a pattern that is not monthly or yearly
+    LastBeforeFirst, // the last day lies before the first
+    ShiftNotTaken,   // a shift on a pattern that is not monthly or yearly
     TextBlank,
-    TextTooLong,      // more than a row's 99 characters
-    TextNotCp932,     // a character the day files cannot hold
-    RemarkTooLong,    // more than 19 characters
+    TextTooLong,   // more than a row's 99 characters
+    TextNotCp932,  // a character the day files cannot hold
+    RemarkTooLong, // more than 19 characters
     RemarkNotCp932,
 };
 RepeatRuleFault CheckRepeatRule(const RepeatRule& rule);
@@ -75,4 +75,4 @@ RepeatEditOutcome ChangeRepeatRule(const DataRoot& root, size_t index, const Rep
 RepeatEditOutcome EndRepeatRule(const DataRoot& root, size_t index, const RepeatRule& current, bool removeFuture,
                                 const Date& today, HolidayCalendar& calendar);
 
-}  // namespace mirelan
+} // namespace mirelan

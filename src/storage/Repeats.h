@@ -102,7 +102,7 @@ struct RepeatOutcome {
     bool notPlainFile = false;
 };
 
-// Writes the occurrences due from today through today + kRepeatDaysAhead, and
+// Writes the occurrences due from today through today + `daysAhead`, and
 // on `alsoDay` when given (a later day whose list is being read), each into
 // its day's list as an open task, then records in the rules file which days
 // are handled. Days passed while the program did not run get nothing, except
@@ -114,7 +114,7 @@ struct RepeatOutcome {
 // it (and only when its state changed), so an undo of the writing stays
 // undone.
 RepeatOutcome WriteDueOccurrences(const DataRoot& root, const Date& today, std::optional<Date> alsoDay,
-                                  HolidayCalendar& calendar);
+                                  HolidayCalendar& calendar, int daysAhead = kRepeatDaysAhead);
 
 // The holiday flags as the calendar shows them, read from the data folder.
 HolidayCalendar CalendarOf(const DataRoot& root);

@@ -26,15 +26,18 @@ using Kind = RepeatChoice::Kind;
 
 // The kinds as the list shows them, in RepeatChoice::Kind's order.
 constexpr const char16_t* kKindNames[RepeatChoice::kKinds] = {
-    u"毎日", u"平日（土日・祝日を除く）", u"毎週（曜日を選ぶ）", u"何日ごと", u"何週ごと",
-    u"毎月（日にち）", u"毎月末日", u"毎月（第何何曜日）", u"毎年（月日）",
+    u"毎日",     u"平日（土日・祝日を除く）", u"毎週（曜日を選ぶ）", u"何日ごと", u"何週ごと", u"毎月（日にち）",
+    u"毎月末日", u"毎月（第何何曜日）",       u"毎年（月日）",
 };
 constexpr const char16_t* kWeekdayKanji = u"日月火水木金土";
 // The boxes go Monday first, as a working week is read.
 constexpr int kBoxWeekday[7] = {kMonday, kTuesday, kWednesday, kThursday, kFriday, kSaturday, kSunday};
 constexpr RepeatShift kShifts[4] = {RepeatShift::None, RepeatShift::Before, RepeatShift::After, RepeatShift::Skip};
 
-QString Q(const char16_t* s) { return QString::fromUtf16(s); }
+QString Q(const char16_t* s)
+{
+    return QString::fromUtf16(s);
+}
 
 QSpinBox* NumberBox(QWidget* parent, const QString& name, int lo, int hi)
 {
@@ -52,15 +55,12 @@ QLabel* UnitLabel(QWidget* parent, const QString& text)
     return label;
 }
 
-}  // namespace
+} // namespace
 
 CRepeatDlg::CRepeatDlg(const RepeatRule& rule, bool existing, const Date& today, HolidayCalendar& calendar,
                        Prompts& prompts, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint),
-      m_today(today),
-      m_calendar(calendar),
-      m_prompts(prompts),
-      m_rule(rule)
+      m_today(today), m_calendar(calendar), m_prompts(prompts), m_rule(rule)
 {
     setObjectName(QStringLiteral("CRepeatDlg"));
     setWindowTitle(QStringLiteral("繰り返し"));
@@ -87,7 +87,8 @@ CRepeatDlg::CRepeatDlg(const RepeatRule& rule, bool existing, const Date& today,
     m_kind = new QComboBox(this);
     m_kind->setObjectName(QStringLiteral("kind"));
     m_kind->setAccessibleName(QStringLiteral("繰り返し方"));
-    for (const char16_t* name : kKindNames) m_kind->addItem(Q(name));
+    for (const char16_t* name : kKindNames)
+        m_kind->addItem(Q(name));
     place(m_kind, kFieldX, 23, 110, 12);
     kindLabel->setBuddy(m_kind);
 
@@ -114,12 +115,14 @@ CRepeatDlg::CRepeatDlg(const RepeatRule& rule, bool existing, const Date& today,
     m_nth = new QComboBox(this);
     m_nth->setObjectName(QStringLiteral("nth"));
     m_nth->setAccessibleName(QStringLiteral("第何"));
-    for (int n = 1; n <= 5; ++n) m_nth->addItem(QStringLiteral("第%1").arg(n));
+    for (int n = 1; n <= 5; ++n)
+        m_nth->addItem(QStringLiteral("第%1").arg(n));
     place(m_nth, kFieldX, 40, 36, 12);
     m_weekday = new QComboBox(this);
     m_weekday->setObjectName(QStringLiteral("weekday"));
     m_weekday->setAccessibleName(QStringLiteral("曜日"));
-    for (int w : kBoxWeekday) m_weekday->addItem(QStringLiteral("%1曜日").arg(QChar(kWeekdayKanji[w - 1])), w);
+    for (int w : kBoxWeekday)
+        m_weekday->addItem(QStringLiteral("%1曜日").arg(QChar(kWeekdayKanji[w - 1])), w);
     place(m_weekday, kFieldX + 40, 40, 44, 12);
 
     m_shiftLabel = new QLabel(QStringLiteral("休日のとき(&H)"), this);
@@ -185,11 +188,14 @@ CRepeatDlg::CRepeatDlg(const RepeatRule& rule, bool existing, const Date& today,
         if (kShifts[i] == rule.shift) m_shift->setCurrentIndex(i);
 
     connect(m_kind, &QComboBox::currentIndexChanged, this, &CRepeatDlg::OnChanged);
-    for (QCheckBox* box : m_weekdays) connect(box, &QCheckBox::toggled, this, &CRepeatDlg::OnChanged);
-    for (QSpinBox* box : {m_every, m_month, m_day}) connect(box, &QSpinBox::valueChanged, this, &CRepeatDlg::OnChanged);
+    for (QCheckBox* box : m_weekdays)
+        connect(box, &QCheckBox::toggled, this, &CRepeatDlg::OnChanged);
+    for (QSpinBox* box : {m_every, m_month, m_day})
+        connect(box, &QSpinBox::valueChanged, this, &CRepeatDlg::OnChanged);
     for (QComboBox* list : {m_nth, m_weekday, m_shift})
         connect(list, &QComboBox::currentIndexChanged, this, &CRepeatDlg::OnChanged);
-    for (QLineEdit* edit : {m_first, m_last}) connect(edit, &QLineEdit::textChanged, this, &CRepeatDlg::OnChanged);
+    for (QLineEdit* edit : {m_first, m_last})
+        connect(edit, &QLineEdit::textChanged, this, &CRepeatDlg::OnChanged);
     connect(m_hasLast, &QCheckBox::toggled, this, &CRepeatDlg::OnChanged);
 
     setTabOrder(m_kind, m_weekdays[kMonday - 1]);
@@ -214,7 +220,8 @@ RepeatChoice CRepeatDlg::Choice() const
 void CRepeatDlg::SetChoice(const RepeatChoice& c)
 {
     m_kind->setCurrentIndex(static_cast<int>(c.kind));
-    for (int w = 1; w <= 7; ++w) m_weekdays[static_cast<size_t>(w - 1)]->setChecked((c.weekdays & (1 << w)) != 0);
+    for (int w = 1; w <= 7; ++w)
+        m_weekdays[static_cast<size_t>(w - 1)]->setChecked((c.weekdays & (1 << w)) != 0);
     m_every->setValue(c.every);
     m_month->setValue(c.month);
     m_day->setValue(c.day);
@@ -250,12 +257,23 @@ std::optional<RepeatRule> CRepeatDlg::RuleOfControls(QString* why) const
         rule.last = *last;
     }
     switch (CheckRepeatRule(rule)) {
-    case RepeatRuleFault::None: return rule;
-    case RepeatRuleFault::LastBeforeFirst: *why = QStringLiteral("終了日が開始日より前です。"); break;
-    case RepeatRuleFault::ShiftNotTaken: *why = QStringLiteral("休日のずらし方は毎月・毎年の繰り返しだけに使えます。"); break;
-    case RepeatRuleFault::TextBlank: *why = QStringLiteral("タスクが空です。"); break;
-    case RepeatRuleFault::TextTooLong: *why = QStringLiteral("タスクが 99 文字を超えています。"); break;
-    case RepeatRuleFault::RemarkTooLong: *why = QStringLiteral("備考が 19 文字を超えています。"); break;
+    case RepeatRuleFault::None:
+        return rule;
+    case RepeatRuleFault::LastBeforeFirst:
+        *why = QStringLiteral("終了日が開始日より前です。");
+        break;
+    case RepeatRuleFault::ShiftNotTaken:
+        *why = QStringLiteral("休日のずらし方は毎月・毎年の繰り返しだけに使えます。");
+        break;
+    case RepeatRuleFault::TextBlank:
+        *why = QStringLiteral("タスクが空です。");
+        break;
+    case RepeatRuleFault::TextTooLong:
+        *why = QStringLiteral("タスクが 99 文字を超えています。");
+        break;
+    case RepeatRuleFault::RemarkTooLong:
+        *why = QStringLiteral("備考が 19 文字を超えています。");
+        break;
     case RepeatRuleFault::TextNotCp932:
     case RepeatRuleFault::RemarkNotCp932:
         *why = QStringLiteral("タスクか備考に、ファイル（シフト JIS）に保存できない文字があります。");
@@ -272,7 +290,8 @@ void CRepeatDlg::OnChanged()
         const QRect r = du.ToPixels(x, 40, 32, 12);
         w->setGeometry(r.x(), r.y(), r.width(), std::max(r.height(), w->sizeHint().height()));
     };
-    for (QCheckBox* box : m_weekdays) box->setVisible(kind == Kind::Weekly);
+    for (QCheckBox* box : m_weekdays)
+        box->setVisible(kind == Kind::Weekly);
     const bool every = kind == Kind::EveryDays || kind == Kind::EveryWeeks;
     m_every->setVisible(every);
     m_everyUnit->setVisible(every);
@@ -289,7 +308,8 @@ void CRepeatDlg::OnChanged()
     PlaceText(m_dayUnit, du.ToPixels(dayX + 34, 42, 10, 10));
     m_nth->setVisible(kind == Kind::MonthlyNth);
     m_weekday->setVisible(kind == Kind::MonthlyNth);
-    const bool shifts = kind == Kind::MonthlyDay || kind == Kind::MonthlyLast || kind == Kind::MonthlyNth || kind == Kind::Yearly;
+    const bool shifts =
+        kind == Kind::MonthlyDay || kind == Kind::MonthlyLast || kind == Kind::MonthlyNth || kind == Kind::Yearly;
     m_shift->setEnabled(shifts);
     m_shiftLabel->setEnabled(shifts);
     m_last->setEnabled(m_hasLast->isChecked());
@@ -302,7 +322,8 @@ void CRepeatDlg::OnChanged()
     } else {
         const auto dates = NextRepeatDates(*rule, m_today, kPreviewCount, m_calendar);
         QStringList shown;
-        for (const Date& d : dates) shown << QStringLiteral("%1/%2").arg(d.year).arg(CMoveDateDlg::ListText(d));
+        for (const Date& d : dates)
+            shown << QStringLiteral("%1/%2").arg(d.year).arg(CMoveDateDlg::ListText(d));
         text = shown.isEmpty() ? QStringLiteral("この先にはありません。") : shown.join(u'\n');
     }
     m_preview->setText(text);
@@ -323,6 +344,9 @@ void CRepeatDlg::OnOK()
     done(kOk);
 }
 
-void CRepeatDlg::OnEnd() { done(kEnd); }
+void CRepeatDlg::OnEnd()
+{
+    done(kEnd);
+}
 
-}  // namespace mirelan
+} // namespace mirelan

@@ -79,7 +79,7 @@ private:
     Prompts& m_prompts;
     RepeatRule m_rule;
     QComboBox* m_kind = nullptr;
-    std::array<QCheckBox*, 7> m_weekdays {};
+    std::array<QCheckBox*, 7> m_weekdays{};
     QSpinBox* m_every = nullptr;
     QLabel* m_everyUnit = nullptr;
     QSpinBox* m_month = nullptr;
@@ -97,4 +97,4 @@ private:
     QPushButton* m_end = nullptr;
 };
 
-}  // namespace mirelan
+} // namespace mirelan

@@ -108,7 +108,8 @@ bool CTaskDlg::OnInitDialog()
     m_displayedDate = m_clock.Today();
     m_calYear = m_calMonth = m_calDay = 0;
     LoadHolidayYear(m_displayedDate.year);
-    // Before the grid, so that its marks show the coming week's occurrences.
+    // Today's before the grid and its list; the rest of the week once the
+    // window is drawn.
     WriteRepeatOccurrences(std::nullopt);
     BuildMonthGrid(m_displayedDate.year, m_displayedDate.month, m_displayedDate.day);
     LoadTaskFile();

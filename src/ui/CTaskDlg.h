@@ -163,8 +163,12 @@ public:
 
     // Repeating tasks: the occurrences due for the coming week (and on `day`,
     // a later day being shown) written into their lists, and the rows that
-    // are one marked.
+    // are one marked. Today's and the shown day's are written at once, the
+    // rest of the week once the list is drawn (WriteRestOfRepeatWeek, which
+    // never touches the shown list: its day is written already), with the
+    // calendar's marks then.
     void WriteRepeatOccurrences(std::optional<Date> day);
+    void WriteRestOfRepeatWeek();
     void MarkRepeatRows();
     HolidayCalendar RepeatCalendar();
     // What writing occurrences has to tell the user (a full day, a missed

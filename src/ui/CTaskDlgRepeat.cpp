@@ -46,7 +46,22 @@ void CTaskDlg::WriteRepeatOccurrences(std::optional<Date> day)
     if (!day) m_repeatsPresent = FileExists(m_root, kRepeatFileName);
     if (!m_repeatsPresent) return;
     HolidayCalendar calendar = RepeatCalendar();
-    TellRepeatOutcome(WriteDueOccurrences(m_root, m_clock.Today(), day, calendar));
+    // A week of new lists in a folder of years of them would hold up the
+    // frame; what the frame shows goes first.
+    TellRepeatOutcome(WriteDueOccurrences(m_root, m_clock.Today(), day, calendar, 0));
+    m_repeatActions->QueueWeek();
+}
+
+void CTaskDlg::WriteRestOfRepeatWeek()
+{
+    // Never the shown list's file: today's was written before the first
+    // frame, and any other day shown since had its week written as its list
+    // was read.
+    if (!m_repeatsPresent || g_closing == 1) return;
+    HolidayCalendar calendar = RepeatCalendar();
+    const RepeatOutcome outcome = WriteDueOccurrences(m_root, m_clock.Today(), std::nullopt, calendar);
+    TellRepeatOutcome(outcome);
+    if (outcome.written > 0) MarkDayFileCells();
 }
 
 void CTaskDlg::TellRepeatOutcome(const RepeatOutcome& outcome)

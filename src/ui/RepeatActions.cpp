@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <memory>
 
@@ -21,16 +22,20 @@ namespace mirelan {
 
 namespace {
 
-QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
+QString Q(const std::u16string& s)
+{
+    return QString::fromStdU16String(s);
+}
 
 QString PatternText(const RepeatRule& rule)
 {
     QString text = Q(FormatRepeatPatternJa(rule.pattern));
-    if (rule.shift != RepeatShift::None) text += QStringLiteral("（%1）").arg(QString::fromUtf16(FormatRepeatShiftJa(rule.shift)));
+    if (rule.shift != RepeatShift::None)
+        text += QStringLiteral("（%1）").arg(QString::fromUtf16(FormatRepeatShiftJa(rule.shift)));
     return text;
 }
 
-}  // namespace
+} // namespace
 
 QStringList RepeatFileProblems(const std::string& path, const std::vector<RepeatDamage>& damage, bool notPlainFile,
                                const std::string& error)
@@ -38,7 +43,8 @@ QStringList RepeatFileProblems(const std::string& path, const std::vector<Repeat
     QStringList lines;
     const QString file = QString::fromStdString(path);
     for (const RepeatDamage& d : damage)
-        lines << QStringLiteral("繰り返しのタスクのファイル「%1」の %2 行目は読めないため、書き換えずに残しています：%3")
+        lines << QStringLiteral(
+                     "繰り返しのタスクのファイル「%1」の %2 行目は読めないため、書き換えずに残しています：%3")
                      .arg(file)
                      .arg(d.line)
                      .arg(Q(d.text));
@@ -78,10 +84,13 @@ QMenu* RepeatActions::RowMenu(int row, QLineEdit* edit)
     repeat->setEnabled(!m_window.Rows().m_rowText[static_cast<size_t>(row)]->text().trimmed().isEmpty());
     // Queued: the menu is gone before the dialog opens over the window.
     connect(repeat, &QAction::triggered, this, [this, row] {
-        QMetaObject::invokeMethod(this, [this, row] {
-            m_window.OnRowFocus(row);
-            OnRepeat();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, row] {
+                m_window.OnRowFocus(row);
+                OnRepeat();
+            },
+            Qt::QueuedConnection);
     });
     return menu;
 }
@@ -119,24 +128,25 @@ void RepeatActions::OnRepeat()
     RepeatRule rule;
     rule.text = text.toStdU16String();
     rule.remark = rows.m_rowRemark[r]->text().toStdU16String();
-    const std::optional<size_t> index =
-        dated ? RuleOfOccurrence(book, shown, rule.text, rule.remark, calendar) : std::nullopt;
-    if (index) {
-        rule = book.entries[*index].rule;
+    const std::optional<size_t> found = RuleOfOccurrence(book, shown, rule.text, rule.remark, calendar);
+    const bool existing = dated && found.has_value();
+    const size_t at = existing ? *found : 0;
+    if (existing) {
+        rule = book.entries[at].rule;
     } else {
         // A task of a later day repeats from that day, so "every two weeks"
         // counts from where the user put it; any other from today.
         rule.first = dated && DateBefore(today, shown) ? shown : today;
     }
 
-    CRepeatDlg dialog(rule, index.has_value(), today, calendar, m_prompts, &m_window);
+    CRepeatDlg dialog(rule, existing, today, calendar, m_prompts, &m_window);
     const int result = m_prompts.RunDialog(dialog);
     if (result != CRepeatDlg::kOk && result != CRepeatDlg::kEnd) return;
 
     RepeatEditOutcome outcome;
     QString said;
-    if (result == CRepeatDlg::kEnd && index) {
-        const std::vector<Date> future = OpenFutureOccurrences(m_root, book.entries[*index], today, calendar);
+    if (result == CRepeatDlg::kEnd && existing) {
+        const std::vector<Date> future = OpenFutureOccurrences(m_root, book.entries[at], today, calendar);
         bool removeFuture = false;
         if (!future.empty()) {
             const QString ask = QStringLiteral("「%1」の繰り返しを終了します。\n"
@@ -147,12 +157,13 @@ void RepeatActions::OnRepeat()
             removeFuture = m_prompts.Message(&m_window, {ask, QStringLiteral("繰り返しの終了"), PromptButtons::YesNo,
                                                          PromptIcon::Question}) == PromptAnswer::Ok;
         }
-        outcome = EndRepeatRule(m_root, *index, rule, removeFuture, today, calendar);
-        said = outcome.removed > 0
-                   ? QStringLiteral("繰り返しを終了しました：「%1」（明日以降の%2件を削除）").arg(text).arg(outcome.removed)
-                   : QStringLiteral("繰り返しを終了しました：「%1」").arg(text);
-    } else if (result == CRepeatDlg::kOk && index) {
-        outcome = ChangeRepeatRule(m_root, *index, rule, dialog.Rule(), today, calendar);
+        outcome = EndRepeatRule(m_root, at, rule, removeFuture, today, calendar);
+        said = outcome.removed > 0 ? QStringLiteral("繰り返しを終了しました：「%1」（明日以降の%2件を削除）")
+                                         .arg(text)
+                                         .arg(outcome.removed)
+                                   : QStringLiteral("繰り返しを終了しました：「%1」").arg(text);
+    } else if (result == CRepeatDlg::kOk && existing) {
+        outcome = ChangeRepeatRule(m_root, at, rule, dialog.Rule(), today, calendar);
         said = QStringLiteral("繰り返しを変更しました：%1「%2」").arg(PatternText(dialog.Rule()), text);
     } else if (result == CRepeatDlg::kOk) {
         outcome = AddRepeatRule(m_root, dialog.Rule(), today, calendar);
@@ -161,14 +172,16 @@ void RepeatActions::OnRepeat()
         return;
     }
     if (!outcome.Ok()) {
-        m_prompts.Message(&m_window, {QStringLiteral("繰り返しを変更できませんでした。何も変更していません。\n") +
-                                          RepeatFileProblems(outcome.path, {}, outcome.notPlainFile, outcome.error).join(u'\n'),
-                                      ApplicationName(), PromptButtons::Ok, PromptIcon::Exclamation});
+        m_prompts.Message(&m_window,
+                          {QStringLiteral("繰り返しを変更できませんでした。何も変更していません。\n") +
+                               RepeatFileProblems(outcome.path, {}, outcome.notPlainFile, outcome.error).join(u'\n'),
+                           ApplicationName(), PromptButtons::Ok, PromptIcon::Exclamation});
         return;
     }
     m_window.NoteRepeatsPresent();
     QStringList problems;
-    for (const std::string& p : outcome.problems) problems << QString::fromStdString(p);
+    for (const std::string& p : outcome.problems)
+        problems << QString::fromStdString(p);
     if (!problems.isEmpty())
         m_prompts.Message(&m_window, {QStringLiteral("次のリストから削除できませんでした。\n") + problems.join(u'\n'),
                                       ApplicationName(), PromptButtons::Ok, PromptIcon::Exclamation});
@@ -181,6 +194,39 @@ void RepeatActions::OnRepeat()
     m_window.ShowStatus(said, said);
 }
 
+void RepeatActions::QueueWeek()
+{
+    if (m_weekQueued) return;
+    m_weekQueued = true;
+    if (m_framed) {
+        QTimer::singleShot(0, this, &RepeatActions::RunWeek);
+        return;
+    }
+    m_window.installEventFilter(this);
+    QTimer::singleShot(1000, this, &RepeatActions::RunWeek);
+}
+
+bool RepeatActions::eventFilter(QObject* watched, QEvent* event)
+{
+    // The paint of the frame is still running; the frame is on the screen
+    // once control is back in the event loop.
+    if (watched == &m_window && event->type() == QEvent::Paint && !m_framed) {
+        m_framed = true;
+        m_window.removeEventFilter(this);
+        QTimer::singleShot(0, this, &RepeatActions::RunWeek);
+    }
+    return false;
+}
+
+void RepeatActions::RunWeek()
+{
+    m_framed = true;
+    if (!m_weekQueued) return;
+    m_weekQueued = false;
+    m_window.removeEventFilter(this);
+    m_window.WriteRestOfRepeatWeek();
+}
+
 std::optional<QString> RepeatActions::DescribeChange(const JournalEntry& entry)
 {
     const QString task = QString::fromStdString(entry.detail);
@@ -190,4 +236,4 @@ std::optional<QString> RepeatActions::DescribeChange(const JournalEntry& entry)
     return std::nullopt;
 }
 
-}  // namespace mirelan
+} // namespace mirelan

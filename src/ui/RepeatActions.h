@@ -48,15 +48,29 @@ public:
     // current and opens the dialog; the caller owns the menu.
     QMenu* RowMenu(int row, QLineEdit* edit);
 
+    // The coming week's occurrences written (CTaskDlg::WriteRestOfRepeatWeek)
+    // once control is back in the event loop, the first time once the
+    // window's first frame is on the screen (or after a second, should no
+    // frame come); several asks before it runs make one write.
+    void QueueWeek();
+    bool WeekPending() const { return m_weekQueued; }
+
     // What an undo of one of these changes says in the status line; none for
     // a change of another kind.
     static std::optional<QString> DescribeChange(const JournalEntry& entry);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void RunWeek();
+
+    bool m_weekQueued = false;
+    bool m_framed = false;
     CTaskDlg& m_window;
     const DataRoot& m_root;
     Clock& m_clock;
     Prompts& m_prompts;
 };
 
-}  // namespace mirelan
+} // namespace mirelan

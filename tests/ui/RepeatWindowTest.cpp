@@ -36,6 +36,11 @@ namespace {
 class RepeatWindowTest : public test::TaskDlgTest {
 protected:
     bool Marked(int r) const { return dlg->Rows().m_rowLabel->Repeats(r); }
+    // The rest of the coming week is written once the window is drawn.
+    void Settle()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !dlg->Repeats().WeekPending(); }, 3000));
+    }
 };
 
 }  // namespace
@@ -44,6 +49,9 @@ TEST_F(RepeatWindowTest, OccurrencesAreWrittenAndMarked)
 {
     tmp.Write("TODO/repeat.txt", EncodeCp932(u"daily\tnone\t20261201\t-\t-\t-\t日報\t朝\n"));
     StartWith({u"未買い物\t"});
+    // Today's occurrence is in the first frame; the week's come after it.
+    EXPECT_TRUE(dlg->Repeats().WeekPending());
+    Settle();
     ASSERT_EQ(Text(1)->text(), QStringLiteral("日報"));
     EXPECT_EQ(Remark(1)->text(), QStringLiteral("朝"));
     EXPECT_TRUE(Marked(1));
@@ -227,6 +235,7 @@ TEST_F(RepeatDialogTest, ChangesTheRuleOfAnOccurrenceAndUndoGivesTheOldOneBack)
 {
     tmp.Write("TODO/repeat.txt", EncodeCp932(u"daily\tnone\t20261201\t-\t-\t-\t日報\t\n"));
     Start();
+    Settle();
     ASSERT_TRUE(Marked(0));
     // The user ticked the occurrence of the 17th (Thursday) and deleted the
     // 19th's (Saturday).
@@ -275,6 +284,7 @@ TEST_F(RepeatDialogTest, EndingAsksAboutFutureOccurrencesAndUndoGivesThemBack)
         tmp.Write("TODO/todov20261212.txt", "20261212" + EncodeCp932(u"未日報\t\n"));
         tmp.Write("TODO/repeat.txt", EncodeCp932(u"daily\tnone\t20261201\t-\t20261212\t-\t日報\t\n"));
         Start();
+        Settle();
         // The 15th's occurrence is ticked: the user's now, kept either way.
         tmp.Write("TODO/todov20261215.txt", "20261215" + EncodeCp932(u"済日報\t\n"));
         const std::string day20 = tmp.Read("TODO/todov20261220.txt");
