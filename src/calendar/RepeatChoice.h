@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "calendar/Date.h"
+#include "values/Date.h"
 #include "calendar/Repeat.h"
 
 // A repeating task's pattern as a dialog offers it: one kind out of a list,

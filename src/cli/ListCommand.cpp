@@ -7,8 +7,9 @@
 
 #include "cli/BookLists.h"
 #include "cli/DateArg.h"
+#include "language/TerminalLanguage.h"
+#include "storage/TaskFile.h"
 #include "storage/TextFiles.h"
-#include "cli/TerminalLanguage.h"
 
 namespace mirelan::cli {
 
@@ -53,7 +54,7 @@ std::vector<std::pair<int, TaskEntry>> NumberedTasks(const TaskList& list, bool 
     for (int i = 0; i < TaskList::kSlots; ++i)
         if (list.Slot(i).IsTask()) tasks.emplace_back(i + 1, list.Slot(i));
     int number = TaskList::kSlots;
-    for (const TaskEntry& entry : list.HiddenTasks()) tasks.emplace_back(++number, entry);
+    for (const TaskEntry& entry : HiddenTasks(list)) tasks.emplace_back(++number, entry);
     std::stable_partition(tasks.begin(), tasks.end(), [](const auto& t) { return t.second.IsOpen(); });
     if (openOnly) std::erase_if(tasks, [](const auto& t) { return !t.second.IsOpen(); });
     return tasks;
@@ -107,7 +108,7 @@ CommandResult RunList(const CommandRequest& request, const Environment& env)
     // A day within a repeating task's reach shows its occurrence, as the window would.
     if (!request.allOpen && !target->sideB) WriteOccurrencesBeforeReading(env, target->date, result.err);
     if (!request.allOpen) {
-        const std::optional<TaskList> list = LoadList(files, *target, &error);
+        const std::optional<TaskList> list = LoadList(env.Merges(), files, *target, &error);
         if (!list) return CommandResult::Refused(error);
         const std::string date = target->sideB ? std::string() : FormatIsoDate(target->date);
         const auto tasks = NumberedTasks(*list, false);
@@ -124,7 +125,7 @@ CommandResult RunList(const CommandRequest& request, const Environment& env)
     // Every open task of every day, oldest day first: what is still to do
     // anywhere, which no single view of the window shows. The days are read
     // over the cores, each into its own place, and put together in order.
-    const BookLists book(files);
+    const BookLists book(files, env.Merges());
     std::vector<ListTarget> days;
     for (const Date& date : book.DayFileDates()) days.push_back(ListTarget {false, date});
     struct Day {

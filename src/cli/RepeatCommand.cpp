@@ -4,13 +4,13 @@
 
 #include "calendar/Repeat.h"
 #include "cli/DateArg.h"
-#include "cli/TerminalLanguage.h"
+#include "language/TerminalLanguage.h"
 #include "platform/File.h"
-#include "storage/RepeatEdits.h"
-#include "storage/Repeats.h"
 #include "storage/TaskFile.h"
-#include "storage/TaskRecord.h"
+#include "tasks/RepeatEdits.h"
+#include "tasks/Repeats.h"
 #include "tasks/TaskMoves.h"
+#include "values/TaskRecord.h"
 
 namespace mirelan::cli {
 

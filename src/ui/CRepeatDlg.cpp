@@ -9,7 +9,7 @@
 
 #include "calendar/DateMath.h"
 #include "platform/qt/Prompts.h"
-#include "storage/RepeatEdits.h"
+#include "tasks/RepeatEdits.h"
 #include "ui/CMoveDateDlg.h"
 #include "ui/DialogUnits.h"
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <optional>
 
-#include "calendar/Date.h"
+#include "values/Date.h"
 #include "calendar/Repeat.h"
 #include "calendar/RepeatChoice.h"
 

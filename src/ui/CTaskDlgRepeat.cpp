@@ -15,7 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/File.h"
 #include "platform/qt/Prompts.h"
-#include "storage/Repeats.h"
+#include "tasks/Repeats.h"
 #include "ui/CTaskDlg.h"
 #include "ui/RepeatActions.h"
 

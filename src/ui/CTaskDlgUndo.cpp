@@ -14,7 +14,7 @@
 #include "platform/qt/Prompts.h"
 #include "storage/ChangeJournal.h"
 #include "storage/ChangeSummary.h"
-#include "storage/Repeats.h"
+#include "tasks/Repeats.h"
 #include "storage/Retention.h"
 #include "storage/TaskFile.h"
 #include "ui/CTaskDlg.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "calendar/Date.h"
+#include "values/Date.h"
 
 class QLineEdit;
 class QMenu;

@@ -10,11 +10,11 @@
 #include "platform/CodePage.h"
 #include "platform/File.h"
 #include "storage/ChangeJournal.h"
-#include "storage/RepeatEdits.h"
-#include "storage/Repeats.h"
 #include "storage/TaskFile.h"
-#include "tasks/TaskMoves.h"
 #include "support/TempRoot.h"
+#include "tasks/RepeatEdits.h"
+#include "tasks/Repeats.h"
+#include "tasks/TaskMoves.h"
 
 namespace fs = std::filesystem;
 using namespace mirelan;

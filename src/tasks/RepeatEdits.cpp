@@ -1,4 +1,4 @@
-#include "storage/RepeatEdits.h"
+#include "tasks/RepeatEdits.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "platform/File.h"
 #include "storage/ChangeJournal.h"
 #include "storage/TaskFile.h"
-#include "storage/TaskRecord.h"
+#include "values/TaskRecord.h"
 #include "tasks/TaskMoves.h"
 
 namespace mirelan {

@@ -6,7 +6,7 @@
 
 #include "calendar/Repeat.h"
 #include "platform/DataRoot.h"
-#include "storage/Repeats.h"
+#include "tasks/Repeats.h"
 
 // Making, changing and ending a repeating task's rule: the rules file and the
 // day files it touches as one change of the undo journal, for the window's
