@@ -313,3 +313,58 @@ TEST_F(RepeatDialogTest, EndingAsksAboutFutureOccurrencesAndUndoGivesThemBack)
         fs::remove_all(tmp.Path(std::string(kJournalDirName)));
     }
 }
+
+// What the dialog refuses: the box says why, the dialog stays open, and
+// nothing is written.
+TEST_F(RepeatDialogTest, RefusalsKeepTheDialogOpenAndWriteNothing)
+{
+    StartWith({u"未家賃\t"});
+    using K = RepeatChoice::Kind;
+    const struct {
+        const char* name;
+        std::function<void(CRepeatDlg&)> set;
+        QString said;
+    } cases[] = {
+        {"a first day that is no date", [](CRepeatDlg& d) { d.FirstText()->setText(QStringLiteral("2027/02/30")); },
+         QStringLiteral("開始日を「2027/01/04」の形で入力してください。")},
+        {"a last day that is no date",
+         [](CRepeatDlg& d) {
+             d.LastBox()->setChecked(true);
+             d.LastText()->setText(QStringLiteral("あした"));
+         },
+         QStringLiteral("終了日を「2027/01/04」の形で入力してください。")},
+        {"the last day before the first",
+         [](CRepeatDlg& d) {
+             d.LastBox()->setChecked(true);
+             d.LastText()->setText(QStringLiteral("2026/12/12"));
+         },
+         QStringLiteral("終了日が開始日より前です。")},
+        {"30 February every year",
+         [](CRepeatDlg& d) {
+             Choose(d, K::Yearly);
+             d.MonthBox()->setValue(2);
+             d.DayBox()->setValue(30);
+         },
+         QStringLiteral("この月にその日はありません。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.asked.clear();
+        int result = -1;
+        QString preview;
+        Play([&](CRepeatDlg& d) {
+            c.set(d);
+            preview = d.Preview()->text();
+            d.OnOK();
+            result = d.result();
+            d.reject();
+        });
+        Text(0)->setFocus();
+        CtrlKey(Qt::Key_R);
+        EXPECT_EQ(result, 0) << "still open";
+        EXPECT_EQ(preview, c.said) << "the preview says it before OK";
+        ASSERT_EQ(prompts.asked.size(), 1u);
+        EXPECT_EQ(prompts.asked[0].text, c.said);
+        EXPECT_FALSE(tmp.Exists("TODO/repeat.txt"));
+    }
+}
