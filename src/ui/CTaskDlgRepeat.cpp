@@ -55,7 +55,7 @@ void CTaskDlg::WriteRepeatOccurrences(std::optional<Date> day)
 void CTaskDlg::WriteRestOfRepeatWeek()
 {
     // Never the shown list's file: today's was written before the first
-    // frame, and any other day shown since had its week written as its list
+    // frame, and any other day shown since had its own written as its list
     // was read.
     if (!m_repeatsPresent || g_closing == 1) return;
     HolidayCalendar calendar = RepeatCalendar();
