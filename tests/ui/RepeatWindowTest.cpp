@@ -28,6 +28,7 @@
 #include "ui/TaskDlgFixture.h"
 
 using namespace mirelan;
+using mirelan::test::DayRecord;
 using mirelan::test::TempRoot;
 namespace fs = std::filesystem;
 
@@ -80,6 +81,22 @@ TEST_F(RepeatWindowTest, OccurrencesAreWrittenAndMarked)
     ClickCell(dlg->Month().m_cells->CellOfDay(28));
     EXPECT_EQ(Text(0)->text(), QStringLiteral("日報（午後）"));
     EXPECT_FALSE(Marked(0));
+}
+
+// The week written after the first frame leaves the shown list alone, typing
+// not yet saved included.
+TEST_F(RepeatWindowTest, TheWeekWrittenAfterTheFrameLeavesTheShownListAlone)
+{
+    tmp.Write("TODO/repeat.txt", EncodeCp932(u"daily\tnone\t20261201\t-\t-\t-\t日報\t\n"));
+    StartWith({u"未買い物\t"});
+    ASSERT_TRUE(dlg->Repeats().WeekPending());
+    Text(2)->setFocus();
+    Type(Text(2), QStringLiteral("牛乳"));
+    Settle();
+    EXPECT_TRUE(tmp.Exists("TODO/todov20261220.txt"));
+    EXPECT_EQ(Text(2)->text(), QStringLiteral("牛乳"));
+    dlg->FinishEdit();
+    EXPECT_EQ(TodayFile(), DayRecord(u"未買い物\t") + DayRecord(u"未日報\t") + DayRecord(u"未牛乳\t"));
 }
 
 // The rules file's own problems are told in the window's language, once.
