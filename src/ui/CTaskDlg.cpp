@@ -25,6 +25,7 @@
 #include "ui/ControlIds.h"
 #include "ui/FileBoxes.h"
 #include "ui/FramePainter.h"
+#include "ui/RepeatActions.h"
 #include "ui/Resources.h"
 #include "ui/StartWork.h"
 
@@ -58,6 +59,7 @@ CTaskDlg::CTaskDlg(const DataRoot& root, Clock& clock, Prompts& prompts, QWidget
     ConnectControls();
     ConnectSaveAsYouGo();
     ConnectKeys();
+    m_repeatActions = new RepeatActions(*this, m_root, m_clock, m_prompts);
 }
 
 CTaskDlg::~CTaskDlg() = default;
@@ -109,7 +111,8 @@ bool CTaskDlg::OnInitDialog()
     m_calYear = m_calMonth = m_calDay = 0;
     LoadHolidayYear(m_displayedDate.year);
     m_startListing->Ready(m_root);
-    // Before the grid, so that its marks show the coming week's occurrences.
+    // Today's before the grid and its list; the rest of the week once the
+    // window is drawn.
     WriteRepeatOccurrences(std::nullopt);
     BuildMonthGrid(m_displayedDate.year, m_displayedDate.month, m_displayedDate.day);
     LoadTaskFile();

@@ -39,6 +39,8 @@ namespace mirelan {
 
 class Clock;
 class Prompts;
+class RepeatActions;
+struct RepeatOutcome;
 
 // 1 while the main window is ending: Enter and Esc then end it at once instead
 // of acting on the rows. Set by "CLOSE" and by a lock held elsewhere.
@@ -175,10 +177,23 @@ public:
 
     // Repeating tasks: the occurrences due for the coming week (and on `day`,
     // a later day being shown) written into their lists, and the rows that
-    // are one marked.
+    // are one marked. Today's and the shown day's are written at once, the
+    // rest of the week once the list is drawn (WriteRestOfRepeatWeek, which
+    // never touches the shown list: its day is written already), with the
+    // calendar's marks then.
     void WriteRepeatOccurrences(std::optional<Date> day);
+    void WriteRestOfRepeatWeek();
     void MarkRepeatRows();
     HolidayCalendar RepeatCalendar();
+    // What writing occurrences has to tell the user (a full day, a missed
+    // one, a file that cannot be written), in one box.
+    void TellRepeatOutcome(const RepeatOutcome& outcome);
+    // The rules file is there now: the window made it.
+    void NoteRepeatsPresent() { m_repeatsPresent = true; }
+    // "繰り返し…" on the current row (RepeatActions).
+    RepeatActions& Repeats() { return *m_repeatActions; }
+    // The page holding slot n (1-based), its row current with the focus.
+    void ShowRow(int slot);
 
     // The shown list: load, build, save.
     void LoadTaskFile();
@@ -356,6 +371,7 @@ private:
     // so a day click need not look again.
     bool m_repeatsPresent = false;
     bool m_repeatProblemsTold = false;
+    RepeatActions* m_repeatActions = nullptr;  // a child of the window
     // The flags of a year line that could not be read to its end, as far as
     // they were read. While none is toggled, that line is left as it stands:
     // written back, it would lose every day after the damage.
