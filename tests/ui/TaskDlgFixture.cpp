@@ -1,7 +1,6 @@
 #include "ui/TaskDlgFixture.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -33,11 +32,11 @@ void TaskDlgTest::Start()
     dlg->OnInitDialog();
     dlg->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
-    // What the start leaves until the first frame runs from the event loop,
-    // as it does in the program: the tests look at the window once it is done.
-    QElapsedTimer waited;
-    waited.start();
-    while (!dlg->StartWorkDone() && waited.elapsed() < 10000) QTest::qWait(1);
+    // What the start leaves until the first frame (old days, the other lists'
+    // copies, stale side files) done now, with nothing else of the event loop
+    // run: the tests look at the window once it is done. StartWorkTest runs
+    // it from the event loop, as the program does.
+    dlg->FinishStartWork();
     ASSERT_TRUE(dlg->StartWorkDone());
 }
 
