@@ -1509,5 +1509,13 @@ $XDG_CONFIG_HOME/mirelan, not in the data folder, and are off until turned on.
         <source>--quick-add opens its own box, not %1</source>
         <translation>--quick-add は専用の入力欄を開きます。%1 とは一緒に使えません</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot;: line %2 is not a repeating task and is kept as it is: %3</source>
+        <translation>「%1」の %2 行目は繰り返しのタスクとして読めないため、書き換えずに残しています: %3</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: is not a plain file (a link or a folder); the repeating tasks are left alone</source>
+        <translation>「%1」は通常のファイルではありません（リンクかフォルダー）。繰り返しのタスクには手を付けません</translation>
+    </message>
 </context>
 </TS>
