@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "calendar/Date.h"
 #include "sync/RemoteStore.h"
 #include "sync/SyncState.h"
-#include "tasks/TaskList.h"
+#include "values/Date.h"
+#include "values/TaskList.h"
 
 namespace mirelan::sync {
 
