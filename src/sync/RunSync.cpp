@@ -111,10 +111,11 @@ private:
     bool Send(const SyncPlan& plan, std::vector<WriteOutcome>& outcomes);
     // The state's records once the plan's writes are answered: a refused one
     // falls back to what the state had.
-    std::vector<StateRecord> Settle(const SyncPlan& plan, const std::vector<WriteOutcome>& outcomes) const;
+    // Takes the records out of the plan.
+    std::vector<StateRecord> Settle(SyncPlan& plan, const std::vector<WriteOutcome>& outcomes) const;
     // The next plan's inputs: what was sent is agreed, and what the server
     // refused is what it is to be asked about.
-    void Fold(const SyncPlan& plan, const std::vector<WriteOutcome>& outcomes);
+    void Fold(SyncPlan& plan, const std::vector<WriteOutcome>& outcomes);
     void WriteLists(const SyncPlan& plan, std::vector<StateRecord>& records);
     bool WriteFinalState(const SyncPlan& plan, const std::vector<StateRecord>& records);
     bool SaveInterim();
@@ -308,28 +309,29 @@ bool SyncRun::Send(const SyncPlan& plan, std::vector<WriteOutcome>& outcomes)
     return true;
 }
 
-std::vector<StateRecord> SyncRun::Settle(const SyncPlan& plan, const std::vector<WriteOutcome>& outcomes) const
+std::vector<StateRecord> SyncRun::Settle(SyncPlan& plan, const std::vector<WriteOutcome>& outcomes) const
 {
     std::vector<StateRecord> records;
     records.reserve(plan.records.size());
-    for (const PlannedRecord& r : plan.records) {
+    for (PlannedRecord& r : plan.records) {
         if (r.operation < 0) {
-            if (r.after) records.push_back(*r.after);
+            if (r.after) records.push_back(std::move(*r.after));
             continue;
         }
         const Operation& op = plan.operations[static_cast<size_t>(r.operation)];
         const WriteOutcome& out = outcomes[static_cast<size_t>(r.operation)];
         if (Refused(op, out)) {
-            if (r.before) records.push_back(*r.before);
+            if (r.before) records.push_back(std::move(*r.before));
         } else if (r.after) {
-            records.push_back(*r.after);
+            records.push_back(std::move(*r.after));
             records.back().etag = out.etag;
         }
     }
+    plan.records.clear();
     return records;
 }
 
-void SyncRun::Fold(const SyncPlan& plan, const std::vector<WriteOutcome>& outcomes)
+void SyncRun::Fold(SyncPlan& plan, const std::vector<WriteOutcome>& outcomes)
 {
     std::map<size_t, const PlannedRecord*> recordOf;
     for (const PlannedRecord& r : plan.records) {
@@ -370,8 +372,8 @@ void SyncRun::Fold(const SyncPlan& plan, const std::vector<WriteOutcome>& outcom
             server.Listed(op.href, {});
         }
     }
-    m_input.state.records = Settle(plan, outcomes);
     m_input.lists = plan.lists;
+    m_input.state.records = Settle(plan, outcomes);
 }
 
 void SyncRun::WriteLists(const SyncPlan& plan, std::vector<StateRecord>& records)

@@ -293,23 +293,24 @@ SyncPlan Planner::Run()
         m_plan.operations.push_back(OfList(Op::WriteList, list, w.tasks));
     }
 
-    for (const Course& c : m_courses) {
+    m_plan.records.reserve(m_courses.size() + m_placed.size() + m_created.size());
+    for (Course& c : m_courses) {
         PlannedRecord r;
-        if (c.keep) r.after = c.after;
-        if (c.inState) r.before = c.before;
+        if (c.keep) r.after = std::move(c.after);
+        if (c.inState) r.before = std::move(c.before);
         r.operation = c.operation;
-        r.lists = c.lists;
+        r.lists = std::move(c.lists);
         m_plan.records.push_back(std::move(r));
     }
-    for (const StateRecord& placed : m_placed) {
+    for (StateRecord& placed : m_placed) {
         PlannedRecord r;
-        r.after = placed;
         if (placed.kind == Kind::Agreed) r.lists = {placed.form.list};
+        r.after = std::move(placed);
         m_plan.records.push_back(std::move(r));
     }
     for (size_t i = 0; i < m_created.size(); ++i) {
         PlannedRecord r;
-        r.after = m_created[i];
+        r.after = std::move(m_created[i]);
         r.operation = firstCreate + static_cast<int>(i);
         m_plan.records.push_back(std::move(r));
     }
