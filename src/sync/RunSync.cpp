@@ -117,7 +117,7 @@ private:
     // refused is what it is to be asked about.
     void Fold(SyncPlan& plan, const std::vector<WriteOutcome>& outcomes);
     void WriteLists(const SyncPlan& plan, std::vector<StateRecord>& records);
-    bool WriteFinalState(const SyncPlan& plan, const std::vector<StateRecord>& records);
+    bool WriteFinalState(const SyncPlan& plan, std::vector<StateRecord> records);
     bool SaveInterim();
 
     RemoteStore& m_remote;
@@ -128,7 +128,10 @@ private:
     RunContext m_context;
 
     SyncReport m_report;
-    SyncState m_old;
+    // The state as the last sync left it: the plan's first input, kept
+    // aside once the plan's inputs move on from it.
+    const SyncState& Old() const { return m_original ? *m_original : m_input.state; }
+    std::optional<SyncState> m_original;
     std::string m_token;  // the listing's, kept when nothing is left to the next sync
     PlanInput m_input;
     std::vector<StateRecord> m_pending;  // new items sent or about to be: in the interim state
@@ -193,7 +196,7 @@ bool SyncRun::NothingChanged(const SyncState& head)
 bool SyncRun::Begin()
 {
     std::string error;
-    std::optional<RemoteListing> listing = m_remote.List(m_old.token, &error);
+    std::optional<RemoteListing> listing = m_remote.List(Old().token, &error);
     if (!listing) return Fail(error);
     m_token = listing->token;
     m_input.server.complete = listing->complete;
@@ -202,7 +205,6 @@ bool SyncRun::Begin()
     std::map<std::string, ListStamp> stamps;
     if (!m_local.Stamps(stamps, &error)) return Fail(error);
     for (const auto& [list, stamp] : stamps) m_input.lists[list].stamp = stamp;
-    m_input.state = m_old;
     m_input.today = m_today;
     m_input.now = m_now;
     m_input.serverName = m_remote.Describe();
@@ -246,7 +248,7 @@ bool SyncRun::Answer(const SyncPlan& plan)
 
 bool SyncRun::SaveInterim()
 {
-    SyncState interim = m_old;
+    SyncState interim = Old();
     interim.collection = m_remote.Describe();
     // Writes are about to go: the time read now is the one they must move.
     interim.mark.clear();
@@ -372,6 +374,7 @@ void SyncRun::Fold(SyncPlan& plan, const std::vector<WriteOutcome>& outcomes)
             server.Listed(op.href, {});
         }
     }
+    if (!m_original) m_original = m_input.state;
     m_input.lists = plan.lists;
     m_input.state.records = Settle(plan, outcomes);
 }
@@ -411,15 +414,15 @@ void SyncRun::WriteLists(const SyncPlan& plan, std::vector<StateRecord>& records
     m_unresolved = true;
 }
 
-bool SyncRun::WriteFinalState(const SyncPlan& plan, const std::vector<StateRecord>& records)
+bool SyncRun::WriteFinalState(const SyncPlan& plan, std::vector<StateRecord> records)
 {
     const bool unresolved = plan.unresolved || m_unresolved;
     std::set<std::string> left = plan.leftForNext;
     left.insert(m_left.begin(), m_left.end());
     SyncState state;
     state.collection = m_remote.Describe();
-    state.token = unresolved ? m_old.token : m_token;
-    state.records = records;
+    state.token = unresolved ? Old().token : m_token;
+    state.records = std::move(records);
     for (const auto& [list, w] : plan.lists) {
         if (left.count(list)) continue;
         // A list read or written now has its new stamp; one left unread the
@@ -428,7 +431,7 @@ bool SyncRun::WriteFinalState(const SyncPlan& plan, const std::vector<StateRecor
             const auto written = m_written.find(list);
             const ListStamp& stamp = written == m_written.end() ? w.read : written->second;
             if (stamp.size >= 0 && stamp.sure) state.lists[list] = stamp;
-        } else if (const auto before = m_old.lists.find(list); before != m_old.lists.end()) {
+        } else if (const auto before = Old().lists.find(list); before != Old().lists.end()) {
             if (w.stamp.size >= 0) state.lists[list] = before->second;
         }
     }
@@ -451,7 +454,7 @@ bool SyncRun::WriteFinalState(const SyncPlan& plan, const std::vector<StateRecor
         }
     }
     // A sync that changed nothing leaves the file as it is.
-    if (state == m_old) return true;
+    if (state == Old()) return true;
     std::string error;
     if (!SaveState(m_stateDir, state, &error)) return Fail(error);
     return true;
@@ -474,7 +477,7 @@ SyncReport SyncRun::Run()
         return m_report;
     }
     if (!ReadMark(head) || NothingChanged(head)) return m_report;
-    if (!LoadState(m_stateDir, m_old, &error)) {
+    if (!LoadState(m_stateDir, m_input.state, &error)) {
         Fail(error);
         return m_report;
     }
@@ -510,7 +513,7 @@ SyncReport SyncRun::Run()
     // 4. The lists.
     WriteLists(plan, records);
     // 5. The state that describes them.
-    WriteFinalState(plan, records);
+    WriteFinalState(plan, std::move(records));
     for (const std::string& note : plan.notes) m_report.notes.push_back(note);
     for (const auto& [list, count] : plan.waiting) {
         m_report.notes.push_back(DescribeList(list) + " already holds 30 tasks: " + std::to_string(count) +
