@@ -109,9 +109,8 @@ private:
     bool Answer(const SyncPlan& plan);
     // The server's writes, each conditional; false when the sync fails.
     bool Send(const SyncPlan& plan, std::vector<WriteOutcome>& outcomes);
-    // The state's records once the plan's writes are answered: a refused one
-    // falls back to what the state had.
-    // Takes the records out of the plan.
+    // The state's records once the plan's writes are answered, taken out of
+    // the plan: a refused one falls back to what the state had.
     std::vector<StateRecord> Settle(SyncPlan& plan, const std::vector<WriteOutcome>& outcomes) const;
     // The next plan's inputs: what was sent is agreed, and what the server
     // refused is what it is to be asked about.
@@ -119,6 +118,9 @@ private:
     void WriteLists(const SyncPlan& plan, std::vector<StateRecord>& records);
     bool WriteFinalState(const SyncPlan& plan, std::vector<StateRecord> records);
     bool SaveInterim();
+    // The state as the last sync left it: the plan's first input, kept
+    // aside once a refusal moves the plan's inputs on from it.
+    const SyncState& Old() const { return m_original ? *m_original : m_input.state; }
 
     RemoteStore& m_remote;
     LocalSide& m_local;
@@ -128,10 +130,7 @@ private:
     RunContext m_context;
 
     SyncReport m_report;
-    // The state as the last sync left it: the plan's first input, kept
-    // aside once the plan's inputs move on from it.
-    const SyncState& Old() const { return m_original ? *m_original : m_input.state; }
-    std::optional<SyncState> m_original;
+    std::optional<SyncState> m_original;  // see Old()
     std::string m_token;  // the listing's, kept when nothing is left to the next sync
     PlanInput m_input;
     std::vector<StateRecord> m_pending;  // new items sent or about to be: in the interim state
