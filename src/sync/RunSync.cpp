@@ -339,17 +339,14 @@ void SyncRun::Fold(SyncPlan& plan, const std::vector<WriteOutcome>& outcomes)
         if (r.operation >= 0) recordOf[static_cast<size_t>(r.operation)] = &r;
     }
     ServerView& server = m_input.server;
+    std::vector<RemoteItem> written;
     for (size_t i = 0; i < plan.operations.size(); ++i) {
         const Operation& op = plan.operations[i];
         const WriteOutcome& out = outcomes[i];
         if (!op.IsServerWrite()) continue;
         if (!Refused(op, out)) {
-            if (op.kind == Op::Delete) {
-                server.Gone(op.href);
-            } else {
-                server.Listed(op.href, out.etag);
-                server.Fetched({RemoteItem {op.href, out.etag, op.ics}});
-            }
+            if (op.kind == Op::Delete) server.Gone(op.href);
+            else written.push_back(RemoteItem {op.href, out.etag, op.ics});
             continue;
         }
         if (op.kind == Op::PutNew) {
@@ -373,6 +370,7 @@ void SyncRun::Fold(SyncPlan& plan, const std::vector<WriteOutcome>& outcomes)
             server.Listed(op.href, {});
         }
     }
+    server.Written(std::move(written));
     if (!m_original) m_original = m_input.state;
     m_input.lists = plan.lists;
     m_input.state.records = Settle(plan, outcomes);

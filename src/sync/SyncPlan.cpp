@@ -340,6 +340,23 @@ void ServerView::Fetched(std::vector<RemoteItem> items)
     for (RemoteItem& item : items) fetched.push_back(std::move(item));
 }
 
+void ServerView::Written(std::vector<RemoteItem> items)
+{
+    std::map<std::string, const RemoteItem*> byHref;
+    for (const RemoteItem& item : items) byHref[item.href] = &item;
+    for (RemoteEntry& e : listed) {
+        const auto found = byHref.find(e.href);
+        if (found == byHref.end()) continue;
+        e.etag = found->second->etag;
+        byHref.erase(found);
+    }
+    for (const RemoteItem& item : items) {
+        if (byHref.count(item.href)) listed.push_back({item.href, item.etag});
+        removed.erase(item.href);
+    }
+    Fetched(std::move(items));
+}
+
 void ServerView::Gone(const std::string& href)
 {
     removed.insert(href);

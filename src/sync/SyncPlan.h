@@ -34,6 +34,8 @@ struct ServerView {
     void Listed(const std::string& href, const std::string& etag);
     // The items are there as fetched.
     void Fetched(std::vector<RemoteItem> items);
+    // The items are there as this sync wrote them.
+    void Written(std::vector<RemoteItem> items);
     void Gone(const std::string& href);
 };
 
