@@ -383,7 +383,7 @@ void SyncRun::WriteLists(const SyncPlan& plan, std::vector<StateRecord>& records
         if (op.kind != Op::WriteList) continue;
         std::string error;
         ListStamp after;
-        switch (m_local.Write(op.list, op.tasks, plan.lists.at(op.list).read, after, &error)) {
+        switch (m_local.Write(op.list, op.tasks, op.stamp, after, &error)) {
         case LocalSide::WriteResult::Written:
             m_written[op.list] = after;
             m_report.changedLists.push_back(ListFileName(op.list));

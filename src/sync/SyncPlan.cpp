@@ -291,6 +291,7 @@ SyncPlan Planner::Run()
         if (!w.touched || w.state != LocalList::State::Read) continue;
         if (w.tasks.size() > static_cast<size_t>(TaskList::kSlots)) w.tasks.resize(TaskList::kSlots);
         m_plan.operations.push_back(OfList(Op::WriteList, list, w.tasks));
+        m_plan.operations.back().stamp = w.read;
     }
 
     m_plan.records.reserve(m_courses.size() + m_placed.size() + m_created.size());

@@ -88,6 +88,7 @@ struct Operation {
     std::string ics;
     std::string list;
     std::vector<TaskEntry> tasks;
+    ListStamp stamp;          // WriteList: the stamp its file must still have
     bool occurrence = false;  // PutNew: its UID is a repeating task's occurrence's, which another folder may send too
 
     bool IsServerWrite() const { return kind == Kind::PutNew || kind == Kind::PutChange || kind == Kind::Delete; }

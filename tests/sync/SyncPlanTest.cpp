@@ -391,6 +391,9 @@ TEST(SyncPlan, EachServerWriteCarriesTheRecordItSettles)
     FixedContext context;
     const sync::SyncPlan plan = sync::Plan(InputOf(row), context);
     ASSERT_EQ(plan.operations.size(), 3u);
+    // The list's write: only over the file as it was read.
+    EXPECT_EQ(plan.operations.back().kind, Op::WriteList);
+    EXPECT_EQ(plan.operations.back().stamp, kNewStamp);
     EXPECT_EQ(plan.received, 1);
     EXPECT_EQ(plan.conflicts, 1);
     std::map<std::string, const sync::PlannedRecord*> byHref;
