@@ -74,11 +74,16 @@ public:
     SyncPlan Run();
 
 private:
-    // The courses of the state's items and the items new to it; false when
-    // items are still to be fetched.
-    bool ReadServer();
-    // Which lists changed on disk; false when some of them are still to be read.
-    bool NameLists();
+    // What must be fetched or read before anything can be decided, as
+    // operations of the plan; true when nothing must.
+    bool Known();
+    // Whether a record of the state takes part (a pending one only when the
+    // server has it, and is not an occurrence another folder may have sent).
+    bool Kept(const StateRecord& r, std::map<std::string, std::string>::const_iterator found) const;
+    // The courses of the state's items and the items new to it.
+    void ReadServer();
+    // Which lists changed on disk; those not read yet are to be read.
+    void NameLists();
     void MatchLocal();
     void Decide();
     void DecideOne(Course& c);
@@ -112,6 +117,10 @@ private:
     PlanContext& m_context;
     SyncPlan m_plan;
 
+    std::map<std::string, std::string> m_listed;  // href -> ETag, the gone left out
+    std::set<std::string> m_wanted;               // the state's items whose server side is to be seen
+    std::set<std::string> m_wantedNew;            // items new to the state
+    std::set<std::string> m_withTasks;            // lists the state agreed tasks in
     std::map<std::string, bool> m_changedOnDisk;
     std::set<std::string> m_toRead;
     std::optional<std::optional<Date>> m_cutOff;

@@ -83,73 +83,81 @@ std::optional<Date> Planner::CutOff()
     return *m_cutOff;
 }
 
-bool Planner::ReadServer()
+bool Planner::Kept(const StateRecord& r, std::map<std::string, std::string>::const_iterator found) const
+{
+    // Sent before a sync was cut short, or never: adopted when the server
+    // has it, else its task is new again. An occurrence's item there may be
+    // another folder's copy that won the race: both are new again, and
+    // paired as copies of one occurrence.
+    return r.kind != Kind::Pending || (found != m_listed.end() && !r.uid.starts_with(kOccurrencePrefix));
+}
+
+bool Planner::Known()
 {
     const ServerView& server = m_in.server;
-    std::map<std::string, std::string> listed;
-    for (const RemoteEntry& e : server.listed) listed[e.href] = e.etag;
-    std::vector<std::string> wanted;
-    std::set<std::string> wantedKnown;
+    for (const RemoteEntry& e : server.listed) {
+        if (!server.removed.count(e.href)) m_listed[e.href] = e.etag;
+    }
+    std::set<std::string> got, inState;
+    for (const RemoteItem& item : server.fetched) got.insert(item.href);
+    // Only hrefs, no copies of the state's records: a sync that must fetch
+    // or read first decides nothing yet.
+    std::vector<std::string> fetch;
+    for (const StateRecord& r : m_in.state.records) {
+        const auto found = m_listed.find(r.href);
+        if (!Kept(r, found)) continue;
+        if (found != m_listed.end()) inState.insert(r.href);
+        if (r.kind == Kind::Agreed || r.kind == Kind::Pending) m_withTasks.insert(r.form.list);
+        // A pending item's ETag is not known: it is fetched to be adopted.
+        if (found == m_listed.end() || (found->second == r.etag && r.kind != Kind::Pending && !found->second.empty()))
+            continue;
+        m_wanted.insert(r.href);
+        if (!got.count(r.href)) fetch.push_back(r.href);
+    }
+    for (const RemoteEntry& e : server.listed) {
+        // An item the state has no record of.
+        if (inState.count(e.href) || !m_listed.count(e.href) || !m_wantedNew.insert(e.href).second) continue;
+        if (!got.count(e.href)) fetch.push_back(e.href);
+    }
+    std::set<std::string> asked;
+    for (const std::string& href : fetch) {
+        if (asked.insert(href).second) m_plan.operations.push_back(Write(Op::Fetch, href, {}, {}));
+    }
+    NameLists();
+    return fetch.empty() && m_toRead.empty();
+}
+
+void Planner::ReadServer()
+{
+    const ServerView& server = m_in.server;
     std::map<std::string, size_t> courseOf;
     m_courses.reserve(m_in.state.records.size());
     for (const StateRecord& r : m_in.state.records) {
+        const auto found = m_listed.find(r.href);
+        if (!Kept(r, found)) continue;
         Course c;
         c.before = r;
-        const auto found = server.removed.count(r.href) ? listed.end() : listed.find(r.href);
         if (r.kind == Kind::Pending) {
-            // Sent before a sync was cut short, or never: adopted when the
-            // server has it, else its task is new again. An occurrence's
-            // item there may be another folder's copy that won the race:
-            // both are new again, and paired as copies of one occurrence.
-            if (found == listed.end() || r.uid.starts_with(kOccurrencePrefix)) continue;
             c.before.kind = Kind::Agreed;
             c.before.etag.clear();
         }
         c.after = c.before;
-        if (found != listed.end()) {
-            if (found->second != c.before.etag || found->second.empty()) {
-                wanted.push_back(r.href);
-                wantedKnown.insert(r.href);
-            }
-        } else if (server.complete || server.removed.count(r.href)) {
-            c.server = ServerChange::Removed;
-        }
+        if (found == m_listed.end() && (server.complete || server.removed.count(r.href))) c.server = ServerChange::Removed;
         courseOf[r.href] = m_courses.size();
         m_courses.push_back(std::move(c));
     }
-    std::set<std::string> wantedNew;
-    for (const auto& [href, etag] : server.listed) {
-        if (!courseOf.count(href) && !server.removed.count(href)) wantedNew.insert(href);
-    }
-    std::set<std::string> got, asked;
+    std::set<std::string> got;
     for (const RemoteItem& item : server.fetched) {
         if (!got.insert(item.href).second) continue;
         const auto course = courseOf.find(item.href);
         if (course == courseOf.end()) {
-            if (!wantedNew.count(item.href)) continue;
+            if (!m_wantedNew.count(item.href)) continue;
             m_newViews.push_back(ReadItem(item.ics, m_in.today));
             m_newItems.push_back(item);
-        } else if (wantedKnown.count(item.href)) {
+        } else if (m_wanted.count(item.href)) {
             SetServerItem(m_courses[course->second], item);
         }
     }
-    bool whole = true;
-    for (const std::string& href : wanted) {
-        if (got.count(href)) continue;
-        if (server.removed.count(href)) {
-            // Listed but gone by the time it was fetched.
-            m_courses[courseOf[href]].server = ServerChange::Removed;
-            continue;
-        }
-        if (asked.insert(href).second) m_plan.operations.push_back(Write(Op::Fetch, href, {}, {}));
-        whole = false;
-    }
-    for (const auto& [href, etag] : server.listed) {
-        if (!wantedNew.count(href) || got.count(href)) continue;
-        if (asked.insert(href).second) m_plan.operations.push_back(Write(Op::Fetch, href, {}, {}));
-        whole = false;
-    }
-    return whole;
 }
 
 void Planner::SetServerItem(Course& c, const RemoteItem& item)
@@ -175,26 +183,21 @@ void Planner::SetServerItem(Course& c, const RemoteItem& item)
     c.server = ServerChange::Changed;
 }
 
-bool Planner::NameLists()
+void Planner::NameLists()
 {
     std::set<std::string> names;
     for (const auto& [list, w] : m_in.lists) names.insert(list);
     for (const auto& [list, stamp] : m_in.state.lists) names.insert(list);
-    std::set<std::string> withTasks;
-    for (const Course& c : m_courses) {
-        if (c.before.kind == Kind::Agreed) withTasks.insert(c.before.form.list);
-    }
-    names.insert(withTasks.begin(), withTasks.end());
+    names.insert(m_withTasks.begin(), m_withTasks.end());
     for (const std::string& list : names) {
         LocalList& w = m_plan.lists[list];
         const auto before = m_in.state.lists.find(list);
         bool changed = before == m_in.state.lists.end() || !w.stamp.Unchanged(before->second);
         // No file and nothing agreed in it: nothing to read.
-        if (w.stamp.size < 0 && w.stamp.sure && !withTasks.count(list)) changed = false;
+        if (w.stamp.size < 0 && w.stamp.sure && !m_withTasks.count(list)) changed = false;
         m_changedOnDisk[list] = changed;
         if (changed) Work(list);
     }
-    return m_toRead.empty();
 }
 
 void Planner::MatchLocal()
@@ -265,13 +268,13 @@ void Planner::MatchLocal()
 
 SyncPlan Planner::Run()
 {
-    const bool fetched = ReadServer();
-    const bool read = NameLists();
-    if (fetched && read) {
+    const bool known = Known();
+    if (known) {
+        ReadServer();
         MatchLocal();
         Decide();
     }
-    if (!fetched || !m_toRead.empty()) {
+    if (!known || !m_toRead.empty()) {
         // Nothing is decided before these answers are in.
         std::vector<Operation> reads;
         for (const Operation& op : m_plan.operations) {
