@@ -45,15 +45,7 @@ def main():
     server = (Xandikos if kind == "xandikos" else Radicale)(os.path.join(top, "server"))
     server.start()
     try:
-        home = os.path.join(top, "home")
-        for sub in ("config", "state"):
-            os.makedirs(os.path.join(home, sub))
-        password_file = os.path.join(home, "password")
-        with open(password_file, "w") as f:
-            f.write(PASSWORD + "\n")
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_STATE_HOME=os.path.join(home, "state"), MIRELAN_TODAY="2026-12-14",
-                   DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(home, "no-bus"))
+        env, password_file = bench.make_home(top)
         root = os.path.join(top, "data")
         bench.write_day_files(root)
         url = f"{server.base}{server.calendar_home()}tasks/"
