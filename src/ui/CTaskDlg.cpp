@@ -140,6 +140,14 @@ void CTaskDlg::BeginStartWork()
         m_conflictNotices.Tell(m_prompts, this, notices);
     };
     hooks.dayFilesGone = [this] { MarkDayFileCells(); };
+    hooks.namesDiffered = [this] {
+        // As "再表示" would: the typing saved, the list read again with what
+        // the folder holds now.
+        MarkDayFileCells();
+        if (!SaveTaskFile()) return;
+        LoadTaskFile();
+        BuildTaskList();
+    };
     m_startWork = new StartWork(*this, m_text, m_clock.Today(), *m_startListing, std::move(hooks));
     connect(m_startWork, &StartWork::Done, this, [this] {
         if (m_afterStartWork) m_afterStartWork();
