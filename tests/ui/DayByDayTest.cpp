@@ -38,16 +38,16 @@ protected:
     // What the day watch's timer does when it fires.
     void DayWatchTick()
     {
-        ASSERT_TRUE(dlg->DayWatchTimer().isActive());
-        dlg->OnDayWatch();
+        ASSERT_TRUE(dlg->Days().Timer().isActive());
+        dlg->Days().OnDayWatch();
         QApplication::processEvents();
     }
     // What the pause timer does two seconds after the last key.
     void PauseInTyping()
     {
-        ASSERT_TRUE(dlg->EditPauseTimer().isActive()) << "typing arms the pause";
-        EXPECT_EQ(dlg->EditPauseTimer().interval(), 2000);
-        dlg->OnEditPause();
+        ASSERT_TRUE(dlg->List().EditPauseTimer().isActive()) << "typing arms the pause";
+        EXPECT_EQ(dlg->List().EditPauseTimer().interval(), 2000);
+        dlg->List().OnEditPause();
         QApplication::processEvents();
     }
 };
@@ -197,9 +197,9 @@ TEST_F(DayByDayTest, ThePauseWaitsWhileABoxIsUp)
     box.setWindowModality(Qt::ApplicationModal);
     box.show();
     ASSERT_NE(QApplication::activeModalWidget(), nullptr);
-    dlg->OnEditPause();
+    dlg->List().OnEditPause();
     EXPECT_EQ(TodayFile(), DayRecord(u"未a\t"));
-    EXPECT_TRUE(dlg->EditPauseTimer().isActive()) << "tried again later";
+    EXPECT_TRUE(dlg->List().EditPauseTimer().isActive()) << "tried again later";
     box.hide();
     PauseInTyping();
     EXPECT_EQ(TodayFile(), DayRecord(u"未ab\t"));

@@ -1,10 +1,11 @@
 // Repeating tasks in the window: their occurrences written at start-up and
 // when a day's list is loaded, and the mark on the rows that are one.
 
+#include "ui/RepeatTasks.h"
+
 #include <QString>
 #include <QStringList>
-
-#include <QRadioButton>
+#include <QWidget>
 
 #include "calendar/HolidayFile.h"
 #include "calendar/HolidayStore.h"
@@ -13,7 +14,7 @@
 #include "platform/File.h"
 #include "platform/qt/Prompts.h"
 #include "storage/Repeats.h"
-#include "ui/CTaskDlg.h"
+#include "ui/CalendarPane.h"
 
 namespace mirelan {
 
@@ -25,31 +26,38 @@ QString Day(const Date& d) { return QStringLiteral("%1/%2/%3").arg(d.year).arg(d
 
 }  // namespace
 
-HolidayCalendar CTaskDlg::RepeatCalendar()
+RepeatTasks::RepeatTasks(QWidget& window, const DataRoot& root, Clock& clock, Prompts& prompts,
+                         const CalendarPane& calendar)
+    : m_window(window), m_root(root), m_clock(clock), m_prompts(prompts), m_calendar(calendar)
+{
+}
+
+HolidayCalendar RepeatTasks::Calendar() const
 {
     // The calendar's year as the window holds it, toggles not yet saved
     // included; other years as the file has them.
     if (!FileExists(m_root, kHolidayFileName)) return HolidayCalendar(LawHolidays);
     return HolidayCalendar([this](int year) {
-        if (m_calYear != 0 && year == m_calYear) return m_holidayFlags;
+        const int shownYear = m_calendar.Position().year;
+        if (shownYear != 0 && year == shownYear) return m_calendar.Holidays();
         return ReadHolidayYear(m_root, year);
     });
 }
 
-void CTaskDlg::WriteRepeatOccurrences(std::optional<Date> day)
+void RepeatTasks::WriteOccurrences(std::optional<Date> day)
 {
     // No rules file, no work: looked for once, at start-up (`day` none).
-    if (!day) m_repeatsPresent = FileExists(m_root, kRepeatFileName);
-    if (!m_repeatsPresent) return;
-    HolidayCalendar calendar = RepeatCalendar();
+    if (!day) m_present = FileExists(m_root, kRepeatFileName);
+    if (!m_present) return;
+    HolidayCalendar calendar = Calendar();
     const RepeatOutcome outcome = WriteDueOccurrences(m_root, m_clock.Today(), day, calendar);
     QStringList lines;
     // A damaged rule or an unreadable rules file is said once a run.
-    if (!m_repeatProblemsTold) {
+    if (!m_problemsTold) {
         for (const std::string& p : outcome.problems) lines << QString::fromStdString(p);
         if (!outcome.error.empty())
             lines << QStringLiteral("繰り返しのタスクのファイルを使えません。\n") + QString::fromStdString(outcome.error);
-        m_repeatProblemsTold = !lines.isEmpty();
+        m_problemsTold = !lines.isEmpty();
     }
     for (const RepeatNotice& n : outcome.notices) {
         switch (n.kind) {
@@ -72,23 +80,23 @@ void CTaskDlg::WriteRepeatOccurrences(std::optional<Date> day)
             break;
         }
     }
-    if (!lines.isEmpty()) m_prompts.Message(this, {lines.join(u'\n'), ApplicationName(), PromptButtons::Ok, PromptIcon::None});
+    if (!lines.isEmpty()) m_prompts.Message(&m_window, {lines.join(u'\n'), ApplicationName(), PromptButtons::Ok, PromptIcon::None});
 }
 
-void CTaskDlg::MarkRepeatRows()
+std::array<bool, TaskList::kSlots> RepeatTasks::MarkedSlots(const TaskList& list, const Date& day, bool sideA) const
 {
-    std::array<bool, TaskRows::kSlots> marked {};
+    std::array<bool, TaskList::kSlots> marked {};
     RepeatBook book;
-    if (m_repeatsPresent && m_radioSideA->isChecked() && LoadRepeatBook(m_root, book, nullptr)) {
-        HolidayCalendar calendar = RepeatCalendar();
+    if (m_present && sideA && LoadRepeatBook(m_root, book, nullptr)) {
+        HolidayCalendar calendar = Calendar();
         for (int i = 0; i < TaskList::kSlots; ++i) {
-            const TaskEntry& slot = m_taskList.Slot(i);
+            const TaskEntry& slot = list.Slot(i);
             if (!slot.IsTask()) continue;
             for (const RepeatEntry& e : book.entries)
-                if (IsOccurrenceOf(e, m_displayedDate, slot.text, slot.remark, calendar)) marked[static_cast<size_t>(i)] = true;
+                if (IsOccurrenceOf(e, day, slot.text, slot.remark, calendar)) marked[static_cast<size_t>(i)] = true;
         }
     }
-    m_rows.SetRepeatSlots(marked);
+    return marked;
 }
 
 }  // namespace mirelan

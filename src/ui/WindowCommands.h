@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace mirelan {
+
+class CalendarPane;
+class Clock;
+class DataRoot;
+class Prompts;
+class ShownList;
+class TaskRows;
+class TextFiles;
+struct Date;
+
+// The commands that go to a day (a day cell, today, the day before or after)
+// and those of the command buttons: reload, help, version, settings, themes;
+// and the retention sweep at start-up.
+class WindowCommands {
+public:
+    WindowCommands(QWidget& window, const DataRoot& root, TextFiles& text, Clock& clock, Prompts& prompts,
+                   TaskRows& rows, ShownList& list, CalendarPane& calendar);
+
+    // Deletes the day files the retention setting no longer keeps.
+    void ApplyRetention();
+
+    // A click on day cell 0..41.
+    void OnDayCell(int cell);
+    void OnToday();
+    void OnPrevDay();
+    void OnNextDay();
+    void OnRedisplay();
+    void OnHelp();
+    void OnVersion();
+    void OnSettings();
+    void OnThemes();
+    // What follows "再表示" (the sync, with an account).
+    void SetAfterRedisplay(std::function<void()> then) { m_afterRedisplay = std::move(then); }
+
+private:
+    // A day click on `day`, after bringing its month to the calendar.
+    void ShowDayByKey(const Date& day);
+
+    QWidget& m_window;
+    const DataRoot& m_root;
+    TextFiles& m_text;
+    Clock& m_clock;
+    Prompts& m_prompts;
+    TaskRows& m_rows;
+    ShownList& m_list;
+    CalendarPane& m_calendar;
+    std::function<void()> m_afterRedisplay;
+};
+
+}  // namespace mirelan
