@@ -22,6 +22,7 @@
 #include "ui/WindowKeys.h"
 #include "ui/WindowMover.h"
 #include "ui/WindowMoves.h"
+#include "ui/WindowSeams.h"
 #include "ui/WindowUndo.h"
 
 namespace mirelan {
@@ -124,6 +125,7 @@ private:
     MonthPane m_month;
     WindowMover m_mover {*this};
     TextFiles m_text;
+    WindowSeams m_seams;
     WindowControls m_controls;
     StatusLine m_status;
     CalendarPane m_calendar;

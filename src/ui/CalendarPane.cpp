@@ -43,9 +43,8 @@ QString ReportText(const std::u16string& line)
 
 }  // namespace
 
-CalendarPane::CalendarPane(QWidget& window, const DataRoot& root, Clock& clock, Prompts& prompts,
-                           WindowControls& controls, MonthPane& month)
-    : m_window(window), m_root(root), m_clock(clock), m_prompts(prompts), m_controls(controls), m_month(month)
+CalendarPane::CalendarPane(const WindowSeams& seams, WindowControls& controls, MonthPane& month)
+    : m_seams(seams), m_controls(controls), m_month(month)
 {
 }
 
@@ -55,7 +54,7 @@ void CalendarPane::GenerateHolidayFile()
 {
     // Written whole or not at all: a cut file would be trusted by every later
     // start, since only a missing file is generated again.
-    ReplaceFileContents(m_root, kHolidayFileName, GenerateHolidayText(), nullptr);
+    ReplaceFileContents(m_seams.root, kHolidayFileName, GenerateHolidayText(), nullptr);
 }
 
 void CalendarPane::LoadHolidayYear(int year)
@@ -63,12 +62,12 @@ void CalendarPane::LoadHolidayYear(int year)
     m_holidayFlags.Clear();
     m_damagedLineFlags.reset();
     File file;
-    if (!file.Open(m_root, kHolidayFileName, File::Mode::Read, nullptr)) return;
+    if (!file.Open(m_seams.root, kHolidayFileName, File::Mode::Read, nullptr)) return;
     // Only the year's line is decoded: the file holds 52 years.
     std::string bytes;
     const bool whole = file.ReadToEnd(bytes);  // else what could be read
     if (!whole && file.LastError() == EFBIG) {  // and say so
-        m_prompts.Message(&m_window, {QStringLiteral("休日ファイルが大きすぎるため、先頭の部分だけを読みました。\n") +
+        m_seams.Message({QStringLiteral("休日ファイルが大きすぎるため、先頭の部分だけを読みました。\n") +
                                      QString::fromStdString(DescribeFileError(file.Path(), EFBIG)),
                                  QStringLiteral("Mirelan"), PromptButtons::Ok, PromptIcon::None});
     }
@@ -81,7 +80,7 @@ void CalendarPane::LoadHolidayYear(int year)
         // read whole is not written: what was not read would be lost.
         if (!IsLawYear(year) || !TakesAddedYearLines(bytes)) return;
         m_holidayFlags = LawHolidays(year);
-        if (whole) AddHolidayYearLine(m_root, bytes, year, m_holidayFlags, nullptr);
+        if (whole) AddHolidayYearLine(m_seams.root, bytes, year, m_holidayFlags, nullptr);
         return;
     }
     const YearScan scan = ScanYearLine(DecodeCp932(line));
@@ -89,7 +88,7 @@ void CalendarPane::LoadHolidayYear(int year)
     // One box for the load, however many places of the line are wrong.
     if (scan.reports > 0) m_damagedLineFlags = scan.flags;
     if (scan.reports > 0)
-        m_prompts.Message(&m_window, {ReportText(scan.reportLine), QStringLiteral("休日データが不正です。"),
+        m_seams.Message({ReportText(scan.reportLine), QStringLiteral("休日データが不正です。"),
                                  PromptButtons::Ok, PromptIcon::None});
 }
 
@@ -100,7 +99,7 @@ bool CalendarPane::SaveHolidayYear(int year, bool sayEveryFailure)
     // Otherwise only a failed rename is shown; a side file that cannot be
     // written leaves the holiday file as it was, silently.
     if (WriteHolidayYear(year, error, renameFailed) || !(renameFailed || sayEveryFailure)) return true;
-    m_prompts.Message(&m_window, {QString::fromStdString(error), ApplicationName(), PromptButtons::Ok, PromptIcon::None});
+    m_seams.Message({QString::fromStdString(error), ApplicationName(), PromptButtons::Ok, PromptIcon::None});
     return false;
 }
 
@@ -110,8 +109,8 @@ bool CalendarPane::WriteHolidayYear(int year, std::string& error, bool& renameFa
     if (year == 0) return true;  // no month has been shown yet
     if (m_damagedLineFlags && *m_damagedLineFlags == m_holidayFlags) return true;  // untouched: keep it as it stands
     // The toggles since the last save are one change, whenever they reach the file.
-    ChangeScope change(m_root, "holiday", std::to_string(year));
-    return SaveHolidayYearFile(m_root, year, m_holidayFlags, &error, &renameFailed);
+    ChangeScope change(m_seams.root, "holiday", std::to_string(year));
+    return SaveHolidayYearFile(m_seams.root, year, m_holidayFlags, &error, &renameFailed);
 }
 
 bool CalendarPane::IsHoliday(int day) const { return m_holidayFlags.Get(m_calMonth, day); }
@@ -224,7 +223,7 @@ void CalendarPane::MarkDayFileCells()
 {
     // The days without a file would each read the whole data folder for
     // another spelling of their name; this reads it once for all of them.
-    const DataRoot::ListingScope listings(m_root);
+    const DataRoot::ListingScope listings(m_seams.root);
     m_month.m_cellHasDayFile.fill(0);
     CalendarGrid& grid = *m_month.m_cells;
     for (int cell = 0; cell < MonthPane::kCells; ++cell) {
@@ -232,7 +231,7 @@ void CalendarPane::MarkDayFileCells()
         grid.SetCellHasDayFile(cell, false);
         if (text.isEmpty()) continue;
         const Date day {m_calYear, m_calMonth, text.toInt()};
-        if (FileExists(m_root, MakeDayFileName(day))) {
+        if (FileExists(m_seams.root, MakeDayFileName(day))) {
             m_month.m_cellHasDayFile[static_cast<size_t>(cell)] = 1;
             grid.SetCellHasDayFile(cell, true);
         }
@@ -242,14 +241,14 @@ void CalendarPane::MarkDayFileCells()
                              : -1);
     ShowTodayFrame();
     // The underlines are drawn on the window itself, under the cells.
-    m_window.update();
+    m_seams.window.update();
 }
 
 void CalendarPane::ShowTodayFrame()
 {
     // Framed whichever day is selected: after a click on another day the
     // selected-day font has moved, and nothing else would say which is today.
-    const Date today = m_clock.Today();
+    const Date today = m_seams.clock.Today();
     CalendarGrid& grid = *m_month.m_cells;
     grid.SetTodayDate(today);
     grid.SetTodayCell(today.year == m_calYear && today.month == m_calMonth ? grid.CellOfDay(today.day) : -1);
@@ -261,11 +260,11 @@ void CalendarPane::MarkDayFileOf(std::string_view path)
         const QString text = m_month.m_cells->CellText(cell);
         if (text.isEmpty()) continue;
         if (MakeDayFileName({m_calYear, m_calMonth, text.toInt()}) != path) continue;
-        const std::uint8_t mark = FileExists(m_root, path) ? 1 : 0;
+        const std::uint8_t mark = FileExists(m_seams.root, path) ? 1 : 0;
         if (m_month.m_cellHasDayFile[static_cast<size_t>(cell)] != mark) {
             m_month.m_cellHasDayFile[static_cast<size_t>(cell)] = mark;
             m_month.m_cells->SetCellHasDayFile(cell, mark == 1);
-            m_window.update();
+            m_seams.window.update();
         }
         return;
     }
@@ -297,7 +296,7 @@ DayMarks CalendarPane::DestinationDayMarks()
     // nowhere.
     auto years = std::make_shared<std::map<int, HolidayFlags>>();
     (*years)[m_calYear] = m_holidayFlags;
-    const DataRoot& root = m_root;
+    const DataRoot& root = m_seams.root;
     DayMarks marks;
     marks.holiday = [years, &root](const Date& day) {
         auto it = years->find(day.year);

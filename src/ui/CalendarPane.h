@@ -10,16 +10,11 @@
 #include "calendar/Holidays.h"
 #include "ui/MoveDateGrid.h"
 #include "ui/WindowColors.h"
+#include "ui/WindowSeams.h"
 
-class QWidget;
 
 namespace mirelan {
 
-class Clock;
-class DataRoot;
-class Prompts;
-class WindowControls;
-struct MonthPane;
 
 // The calendar pane and what it stands for: the month shown and its day
 // (the calendar's position), the day whose list is shown, the holiday flags
@@ -28,8 +23,7 @@ class CalendarPane : public QObject {
     Q_OBJECT
 
 public:
-    CalendarPane(QWidget& window, const DataRoot& root, Clock& clock, Prompts& prompts, WindowControls& controls,
-                 MonthPane& month);
+    CalendarPane(const WindowSeams& seams, WindowControls& controls, MonthPane& month);
 
     // The day whose list Side A shows; the calendar need not be showing it.
     const Date& ShownDay() const { return m_shownDay; }
@@ -90,10 +84,7 @@ private:
     void SetCellFont(int cell, bool selectedDay);
     void CopyShownMonthFlags(int month);
 
-    QWidget& m_window;
-    const DataRoot& m_root;
-    Clock& m_clock;
-    Prompts& m_prompts;
+    WindowSeams m_seams;
     WindowControls& m_controls;
     MonthPane& m_month;
     Date m_shownDay;

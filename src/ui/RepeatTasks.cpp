@@ -26,9 +26,8 @@ QString Day(const Date& d) { return QStringLiteral("%1/%2/%3").arg(d.year).arg(d
 
 }  // namespace
 
-RepeatTasks::RepeatTasks(QWidget& window, const DataRoot& root, Clock& clock, Prompts& prompts,
-                         const CalendarPane& calendar)
-    : m_window(window), m_root(root), m_clock(clock), m_prompts(prompts), m_calendar(calendar)
+RepeatTasks::RepeatTasks(const WindowSeams& seams, const CalendarPane& calendar)
+    : m_seams(seams), m_calendar(calendar)
 {
 }
 
@@ -36,21 +35,21 @@ HolidayCalendar RepeatTasks::Calendar() const
 {
     // The calendar's year as the window holds it, toggles not yet saved
     // included; other years as the file has them.
-    if (!FileExists(m_root, kHolidayFileName)) return HolidayCalendar(LawHolidays);
+    if (!FileExists(m_seams.root, kHolidayFileName)) return HolidayCalendar(LawHolidays);
     return HolidayCalendar([this](int year) {
         const int shownYear = m_calendar.Position().year;
         if (shownYear != 0 && year == shownYear) return m_calendar.Holidays();
-        return ReadHolidayYear(m_root, year);
+        return ReadHolidayYear(m_seams.root, year);
     });
 }
 
 void RepeatTasks::WriteOccurrences(std::optional<Date> day)
 {
     // No rules file, no work: looked for once, at start-up (`day` none).
-    if (!day) m_present = FileExists(m_root, kRepeatFileName);
+    if (!day) m_present = FileExists(m_seams.root, kRepeatFileName);
     if (!m_present) return;
     HolidayCalendar calendar = Calendar();
-    const RepeatOutcome outcome = WriteDueOccurrences(m_root, m_clock.Today(), day, calendar);
+    const RepeatOutcome outcome = WriteDueOccurrences(m_seams.root, m_seams.clock.Today(), day, calendar);
     QStringList lines;
     // A damaged rule or an unreadable rules file is said once a run.
     if (!m_problemsTold) {
@@ -80,14 +79,14 @@ void RepeatTasks::WriteOccurrences(std::optional<Date> day)
             break;
         }
     }
-    if (!lines.isEmpty()) m_prompts.Message(&m_window, {lines.join(u'\n'), ApplicationName(), PromptButtons::Ok, PromptIcon::None});
+    if (!lines.isEmpty()) m_seams.Message({lines.join(u'\n'), ApplicationName(), PromptButtons::Ok, PromptIcon::None});
 }
 
 std::array<bool, TaskList::kSlots> RepeatTasks::MarkedSlots(const TaskList& list, const Date& day, bool sideA) const
 {
     std::array<bool, TaskList::kSlots> marked {};
     RepeatBook book;
-    if (m_present && sideA && LoadRepeatBook(m_root, book, nullptr)) {
+    if (m_present && sideA && LoadRepeatBook(m_seams.root, book, nullptr)) {
         HolidayCalendar calendar = Calendar();
         for (int i = 0; i < TaskList::kSlots; ++i) {
             const TaskEntry& slot = list.Slot(i);

@@ -6,21 +6,17 @@
 #include "calendar/Date.h"
 #include "calendar/Repeat.h"
 #include "tasks/TaskList.h"
+#include "ui/WindowSeams.h"
 
-class QWidget;
 
 namespace mirelan {
 
-class CalendarPane;
-class Clock;
-class DataRoot;
-class Prompts;
 
 // Repeating tasks in the window: their occurrences written at start-up and
 // when a day's list is loaded, and which rows of a list are one.
 class RepeatTasks {
 public:
-    RepeatTasks(QWidget& window, const DataRoot& root, Clock& clock, Prompts& prompts, const CalendarPane& calendar);
+    RepeatTasks(const WindowSeams& seams, const CalendarPane& calendar);
 
     // The occurrences due for the coming week (and on `day`, a later day being
     // shown) written into their lists; what could not be written is said.
@@ -31,10 +27,7 @@ public:
     HolidayCalendar Calendar() const;
 
 private:
-    QWidget& m_window;
-    const DataRoot& m_root;
-    Clock& m_clock;
-    Prompts& m_prompts;
+    WindowSeams m_seams;
     const CalendarPane& m_calendar;
     // Whether the data folder has a rules file, looked at once at start-up:
     // while the window holds the lock, only the window itself can add one,

@@ -28,19 +28,9 @@
 
 namespace mirelan {
 
-ShownList::ShownList(QWidget& window, const DataRoot& root, TextFiles& text, Clock& clock, Prompts& prompts,
-                     WindowControls& controls, TaskRows& rows, CalendarPane& calendar, RepeatTasks& repeats,
-                     StatusLine& status)
-    : m_window(window),
-      m_root(root),
-      m_text(text),
-      m_clock(clock),
-      m_prompts(prompts),
-      m_controls(controls),
-      m_rows(rows),
-      m_calendar(calendar),
-      m_repeats(repeats),
-      m_status(status)
+ShownList::ShownList(const WindowSeams& seams, WindowControls& controls, TaskRows& rows, CalendarPane& calendar,
+                     RepeatTasks& repeats, StatusLine& status)
+    : m_seams(seams), m_controls(controls), m_rows(rows), m_calendar(calendar), m_repeats(repeats), m_status(status)
 {
     m_editPause.setSingleShot(true);
     m_editPause.setInterval(kEditPauseMs);
@@ -82,22 +72,22 @@ void ShownList::LoadTaskFile()
     // A later day's occurrence is written when its list is first shown.
     if (sideA) m_repeats.WriteOccurrences(m_calendar.ShownDay());
     // A copy may have arrived from the sync tool while the window was open.
-    const std::vector<ConflictNotice> notices = MergeConflictCopies(m_text, m_taskFilePath);
-    ReadRawRecords(m_text, m_taskFilePath, m_rawRecords, &m_taskFileUnreadable);
+    const std::vector<ConflictNotice> notices = MergeConflictCopies(m_seams.text, m_taskFilePath);
+    ReadRawRecords(m_seams.text, m_taskFilePath, m_rawRecords, &m_taskFileUnreadable);
     m_status.Show(m_status.SyncNote(), m_status.SyncDetail());
     TellConflictNotices(notices);
     if (!m_taskFileUnreadable.empty()) {
-        m_prompts.Message(&m_window, UnreadableOnLoadBox(m_taskFileUnreadable));
+        m_seams.Message(UnreadableOnLoadBox(m_taskFileUnreadable));
         return;
     }
     // Told when the list is opened, not again when a save of it reloads it.
     const size_t hidden = TaskList::TasksInBytes(m_rawRecords.rest).size();
-    if (hidden > 0 && m_taskFilePath != previous) m_prompts.Message(&m_window, HiddenTasksBox(static_cast<int>(hidden)));
+    if (hidden > 0 && m_taskFilePath != previous) m_seams.Message(HiddenTasksBox(static_cast<int>(hidden)));
 }
 
 void ShownList::TellConflictNotices(const std::vector<ConflictNotice>& notices)
 {
-    m_conflictNotices.Tell(m_prompts, &m_window, notices);
+    m_conflictNotices.Tell(m_seams.prompts, &m_seams.window, notices);
 }
 
 void ShownList::BuildTaskList()
@@ -110,7 +100,7 @@ void ShownList::BuildTaskList()
     m_rows.ClearCurrentRows();
     m_rows.ShowPage(1, m_taskList);
     m_controls.Title()->setText(
-        QString::fromStdU16String(TaskListTitle(sideB, m_clock.Today(), day.year, day.month, day.day)));
+        QString::fromStdU16String(TaskListTitle(sideB, m_seams.clock.Today(), day.year, day.month, day.day)));
     m_calendar.ShowHolidayButtonForShownDay();
 }
 
@@ -124,8 +114,8 @@ bool ShownList::WriteShownList(std::string& error)
         return false;
     }
     // A save on its own is the typed text's; a command around it names itself.
-    ChangeScope change(m_root, "edit");
-    if (!WriteTaskFile(m_text, m_taskFilePath, m_taskList, &error)) return false;
+    ChangeScope change(m_seams.root, "edit");
+    if (!WriteTaskFile(m_seams.text, m_taskFilePath, m_taskList, &error)) return false;
     // What was typed is in the file now: no pause in typing needs to save it.
     m_editPending = false;
     m_editPause.stop();
@@ -137,7 +127,7 @@ bool ShownList::SaveTaskFile()
 {
     std::string error;
     if (WriteShownList(error)) return true;
-    m_prompts.Message(&m_window, SaveFailedBox(error));
+    m_seams.Message(SaveFailedBox(error));
     return false;
 }
 
@@ -146,9 +136,9 @@ void ShownList::CheckAllDone()
     if (m_taskList.AnyOpen()) return;
     // Another day's list, finished, is named: "today" would be untrue.
     const Date& day = m_calendar.ShownDay();
-    const bool otherDay = !SideB() && !(day == m_clock.Today());
-    CDoneDlg done(&m_window, otherDay ? std::optional<Date>(day) : std::nullopt);
-    m_prompts.RunDialog(done);
+    const bool otherDay = !SideB() && !(day == m_seams.clock.Today());
+    CDoneDlg done(&m_seams.window, otherDay ? std::optional<Date>(day) : std::nullopt);
+    m_seams.prompts.RunDialog(done);
 }
 
 bool ShownList::TakeOut(int row)
@@ -179,7 +169,7 @@ void ShownList::ShowListWrittenBySync(const std::string& path)
     if (path != m_taskFilePath) return;
     // Quietly: the boxes of opening a list were said when it was opened.
     m_rawRecords.Clear();
-    ReadRawRecords(m_text, m_taskFilePath, m_rawRecords, &m_taskFileUnreadable);
+    ReadRawRecords(m_seams.text, m_taskFilePath, m_rawRecords, &m_taskFileUnreadable);
     const int row = m_rows.CurrentRow();
     BuildTaskList();
     if (row >= 0) m_rows.SetCurrentRow(row);
@@ -194,7 +184,7 @@ void ShownList::OnTaskTick(int row)
     // The tick is in the file before the congratulation asks for anything.
     // A tick on a row without a task changes nothing a file holds.
     if (!m_rows.m_rowText[static_cast<size_t>(row)]->text().isEmpty()) {
-        ChangeScope change(m_root, "tick");
+        ChangeScope change(m_seams.root, "tick");
         SaveAsYouGo();
     }
     CheckAllDone();
@@ -293,7 +283,7 @@ void ShownList::SaveAsYouGo()
     // to say that the list is not reaching its file.
     if (error == m_lastSaveAsYouGoError) return;
     m_lastSaveAsYouGoError = error;
-    m_prompts.Message(&m_window, SaveFailedBox(error));
+    m_seams.Message(SaveFailedBox(error));
 }
 
 bool ShownList::eventFilter(QObject* watched, QEvent* event)
@@ -318,7 +308,7 @@ bool ShownList::eventFilter(QObject* watched, QEvent* event)
         // whether to end: a box from here would come up under the press and
         // take its release, and the click would be lost.
         const QWidget* next = QApplication::focusWidget();
-        if (next && next->window() == &m_window && RowOfEdit(next) != row && next != m_controls.At(ctl::kClose))
+        if (next && next->window() == &m_seams.window && RowOfEdit(next) != row && next != m_controls.At(ctl::kClose))
             FinishEdit();
         break;
     }

@@ -10,20 +10,11 @@
 #include "storage/TaskRecord.h"
 #include "tasks/TaskList.h"
 #include "ui/ConflictNoticeBoxes.h"
+#include "ui/WindowSeams.h"
 
-class QWidget;
 
 namespace mirelan {
 
-class CalendarPane;
-class Clock;
-class DataRoot;
-class Prompts;
-class RepeatTasks;
-class StatusLine;
-class TaskRows;
-class TextFiles;
-class WindowControls;
 
 // The shown list and its rows: which side and file it is, its load, build and
 // save, and saving as you go. A desktop program runs for days and can be
@@ -36,9 +27,8 @@ class ShownList : public QObject {
 public:
     static constexpr int kEditPauseMs = 2000;
 
-    ShownList(QWidget& window, const DataRoot& root, TextFiles& text, Clock& clock, Prompts& prompts,
-              WindowControls& controls, TaskRows& rows, CalendarPane& calendar, RepeatTasks& repeats,
-              StatusLine& status);
+    ShownList(const WindowSeams& seams, WindowControls& controls, TaskRows& rows, CalendarPane& calendar,
+              RepeatTasks& repeats, StatusLine& status);
 
     // The row edits' typing watched (once the controls are made).
     void ConnectEdits();
@@ -111,11 +101,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget& m_window;
-    const DataRoot& m_root;
-    TextFiles& m_text;
-    Clock& m_clock;
-    Prompts& m_prompts;
+    WindowSeams m_seams;
     WindowControls& m_controls;
     TaskRows& m_rows;
     CalendarPane& m_calendar;

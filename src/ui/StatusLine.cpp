@@ -13,8 +13,8 @@
 
 namespace mirelan {
 
-StatusLine::StatusLine(QWidget& window, WindowControls& controls, Prompts& prompts)
-    : m_window(window), m_controls(controls), m_prompts(prompts)
+StatusLine::StatusLine(const WindowSeams& seams, WindowControls& controls)
+    : m_seams(seams), m_controls(controls)
 {
 }
 
@@ -60,7 +60,7 @@ void StatusLine::Show(const QString& text, const QString& tip)
 void StatusLine::ShowSyncDetail()
 {
     if (m_syncDetail.isEmpty()) return;
-    m_prompts.Message(&m_window, {m_syncDetail, QStringLiteral("Mirelan"), PromptButtons::Ok, PromptIcon::Information});
+    m_seams.Message({m_syncDetail, QStringLiteral("Mirelan"), PromptButtons::Ok, PromptIcon::Information});
 }
 
 bool StatusLine::eventFilter(QObject* watched, QEvent* event)

@@ -2,13 +2,11 @@
 
 #include <QObject>
 #include <QString>
+#include "ui/WindowSeams.h"
 
-class QWidget;
 
 namespace mirelan {
 
-class Prompts;
-class WindowControls;
 
 // The status line above the rows, and on it the state of the window's own
 // syncs: the quiet note of a failed sync, its whole text in the tooltip, and
@@ -17,7 +15,7 @@ class StatusLine : public QObject {
     Q_OBJECT
 
 public:
-    StatusLine(QWidget& window, WindowControls& controls, Prompts& prompts);
+    StatusLine(const WindowSeams& seams, WindowControls& controls);
 
     // The line's keys, clicks and focus watched from here on (start-up).
     void Bind();
@@ -42,9 +40,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget& m_window;
+    WindowSeams m_seams;
     WindowControls& m_controls;
-    Prompts& m_prompts;
     QString m_syncNote;
     QString m_syncDetail;
 };

@@ -30,35 +30,27 @@
 
 namespace mirelan {
 
-WindowCommands::WindowCommands(QWidget& window, const DataRoot& root, TextFiles& text, Clock& clock, Prompts& prompts,
-                               TaskRows& rows, ShownList& list, CalendarPane& calendar)
-    : m_window(window),
-      m_root(root),
-      m_text(text),
-      m_clock(clock),
-      m_prompts(prompts),
-      m_rows(rows),
-      m_list(list),
-      m_calendar(calendar)
+WindowCommands::WindowCommands(const WindowSeams& seams, TaskRows& rows, ShownList& list, CalendarPane& calendar)
+    : m_seams(seams), m_rows(rows), m_list(list), m_calendar(calendar)
 {
 }
 
 void WindowCommands::ApplyRetention()
 {
     int keptOpen = 0;
-    mirelan::ApplyRetention(m_text, m_clock.Today(), &keptOpen);
+    mirelan::ApplyRetention(m_seams.text, m_seams.clock.Today(), &keptOpen);
     // Said once, not at every start: again only when the number changes.
     DesktopSettings desktop;
-    const QString folder = QString::fromStdString(m_root.Dir());
+    const QString folder = QString::fromStdString(m_seams.root.Dir());
     const int told = desktop.KeptOpenTold(folder);
     if (keptOpen == told) return;
     desktop.SetKeptOpenTold(folder, keptOpen);
-    if (keptOpen > 0) m_prompts.Message(&m_window, KeptOpenDaysBox(keptOpen));
+    if (keptOpen > 0) m_seams.Message(KeptOpenDaysBox(keptOpen));
 }
 
 void WindowCommands::OnToday()
 {
-    const Date today = m_clock.Today();
+    const Date today = m_seams.clock.Today();
     const Date at = m_calendar.Position();
     const bool otherYear = at.year != today.year;
     // Both writes come before anything changes: when either file cannot be
@@ -91,31 +83,31 @@ void WindowCommands::OnRedisplay()
 void WindowCommands::OnHelp()
 {
     const QString page = FindHelpPage(QCoreApplication::applicationDirPath());
-    if (page.isEmpty() || !m_prompts.OpenDocument(QUrl::fromLocalFile(page)))
-        m_prompts.Message(&m_window, HelpNotOpenedBox(page));
+    if (page.isEmpty() || !m_seams.prompts.OpenDocument(QUrl::fromLocalFile(page)))
+        m_seams.Message(HelpNotOpenedBox(page));
     m_list.FocusTitle();
 }
 
 void WindowCommands::OnVersion()
 {
-    CAboutDlg about(&m_window);
-    m_prompts.RunDialog(about);
+    CAboutDlg about(&m_seams.window);
+    m_seams.prompts.RunDialog(about);
     m_list.FocusTitle();
 }
 
 void WindowCommands::OnSettings()
 {
-    CSettingsDlg settings(m_root, m_clock, m_prompts, &m_window);
-    ChangeScope change(m_root, "settings");
-    m_prompts.RunDialog(settings);
+    CSettingsDlg settings(m_seams.root, m_seams.clock, m_seams.prompts, &m_seams.window);
+    ChangeScope change(m_seams.root, "settings");
+    m_seams.prompts.RunDialog(settings);
     m_list.FocusTitle();
 }
 
 void WindowCommands::OnThemes()
 {
-    CThemeDlg themes(m_root, m_prompts, &m_window);
-    ChangeScope change(m_root, "theme");
-    m_prompts.RunDialog(themes);
+    CThemeDlg themes(m_seams.root, m_seams.prompts, &m_seams.window);
+    ChangeScope change(m_seams.root, "theme");
+    m_seams.prompts.RunDialog(themes);
     m_list.FocusTitle();
 }
 

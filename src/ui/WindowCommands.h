@@ -1,18 +1,11 @@
 #pragma once
 
 #include <functional>
+#include "ui/WindowSeams.h"
 
-class QWidget;
 
 namespace mirelan {
 
-class CalendarPane;
-class Clock;
-class DataRoot;
-class Prompts;
-class ShownList;
-class TaskRows;
-class TextFiles;
 struct Date;
 
 // The commands that go to a day (a day cell, today, the day before or after)
@@ -20,8 +13,7 @@ struct Date;
 // and the retention sweep at start-up.
 class WindowCommands {
 public:
-    WindowCommands(QWidget& window, const DataRoot& root, TextFiles& text, Clock& clock, Prompts& prompts,
-                   TaskRows& rows, ShownList& list, CalendarPane& calendar);
+    WindowCommands(const WindowSeams& seams, TaskRows& rows, ShownList& list, CalendarPane& calendar);
 
     // Deletes the day files the retention setting no longer keeps.
     void ApplyRetention();
@@ -43,11 +35,7 @@ private:
     // A day click on `day`, after bringing its month to the calendar.
     void ShowDayByKey(const Date& day);
 
-    QWidget& m_window;
-    const DataRoot& m_root;
-    TextFiles& m_text;
-    Clock& m_clock;
-    Prompts& m_prompts;
+    WindowSeams m_seams;
     TaskRows& m_rows;
     ShownList& m_list;
     CalendarPane& m_calendar;

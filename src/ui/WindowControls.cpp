@@ -100,6 +100,16 @@ QWidget* WindowControls::Control(int id) const
 
 QPushButton* WindowControls::Button(int id) const { return static_cast<QPushButton*>(m_controls.at(id)); }
 
+QLabel* WindowControls::Title() const { return static_cast<QLabel*>(m_controls.at(ctl::kTitle)); }
+
+QLabel* WindowControls::Status() const { return static_cast<QLabel*>(m_controls.at(ctl::kStatus)); }
+
+QRadioButton* WindowControls::SideA() const { return static_cast<QRadioButton*>(m_controls.at(ctl::kSideA)); }
+
+QRadioButton* WindowControls::SideB() const { return static_cast<QRadioButton*>(m_controls.at(ctl::kSideB)); }
+
+QPushButton* WindowControls::HolidayButton() const { return Button(ctl::kHoliday); }
+
 // The window as its template makes it: every control created with its number
 // and text, and hidden except the two markers, until the layout places it.
 void WindowControls::Create(QObject* rowEditFilter)
@@ -219,11 +229,6 @@ void WindowControls::Bind()
     m_month.m_nextMonth = static_cast<QPushButton*>(m_controls.at(ctl::kNextMonth));
     m_rows.m_moreAbove = static_cast<QLabel*>(m_controls.at(ctl::kMoreAbove));
     m_rows.m_moreBelow = static_cast<QLabel*>(m_controls.at(ctl::kMoreBelow));
-    m_sideA = static_cast<QRadioButton*>(m_controls.at(ctl::kSideA));
-    m_sideB = static_cast<QRadioButton*>(m_controls.at(ctl::kSideB));
-    m_title = static_cast<QLabel*>(m_controls.at(ctl::kTitle));
-    m_status = static_cast<QLabel*>(m_controls.at(ctl::kStatus));
-    m_holiday = static_cast<QPushButton*>(m_controls.at(ctl::kHoliday));
 }
 
 void WindowControls::Place(int id, int x, int y, int width, int height)

@@ -44,12 +44,12 @@ public:
     QWidget* At(int id) const { return m_controls.at(id); }
     QPushButton* Button(int id) const;
 
-    // Bound at start-up; null before.
-    QLabel* Title() const { return m_title; }
-    QLabel* Status() const { return m_status; }
-    QRadioButton* SideA() const { return m_sideA; }
-    QRadioButton* SideB() const { return m_sideB; }
-    QPushButton* HolidayButton() const { return m_holiday; }
+    // The controls the parts speak to by name.
+    QLabel* Title() const;
+    QLabel* Status() const;
+    QRadioButton* SideA() const;
+    QRadioButton* SideB() const;
+    QPushButton* HolidayButton() const;
 
     const WindowFonts& Fonts() const { return m_fonts; }
 
@@ -62,11 +62,6 @@ private:
     TaskRows& m_rows;
     MonthPane& m_month;
     std::map<int, QWidget*> m_controls;
-    QLabel* m_title = nullptr;
-    QLabel* m_status = nullptr;
-    QRadioButton* m_sideA = nullptr;
-    QRadioButton* m_sideB = nullptr;
-    QPushButton* m_holiday = nullptr;
     WindowFonts m_fonts;
 };
 

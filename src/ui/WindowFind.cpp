@@ -13,9 +13,8 @@
 
 namespace mirelan {
 
-WindowFind::WindowFind(QWidget& window, const DataRoot& root, Prompts& prompts, TaskRows& rows, ShownList& list,
-                       CalendarPane& calendar)
-    : m_window(window), m_root(root), m_prompts(prompts), m_rows(rows), m_list(list), m_calendar(calendar)
+WindowFind::WindowFind(const WindowSeams& seams, TaskRows& rows, ShownList& list, CalendarPane& calendar)
+    : m_seams(seams), m_rows(rows), m_list(list), m_calendar(calendar)
 {
 }
 
@@ -25,8 +24,8 @@ void WindowFind::OnFind()
     // task that was typed a moment ago. When it cannot, the box has said so;
     // a day shown from the dialog would have to save it all the same.
     if (!m_list.SaveTaskFile()) return;
-    CFindDlg find(m_root, &m_window);
-    if (m_prompts.RunDialog(find) != QDialog::Accepted || !find.Chosen()) return;
+    CFindDlg find(m_seams.root, &m_seams.window);
+    if (m_seams.prompts.RunDialog(find) != QDialog::Accepted || !find.Chosen()) return;
     ShowFoundTask(*find.Chosen());
 }
 

@@ -33,9 +33,8 @@ QString SendToDayText(const Date& date)
 
 }  // namespace
 
-WindowMoves::WindowMoves(QWidget& window, const DataRoot& root, TextFiles& text, Prompts& prompts, TaskRows& rows,
-                         ShownList& list, CalendarPane& calendar)
-    : m_window(window), m_root(root), m_text(text), m_prompts(prompts), m_rows(rows), m_list(list), m_calendar(calendar)
+WindowMoves::WindowMoves(const WindowSeams& seams, TaskRows& rows, ShownList& list, CalendarPane& calendar)
+    : m_seams(seams), m_rows(rows), m_list(list), m_calendar(calendar)
 {
 }
 
@@ -74,11 +73,11 @@ void WindowMoves::SwitchSide(bool sideB)
 bool WindowMoves::AppendTaskLine(std::u16string_view line, std::string_view path, TargetBackup* before)
 {
     std::string error;
-    if (AppendRecordLine(m_root, path, line, before, &error)) {
+    if (AppendRecordLine(m_seams.root, path, line, before, &error)) {
         m_calendar.MarkDayFileOf(path);
         return true;
     }
-    m_prompts.Message(&m_window, SaveFailedBox(error));
+    m_seams.Message(SaveFailedBox(error));
     return false;
 }
 
@@ -100,7 +99,7 @@ std::optional<WindowMoves::MovingTask> WindowMoves::CurrentTask() const
 bool WindowMoves::MoveTaskTo(const MovingTask& task, std::string_view target, std::u16string_view dateField)
 {
     // The copy into the target and the save without the task are one change.
-    ChangeScope change(m_root, "move");
+    ChangeScope change(m_seams.root, "move");
     TargetBackup before;
     if (!AppendTaskLine(MakeRecordLine(dateField, task.done, task.text, task.remark), target, &before)) return false;
     if (m_list.TakeOut(task.row)) return true;
@@ -111,7 +110,7 @@ bool WindowMoves::MoveTaskTo(const MovingTask& task, std::string_view target, st
     m_rows.m_rowText[static_cast<size_t>(task.row)]->setText(task.shownText);
     m_rows.WriteBackAll(m_list.Tasks());
     std::string error;
-    if (!RestoreTarget(m_root, target, before, &error)) m_prompts.Message(&m_window, SaveFailedBox(error));
+    if (!RestoreTarget(m_seams.root, target, before, &error)) m_seams.Message(SaveFailedBox(error));
     m_calendar.MarkDayFileOf(target);
     return false;
 }
@@ -119,12 +118,12 @@ bool WindowMoves::MoveTaskTo(const MovingTask& task, std::string_view target, st
 bool WindowMoves::Confirm(const QString& text)
 {
     const MessageRequest ask {text, QStringLiteral("Mirelan"), PromptButtons::OkCancel, PromptIcon::Question};
-    return m_prompts.Message(&m_window, ask) == PromptAnswer::Ok;
+    return m_seams.Message(ask) == PromptAnswer::Ok;
 }
 
 void WindowMoves::Refuse(const QString& text)
 {
-    m_prompts.Message(&m_window, {text, QStringLiteral("Mirelan"), PromptButtons::Ok, PromptIcon::None});
+    m_seams.Message({text, QStringLiteral("Mirelan"), PromptButtons::Ok, PromptIcon::None});
 }
 
 // ---- commands ---------------------------------------------------------------
@@ -137,7 +136,7 @@ void WindowMoves::OnMoveToOtherSide()
     if (!m_list.SideB()) {
         if (Confirm(QStringLiteral("この項目をＢ面に送ります。"))) {
             const std::string_view target = kSideBFileName;
-            if (SideTargetFull(m_text, target)) {
+            if (SideTargetFull(m_seams.text, target)) {
                 Refuse(QStringLiteral("Ｂの予定件数が３０あります。\n追加できません。"));
             } else if (MoveTaskTo(*task, target, kSideBDateField)) {
                 m_rows.WriteBackVisibleTasks(m_list.Tasks());
@@ -149,7 +148,7 @@ void WindowMoves::OnMoveToOtherSide()
         const Date day = m_calendar.ShownDay();
         if (Confirm(SendToDayText(day))) {
             const std::string target = MakeDayFileName(day);
-            if (SideTargetFull(m_text, target)) {
+            if (SideTargetFull(m_seams.text, target)) {
                 Refuse(QStringLiteral("この日の予定件数が３０あります。\n追加できません。"));
             } else {
                 // No congratulation here: the undated list is not a day's work.
@@ -177,9 +176,9 @@ void WindowMoves::CarryForward(bool askDestination)
     const Date nextDay = NextDay(from);
     Date destination = nextDay;
     if (askDestination) {
-        CMoveDateDlg ask(from, m_prompts, &m_window);
+        CMoveDateDlg ask(from, m_seams.prompts, &m_seams.window);
         ask.SetDayMarks(m_calendar.DestinationDayMarks());
-        const int result = m_prompts.RunDialog(ask);
+        const int result = m_seams.prompts.RunDialog(ask);
         m_list.FocusTitle();
         if (result != QDialog::Accepted) return;
         destination = ask.Destination();
@@ -202,7 +201,7 @@ void WindowMoves::CarryForward(bool askDestination)
             // The save that takes the task out would write this very file
             // without it, and the task would be gone.
             Refuse(QStringLiteral("この項目はすでにこの日の予定です。"));
-        } else if (CarryTargetFull(m_text, target, dateField)) {
+        } else if (CarryTargetFull(m_seams.text, target, dateField)) {
             Refuse(destination == nextDay ? QStringLiteral("明日の予定件数が３０あります。\n追加できません。")
                                           : QStringLiteral("この日の予定件数が３０あります。\n追加できません。"));
         } else if (MoveTaskTo(*task, target, dateField)) {

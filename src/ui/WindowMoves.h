@@ -9,24 +9,17 @@
 #include <string_view>
 
 #include "tasks/TaskMoves.h"
+#include "ui/WindowSeams.h"
 
-class QWidget;
 
 namespace mirelan {
 
-class CalendarPane;
-class DataRoot;
-class Prompts;
-class ShownList;
-class TaskRows;
-class TextFiles;
 
 // The two sides of the task book and the commands that move the current task
 // out of the shown list: to the other side, or on to another day.
 class WindowMoves {
 public:
-    WindowMoves(QWidget& window, const DataRoot& root, TextFiles& text, Prompts& prompts, TaskRows& rows,
-                ShownList& list, CalendarPane& calendar);
+    WindowMoves(const WindowSeams& seams, TaskRows& rows, ShownList& list, CalendarPane& calendar);
 
     void OnShowSideA();
     void OnShowSideB();
@@ -65,10 +58,7 @@ private:
     bool Confirm(const QString& text);
     void Refuse(const QString& text);
 
-    QWidget& m_window;
-    const DataRoot& m_root;
-    TextFiles& m_text;
-    Prompts& m_prompts;
+    WindowSeams m_seams;
     TaskRows& m_rows;
     ShownList& m_list;
     CalendarPane& m_calendar;

@@ -40,12 +40,7 @@ QString ListName(const std::string& programName)
 {
     if (SameName(programName, kSideBFileName)) return QStringLiteral("Ｂ面");
     const std::string bare = programName.substr(programName.rfind('\\') + 1);
-    if (auto date = DayFileDate(bare)) {
-        return QStringLiteral("%1年%2月%3日")
-            .arg(QString::fromStdString(date->substr(0, 4)))
-            .arg(QString::fromStdString(date->substr(4, 2)).toInt())
-            .arg(QString::fromStdString(date->substr(6, 2)).toInt());
-    }
+    if (const QString day = DayOfDayFile(bare); !day.isEmpty()) return day;
     return QStringLiteral("「%1」").arg(QString::fromStdString(bare));
 }
 
@@ -70,11 +65,9 @@ QString DescribeChangeForWindow(const JournalEntry& entry)
 
 }  // namespace
 
-WindowUndo::WindowUndo(QWidget& window, const DataRoot& root, Prompts& prompts, WindowControls& controls,
-                       TaskRows& rows, ShownList& list, CalendarPane& calendar, StatusLine& status)
-    : m_window(window),
-      m_root(root),
-      m_prompts(prompts),
+WindowUndo::WindowUndo(const WindowSeams& seams, WindowControls& controls, TaskRows& rows, ShownList& list,
+                       CalendarPane& calendar, StatusLine& status)
+    : m_seams(seams),
       m_controls(controls),
       m_rows(rows),
       m_list(list),
@@ -126,12 +119,12 @@ void WindowUndo::TakeBack(bool undo)
     m_list.FinishEdit();
     const Date at = m_calendar.Position();
     if (!m_calendar.SaveHolidayYear(at.year)) return;
-    const UndoOutcome outcome = undo ? UndoLastChange(m_root) : RedoNextChange(m_root);
+    const UndoOutcome outcome = undo ? UndoLastChange(m_seams.root) : RedoNextChange(m_seams.root);
     switch (outcome.status) {
     case UndoOutcome::Status::Nothing: QApplication::beep(); return;
     case UndoOutcome::Status::Refused:
         if (!outcome.file.empty() && outcome.error.empty()) {
-            m_prompts.Message(&m_window, {(undo ? QStringLiteral("元に戻せません。") : QStringLiteral("やり直せません。")) +
+            m_seams.Message({(undo ? QStringLiteral("元に戻せません。") : QStringLiteral("やり直せません。")) +
                                          QStringLiteral("\n次のファイルがその後に変更されています。何も変更しませんでした。\n") +
                                          QString::fromStdString(outcome.file),
                                      QStringLiteral("Mirelan"), PromptButtons::Ok, PromptIcon::Exclamation});
@@ -139,7 +132,7 @@ void WindowUndo::TakeBack(bool undo)
         }
         [[fallthrough]];
     case UndoOutcome::Status::Failed:
-        m_prompts.Message(&m_window, {(undo ? QStringLiteral("元に戻せません。\n") : QStringLiteral("やり直せません。\n")) +
+        m_seams.Message({(undo ? QStringLiteral("元に戻せません。\n") : QStringLiteral("やり直せません。\n")) +
                                      QString::fromStdString(outcome.error.empty() ? outcome.file : outcome.error),
                                  QStringLiteral("Mirelan"), PromptButtons::Ok, PromptIcon::Exclamation});
         return;

@@ -1,19 +1,12 @@
 #pragma once
 
 #include <QObject>
+#include "ui/WindowSeams.h"
 
 class QKeyEvent;
-class QWidget;
 
 namespace mirelan {
 
-class CalendarPane;
-class DataRoot;
-class Prompts;
-class ShownList;
-class StatusLine;
-class TaskRows;
-class WindowControls;
 
 // Taking back and putting back the last change, whichever copy of the program
 // made it, through the same journal as the terminal's undo and redo; the
@@ -22,8 +15,8 @@ class WindowUndo : public QObject {
     Q_OBJECT
 
 public:
-    WindowUndo(QWidget& window, const DataRoot& root, Prompts& prompts, WindowControls& controls, TaskRows& rows,
-               ShownList& list, CalendarPane& calendar, StatusLine& status);
+    WindowUndo(const WindowSeams& seams, WindowControls& controls, TaskRows& rows, ShownList& list,
+               CalendarPane& calendar, StatusLine& status);
 
     // The keys watched in the row edits too (once the controls are made).
     void WatchRowEdits();
@@ -38,9 +31,7 @@ protected:
 private:
     void TakeBack(bool undo);
 
-    QWidget& m_window;
-    const DataRoot& m_root;
-    Prompts& m_prompts;
+    WindowSeams m_seams;
     WindowControls& m_controls;
     TaskRows& m_rows;
     ShownList& m_list;
