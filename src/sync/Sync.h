@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "calendar/Date.h"
-#include "storage/TaskRecord.h"
 #include "sync/RemoteStore.h"
 #include "sync/SyncState.h"
-#include "tasks/TaskList.h"
+#include "values/Date.h"
+#include "values/TaskList.h"
+#include "values/TaskRecord.h"
 
 namespace mirelan {
 class Clock;

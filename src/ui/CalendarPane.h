@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "calendar/Date.h"
 #include "calendar/Holidays.h"
 #include "ui/MoveDateGrid.h"
 #include "ui/WindowColors.h"
 #include "ui/WindowSeams.h"
+#include "values/Date.h"
 
 
 namespace mirelan {

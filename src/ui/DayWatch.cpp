@@ -4,11 +4,11 @@
 #include <QLabel>
 
 #include "platform/Clock.h"
-#include "tasks/TaskList.h"
 #include "ui/CalendarPane.h"
 #include "ui/ShownList.h"
 #include "ui/WindowClosing.h"
 #include "ui/WindowControls.h"
+#include "values/TaskList.h"
 
 namespace mirelan {
 

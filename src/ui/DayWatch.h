@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QTimer>
 
-#include "calendar/Date.h"
+#include "values/Date.h"
 
 namespace mirelan {
 

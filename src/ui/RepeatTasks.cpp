@@ -13,7 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/File.h"
 #include "platform/qt/Prompts.h"
-#include "storage/Repeats.h"
+#include "tasks/Repeats.h"
 #include "ui/CalendarPane.h"
 
 namespace mirelan {

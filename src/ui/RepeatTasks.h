@@ -3,10 +3,10 @@
 #include <array>
 #include <optional>
 
-#include "calendar/Date.h"
 #include "calendar/Repeat.h"
-#include "tasks/TaskList.h"
 #include "ui/WindowSeams.h"
+#include "values/Date.h"
+#include "values/TaskList.h"
 
 
 namespace mirelan {

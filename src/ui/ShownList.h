@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "storage/ConflictCopies.h"
-#include "storage/TaskRecord.h"
-#include "tasks/TaskList.h"
 #include "ui/ConflictNoticeBoxes.h"
 #include "ui/WindowSeams.h"
+#include "values/TaskList.h"
+#include "values/TaskRecord.h"
 
 
 namespace mirelan {

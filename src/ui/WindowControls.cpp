@@ -10,16 +10,16 @@
 #include <QRadioButton>
 #include <QShortcut>
 
-#include "tasks/TaskList.h"
 #include "ui/CalendarGrid.h"
 #include "ui/ControlIds.h"
 #include "ui/MonthPane.h"
-#include "ui/OwnBackground.h"
 #include "ui/OneLineValidator.h"
+#include "ui/OwnBackground.h"
 #include "ui/Resources.h"
 #include "ui/RowNumbers.h"
 #include "ui/TaskRows.h"
 #include "ui/WindowColors.h"
+#include "values/TaskList.h"
 
 namespace mirelan {
 

@@ -16,7 +16,6 @@
 #include <functional>
 #include <vector>
 
-#include "tasks/TaskList.h"
 #include "ui/CalendarGrid.h"
 #include "ui/ControlIds.h"
 #include "ui/MonthPane.h"
@@ -25,6 +24,7 @@
 #include "ui/WindowCommands.h"
 #include "ui/WindowControls.h"
 #include "ui/WindowMoves.h"
+#include "values/TaskList.h"
 
 namespace mirelan {
 

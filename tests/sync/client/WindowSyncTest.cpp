@@ -16,6 +16,7 @@
 
 #include "RadicaleServer.h"
 #include "TaskDlgFixture.h"
+#include "app/LoadedExchange.h"
 #include "platform/CodePage.h"
 #include "support/ScopedEnv.h"
 #include "sync/CalDavStore.h"
@@ -34,6 +35,7 @@ std::string Todo(const std::string& uid, const std::string& summary, const std::
 
 class WindowSyncTest : public TaskDlgTest {
 protected:
+    LoadedExchange exchange;
     RadicaleServer server;
     TempRoot home;
     ScopedEnv env {{"XDG_CONFIG_HOME", home.Path("config")}, {"XDG_STATE_HOME", home.Path("state")}};
@@ -106,7 +108,7 @@ TEST_F(WindowSyncTest, StartRedisplayAndCloseEachSyncBothWays)
 {
     DeviceAdds("call@device", "Call the plumber");
     StartWith({u"未牛乳を買う"});
-    WindowSync sync(*dlg, tmp.Root(), clock, prompts);
+    WindowSync sync(*dlg, tmp.Root(), clock, prompts, exchange);
     ASSERT_TRUE(sync.Enabled());
     dlg->SetAfterRedisplay([&sync] { sync.SyncSoon(); });
     sync.Begin();
@@ -131,7 +133,7 @@ TEST_F(WindowSyncTest, StartRedisplayAndCloseEachSyncBothWays)
 TEST_F(WindowSyncTest, ARowBeingTypedIntoIsLeftAloneAndMergedAfterItsSave)
 {
     StartWith({u"未牛乳を買う"});
-    WindowSync sync(*dlg, tmp.Root(), clock, prompts);
+    WindowSync sync(*dlg, tmp.Root(), clock, prompts, exchange);
     sync.SyncSoon();
     WaitFor(sync, 1);
 
@@ -157,7 +159,7 @@ TEST_F(WindowSyncTest, ARowBeingTypedIntoIsLeftAloneAndMergedAfterItsSave)
 TEST_F(WindowSyncTest, EveryTenMinutesASyncRunsButNeverWhileARowIsBeingTypedInto)
 {
     StartWith({u"未牛乳を買う"});
-    WindowSync sync(*dlg, tmp.Root(), clock, prompts);
+    WindowSync sync(*dlg, tmp.Root(), clock, prompts, exchange);
     sync.Begin();
     WaitFor(sync, 1);
     ASSERT_TRUE(sync.Period().isActive());
@@ -213,7 +215,7 @@ TEST_F(WindowSyncTest, TheLastSyncAfterCloseIsAbandonedWithinTenSecondsWhenTheSe
 
     StartWith({u"未牛乳を買う"});
     {
-        WindowSync sync(*dlg, tmp.Root(), clock, prompts);
+        WindowSync sync(*dlg, tmp.Root(), clock, prompts, exchange);
         sync.SyncSoon();
         // The sync has reached the server, which keeps it waiting.
         pollfd connected {listener, POLLIN, 0};
@@ -246,7 +248,7 @@ TEST_F(WindowSyncTest, AFailureIsSaidOnceQuietlyAndASuccessClearsIt)
     account.passwordCommand = "echo " + given;
     std::string error;
     ASSERT_TRUE(sync::WriteAccount(sync::AccountFilePath(sync::AccountKey(tmp.Dir())), account, &error)) << error;
-    WindowSync sync(*dlg, tmp.Root(), clock, prompts);
+    WindowSync sync(*dlg, tmp.Root(), clock, prompts, exchange);
     for (int round = 1; round <= 2; ++round) {
         sync.SyncSoon();
         for (int i = 0; i < 400 && sync.Completed() < round; ++i) QTest::qWait(50);
@@ -288,7 +290,7 @@ TEST_F(WindowSyncTest, AFailuresReasonAndTheLastGoodSyncAreReachedByKeyboardAndR
     // Nothing listens on port 1: the connection is refused.
     const std::string refused = "http://127.0.0.1:1/alice/tasks/";
     account(refused);
-    WindowSync sync(*dlg, tmp.Root(), clock, prompts);
+    WindowSync sync(*dlg, tmp.Root(), clock, prompts, exchange);
     auto failOnce = [&] {
         const int before = sync.Completed();
         sync.SyncSoon();
