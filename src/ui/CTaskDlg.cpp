@@ -14,8 +14,8 @@
 #include <cerrno>
 
 #include "calendar/HolidayFile.h"
-#include "platform/DataRoot.h"
 #include "platform/Clock.h"
+#include "platform/DataRoot.h"
 #include "platform/File.h"
 #include "platform/qt/Prompts.h"
 #include "storage/ChangeJournal.h"

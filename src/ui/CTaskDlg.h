@@ -83,7 +83,7 @@ public:
     CalendarPane& Calendar() { return m_calendar; }
     StatusLine& Status() { return m_status; }
     DayWatch& Days() { return m_dayWatch; }
-    RepeatTasks& Repeats() { return m_repeats; }
+    RepeatTasks& Occurrences() { return m_repeats; }
     WindowMoves& Moves() { return m_moves; }
     WindowFind& Find() { return m_find; }
     WindowUndo& Undo() { return m_undo; }
