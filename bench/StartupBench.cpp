@@ -13,6 +13,13 @@
 // the list, push buttons, check boxes), which is what Qt's own controls take
 // with none of the program around them. Page faults are counted too: on a
 // virtual machine each costs more than many instructions.
+//
+// One more subject holds the same ten years and 50 repeating tasks whose
+// coming week is not yet written: before each of its starts the rules are put
+// back as new and the week's lists taken away (untimed), so every start
+// writes a few hundred occurrences into eight lists before its first frame.
+// The difference to the plain ten years is taken round by round, and printed
+// with its spread.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -25,10 +32,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "BenchData.h"
+#include "platform/CodePage.h"
 
 extern char** environ;
 
@@ -65,12 +75,44 @@ struct Subject {
     std::string name;
     std::vector<std::string> argv;
     std::vector<Sample> samples;
+    // Run before each start, untimed.
+    std::function<void()> before = {};
 };
+
+constexpr int kRules = 50;
+
+// 50 rules that each write in the coming week, none more than a list holds
+// on any day: twelve daily, twelve on working days, thirteen on one weekday,
+// thirteen on a day of the month, all starting tomorrow.
+std::string RulesBytes(const Date& today)
+{
+    const std::string first = DateField(AddDays(today, 1));
+    const char* weekdays[] = {"mon", "tue", "wed", "thu", "fri", "sat", "sun"};
+    std::string bytes;
+    for (int i = 0; i < kRules; ++i) {
+        const std::string pattern = i < 12   ? "daily"
+                                    : i < 24 ? "workdays"
+                                    : i < 37 ? std::string("weekly:") + weekdays[i % 7]
+                                             : "monthly:" + std::to_string((i - 37) * 2 + 1);
+        const std::u16string text = u"繰り返しのタスク " + std::u16string(1, static_cast<char16_t>(u'あ' + i));
+        bytes += pattern + "\tnone\t" + first + "\t-\t-\t-\t" + EncodeCp932(text) + "\t\n";
+    }
+    return bytes;
+}
+
+// Percentile p (0..1) of the values, nearest rank.
+double Percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    const size_t at = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[at];
+}
 
 // One start: exec, wait for the frame line, reap. Exits on any failure, as a
 // figure from a run that did not show its window would mean nothing.
 Sample StartOnce(const Subject& subject, const std::string& scratch)
 {
+    if (subject.before) subject.before();
     const std::string out = scratch + "/probe.out";
     const std::string err = scratch + "/probe.err";
     std::vector<char*> argv;
@@ -155,11 +197,24 @@ int main(int argc, char** argv)
         full.Write(DayFilePath(date), FullListBytes(DateField(date), 3));
     }
     empty.Write("TODO/.keep", "");
+    ScratchRoot rules;
+    rules.Write(DayFilePath(today), FullListBytes(DateField(today)));
+    for (int d = 1; d < kPastDays; ++d) {
+        const Date date = AddDays(today, -d);
+        rules.Write(DayFilePath(date), FullListBytes(DateField(date), 3));
+    }
+    const std::string rulesBytes = RulesBytes(today);
+    const auto freshRules = [&rules, &rulesBytes, today] {
+        rules.Write("TODO/repeat.txt", rulesBytes);
+        for (int d = 1; d <= 8; ++d) std::filesystem::remove(rules.Dir() + "/" + DayFilePath(AddDays(today, d)));
+        std::filesystem::remove_all(rules.Dir() + "/undo-journal");
+    };
 
     std::vector<Subject> subjects {
         {"bare Qt window", {argv[2]}, {}},
         {"mirelan, no day files", {argv[1], "--root", empty.Dir()}, {}},
         {"mirelan, 3650 day files", {argv[1], "--root", full.Dir()}, {}},
+        {"mirelan, 3650 + 50 rules", {argv[1], "--root", rules.Dir()}, {}, freshRules},
     };
     const bool floors = argc > 4;
     if (floors) {
@@ -202,21 +257,31 @@ int main(int argc, char** argv)
                 MedianMs(many) / MedianMs(none));
     std::printf("ratio cpu    mirelan (3650 files) / bare window: %.2f\n", MedianCpuMs(many) / MedianCpuMs(bare));
     std::printf("ratio cpu    3650 day files / no day files:      %.2f\n", MedianCpuMs(many) / MedianCpuMs(none));
+    {
+        // Round by round, as the two ran next to each other in each.
+        const Subject& withRules = subjects[3];
+        std::vector<double> diff;
+        for (size_t i = 0; i < many.samples.size(); ++i) diff.push_back(withRules.samples[i].ms - many.samples[i].ms);
+        std::printf("50 rules writing their week, added to the first frame (3650 day files), per round: median %.2f ms, "
+                    "quartiles %.2f .. %.2f ms, range %.2f .. %.2f ms (target <= 5)\n",
+                    Percentile(diff, 0.5), Percentile(diff, 0.25), Percentile(diff, 0.75), Percentile(diff, 0.0),
+                    Percentile(diff, 1.0));
+    }
     if (floors) {
-        // Subjects by their place above: 0 bare, 1 no files, 2 3650 files,
+        // Subjects by their place above: 0 bare, 1 no files, 2 3650 files, 3 rules,
         // then the floors in the order they were added.
         constexpr struct {
             const char* label;
             size_t of, to;
         } kFloorRatios[] = {
-            {"floor: the texts / bare window:", 3, 0},
-            {"floor: the texts and list / bare window:", 4, 0},
-            {"mirelan (no files) / floor: the texts:", 1, 3},
-            {"mirelan (3650 files) / floor: the list:", 2, 4},
-            {"floor: widgets, empty / bare window:", 5, 0},
-            {"floor: widgets, list / bare window:", 6, 0},
-            {"mirelan (no files) / floor: widgets:", 1, 5},
-            {"mirelan (3650 files) / floor: widgets:", 2, 6},
+            {"floor: the texts / bare window:", 4, 0},
+            {"floor: the texts and list / bare window:", 5, 0},
+            {"mirelan (no files) / floor: the texts:", 1, 4},
+            {"mirelan (3650 files) / floor: the list:", 2, 5},
+            {"floor: widgets, empty / bare window:", 6, 0},
+            {"floor: widgets, list / bare window:", 7, 0},
+            {"mirelan (no files) / floor: widgets:", 1, 6},
+            {"mirelan (3650 files) / floor: widgets:", 2, 7},
         };
         for (const auto& r : kFloorRatios)
             std::printf("ratio time   %-41s%.2f\n", r.label, MedianMs(subjects[r.of]) / MedianMs(subjects[r.to]));

@@ -1445,5 +1445,13 @@ due: の日（なければ t: の日）に、Taskwarrior の出力のタスク�
         <source>imported into %1 lists</source>
         <translation>%1 個のリストに取り込んだ</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot;: line %2 is not a repeating task and is kept as it is: %3</source>
+        <translation>「%1」の %2 行目は繰り返しのタスクとして読めないため、書き換えずに残しています: %3</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: is not a plain file (a link or a folder); the repeating tasks are left alone</source>
+        <translation>「%1」は通常のファイルではありません（リンクかフォルダー）。繰り返しのタスクには手を付けません</translation>
+    </message>
 </context>
 </TS>

@@ -87,9 +87,9 @@ bool ReplaceFileContents(const DataRoot& root, std::string_view name, std::strin
                          std::string* error);
 
 // Replaces several files, each as ReplaceFileContents would, for about the
-// cost of one: every temporary file is written first, then all are flushed
-// to disk together (one syncfs), then each is renamed over its target and
-// each folder flushed once. A crash still leaves each file old or new, never
+// cost of one: every temporary file is written first and flushed to disk
+// (each on its own for a handful of files, all together with one syncfs for
+// many), then each is renamed over its target and each folder flushed once. A crash still leaves each file old or new, never
 // cut. When a temporary file cannot be written, no target is touched; when a
 // rename fails, the files before it stay replaced (`*replaced` counts them)
 // and the others are left as they were. The watcher hears of all the files

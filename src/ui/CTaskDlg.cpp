@@ -57,9 +57,10 @@ CTaskDlg::CTaskDlg(const DataRoot& root, Clock& clock, Prompts& prompts, QWidget
       m_dayWatch(clock, m_list, m_calendar, m_controls),
       m_moves(m_seams, m_rows, m_list, m_calendar),
       m_find(m_seams, m_rows, m_list, m_calendar),
-      m_undo(m_seams, m_controls, m_rows, m_list, m_calendar, m_status),
+      m_undo(m_seams, m_rows, m_list, m_calendar, m_status),
       m_commands(m_seams, m_rows, m_list, m_calendar),
-      m_keys(*this, m_controls, m_rows, m_month, m_list, m_moves, m_commands)
+      m_repeatActions(m_seams, m_rows, m_list, m_calendar, m_repeats, m_status),
+      m_keys(*this, m_controls, m_rows, m_month, m_list, m_moves, m_commands, m_repeatActions)
 {
     setFont(WindowFont());
     setFixedSize(kWindowWidth, kWindowHeight);
@@ -68,8 +69,9 @@ CTaskDlg::CTaskDlg(const DataRoot& root, Clock& clock, Prompts& prompts, QWidget
     m_controls.Create(&m_list);
     ConnectControls();
     m_list.ConnectEdits();
-    m_undo.WatchRowEdits();
+    m_undo.WatchRowEdits(m_controls);
     m_keys.Connect();
+    m_repeatActions.ConnectRowMenus(m_controls);
 }
 
 CTaskDlg::~CTaskDlg() = default;
@@ -111,6 +113,7 @@ void CTaskDlg::ConnectControls()
     connect(&m_calendar, &CalendarPane::CommandDone, &m_list, &ShownList::FocusTitle);
     connect(&m_status, &StatusLine::FocusGiven, &m_list, &ShownList::FocusTitle);
     connect(&m_dayWatch, &DayWatch::TodayWanted, this, [this] { m_commands.OnToday(); });
+    connect(&m_undo, &WindowUndo::FilesPutBack, &m_repeats, &RepeatTasks::LookAgain);
 }
 
 bool CTaskDlg::OnInitDialog()
@@ -155,7 +158,8 @@ bool CTaskDlg::OnInitDialog()
     m_calendar.SetShownDay(today);
     m_calendar.ForgetPosition();
     m_calendar.LoadHolidayYear(today.year);
-    // Before the grid, so that its marks show the coming week's occurrences.
+    // Today's before the grid and its list; the rest of the week once the
+    // window is drawn.
     m_repeats.WriteOccurrences(std::nullopt);
     m_calendar.BuildMonthGrid(today.year, today.month, today.day);
     m_list.LoadTaskFile();

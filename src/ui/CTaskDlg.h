@@ -10,6 +10,7 @@
 #include "ui/CalendarPane.h"
 #include "ui/DayWatch.h"
 #include "ui/MonthPane.h"
+#include "ui/RepeatActions.h"
 #include "ui/RepeatTasks.h"
 #include "ui/ShownList.h"
 #include "ui/StatusLine.h"
@@ -27,15 +28,12 @@
 
 namespace mirelan {
 
-class Clock;
-class DataRoot;
-class Prompts;
-
 // The main window. It holds the lock and the start-up sequence, and assembles
 // the parts that each own one responsibility: the controls, the shown list and
 // its rows, the calendar pane, the status line with the sync's note, the day
-// watch, the repeating tasks, the moves, find, undo, the commands and the keys.
-// Each part is handed the others it uses when it is made.
+// watch, the repeating tasks and their dialog, the moves, find, undo, the
+// commands and the keys. Each part is handed the others it uses when it is
+// made.
 class CTaskDlg : public QDialog {
     Q_OBJECT
 
@@ -84,13 +82,14 @@ public:
     StatusLine& Status() { return m_status; }
     DayWatch& Days() { return m_dayWatch; }
     RepeatTasks& Occurrences() { return m_repeats; }
+    RepeatActions& Repeats() { return m_repeatActions; }
     WindowMoves& Moves() { return m_moves; }
     WindowFind& Find() { return m_find; }
     WindowUndo& Undo() { return m_undo; }
     WindowCommands& Commands() { return m_commands; }
     WindowKeys& Keys() { return m_keys; }
 
-    // Read access to what is shown.
+    // What is shown.
     const TaskList& Tasks() const { return m_list.Tasks(); }
     const std::string& TaskFilePath() const { return m_list.TaskFilePath(); }
     const Date& DisplayedDate() const { return m_calendar.ShownDay(); }
@@ -136,6 +135,7 @@ private:
     WindowFind m_find;
     WindowUndo m_undo;
     WindowCommands m_commands;
+    RepeatActions m_repeatActions;
     WindowKeys m_keys;
 
     QPoint m_startPlace;

@@ -12,9 +12,7 @@
 #include "ui/WindowSeams.h"
 #include "values/Date.h"
 
-
 namespace mirelan {
-
 
 // The calendar pane and what it stands for: the month shown and its day
 // (the calendar's position), the day whose list is shown, the holiday flags

@@ -3,8 +3,10 @@
 
 #include "ui/RepeatTasks.h"
 
+#include <QEvent>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include "calendar/HolidayFile.h"
@@ -15,6 +17,7 @@
 #include "platform/qt/Prompts.h"
 #include "tasks/Repeats.h"
 #include "ui/CalendarPane.h"
+#include "ui/WindowClosing.h"
 
 namespace mirelan {
 
@@ -26,7 +29,27 @@ QString Day(const Date& d) { return QStringLiteral("%1/%2/%3").arg(d.year).arg(d
 
 }  // namespace
 
-RepeatTasks::RepeatTasks(const WindowSeams& seams, const CalendarPane& calendar)
+QStringList RepeatFileProblems(const std::string& path, const std::vector<RepeatDamage>& damage, bool notPlainFile,
+                               const std::string& error)
+{
+    QStringList lines;
+    const QString file = QString::fromStdString(path);
+    for (const RepeatDamage& d : damage)
+        lines << QStringLiteral(
+                     "繰り返しのタスクのファイル「%1」の %2 行目は読めないため、書き換えずに残しています：%3")
+                     .arg(file)
+                     .arg(d.line)
+                     .arg(Q(d.text));
+    if (notPlainFile)
+        lines << QStringLiteral("繰り返しのタスクのファイル「%1」が通常のファイルではない（リンクかフォルダー）ため、"
+                                "繰り返しのタスクには手を付けません。")
+                     .arg(file);
+    else if (!error.empty())
+        lines << QStringLiteral("繰り返しのタスクのファイルを使えません。\n") + QString::fromStdString(error);
+    return lines;
+}
+
+RepeatTasks::RepeatTasks(const WindowSeams& seams, CalendarPane& calendar)
     : m_seams(seams), m_calendar(calendar)
 {
 }
@@ -49,13 +72,62 @@ void RepeatTasks::WriteOccurrences(std::optional<Date> day)
     if (!day) m_present = FileExists(m_seams.root, kRepeatFileName);
     if (!m_present) return;
     HolidayCalendar calendar = Calendar();
-    const RepeatOutcome outcome = WriteDueOccurrences(m_seams.root, m_seams.clock.Today(), day, calendar);
+    // A week of new lists in a folder of years of them would hold up the
+    // frame; what the frame shows goes first.
+    TellOutcome(WriteDueOccurrences(m_seams.root, m_seams.clock.Today(), day, calendar, 0));
+    QueueWeek();
+}
+
+void RepeatTasks::LookAgain() { m_present = FileExists(m_seams.root, kRepeatFileName); }
+
+void RepeatTasks::WriteRestOfWeek()
+{
+    if (!m_present || g_closing == 1) return;
+    HolidayCalendar calendar = Calendar();
+    const RepeatOutcome outcome = WriteDueOccurrences(m_seams.root, m_seams.clock.Today(), std::nullopt, calendar);
+    TellOutcome(outcome);
+    if (outcome.written > 0) m_calendar.MarkDayFileCells();
+}
+
+void RepeatTasks::QueueWeek()
+{
+    if (m_weekQueued) return;
+    m_weekQueued = true;
+    if (m_framed) {
+        QTimer::singleShot(0, this, &RepeatTasks::RunWeek);
+        return;
+    }
+    m_seams.window.installEventFilter(this);
+    QTimer::singleShot(1000, this, &RepeatTasks::RunWeek);
+}
+
+bool RepeatTasks::eventFilter(QObject* watched, QEvent* event)
+{
+    // The paint of the frame is still running; the frame is on the screen
+    // once control is back in the event loop.
+    if (watched == &m_seams.window && event->type() == QEvent::Paint && !m_framed) {
+        m_framed = true;
+        m_seams.window.removeEventFilter(this);
+        QTimer::singleShot(0, this, &RepeatTasks::RunWeek);
+    }
+    return false;
+}
+
+void RepeatTasks::RunWeek()
+{
+    m_framed = true;
+    if (!m_weekQueued) return;
+    m_weekQueued = false;
+    m_seams.window.removeEventFilter(this);
+    WriteRestOfWeek();
+}
+
+void RepeatTasks::TellOutcome(const RepeatOutcome& outcome)
+{
     QStringList lines;
     // A damaged rule or an unreadable rules file is said once a run.
     if (!m_problemsTold) {
-        for (const std::string& p : outcome.problems) lines << QString::fromStdString(p);
-        if (!outcome.error.empty())
-            lines << QStringLiteral("繰り返しのタスクのファイルを使えません。\n") + QString::fromStdString(outcome.error);
+        lines << RepeatFileProblems(outcome.path, outcome.damage, outcome.notPlainFile, outcome.error);
         m_problemsTold = !lines.isEmpty();
     }
     for (const RepeatNotice& n : outcome.notices) {

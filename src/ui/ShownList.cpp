@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/Clock.h"
@@ -229,6 +230,17 @@ void ShownList::FocusFirstRow()
 {
     m_rows.SetCurrentRow(0);
     m_rows.m_rowText[0]->setFocus(Qt::OtherFocusReason);
+}
+
+void ShownList::ShowRow(int slot)
+{
+    slot = std::clamp(slot, 1, TaskList::kSlots);
+    const int first = (slot - 1) / TaskRows::kRows * TaskRows::kRows + 1;
+    if (first != 1) m_rows.ShowPage(first, m_taskList);
+    const int row = slot - first;
+    m_rows.SetCurrentRow(row);
+    m_lastFocusRow = row;
+    m_rows.m_rowText[static_cast<size_t>(row)]->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- saving as you go ----------------------------------------------------

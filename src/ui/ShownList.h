@@ -12,9 +12,7 @@
 #include "values/TaskList.h"
 #include "values/TaskRecord.h"
 
-
 namespace mirelan {
-
 
 // The shown list and its rows: which side and file it is, its load, build and
 // save, and saving as you go. A desktop program runs for days and can be
@@ -88,6 +86,8 @@ public:
     void FocusTitle();
     // The focus to row 0's task edit, as after a reload.
     void FocusFirstRow();
+    // The page holding slot n (1-based), its row current with the focus.
+    void ShowRow(int slot);
     // The row that last had the focus; where typing returns after a command
     // that left no row current.
     int LastFocusRow() const { return m_lastFocusRow; }

@@ -4,9 +4,7 @@
 #include <QString>
 #include "ui/WindowSeams.h"
 
-
 namespace mirelan {
-
 
 // The status line above the rows, and on it the state of the window's own
 // syncs: the quiet note of a failed sync, its whole text in the tooltip, and

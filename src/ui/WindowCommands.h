@@ -3,7 +3,6 @@
 #include <functional>
 #include "ui/WindowSeams.h"
 
-
 namespace mirelan {
 
 struct Date;

@@ -2,7 +2,6 @@
 
 #include "ui/WindowSeams.h"
 
-
 namespace mirelan {
 
 struct BookTask;

@@ -19,6 +19,7 @@
 #include "ui/CalendarGrid.h"
 #include "ui/ControlIds.h"
 #include "ui/MonthPane.h"
+#include "ui/RepeatActions.h"
 #include "ui/ShownList.h"
 #include "ui/TaskRows.h"
 #include "ui/WindowCommands.h"
@@ -124,14 +125,15 @@ private:
 }  // namespace
 
 WindowKeys::WindowKeys(QWidget& window, WindowControls& controls, TaskRows& rows, MonthPane& month, ShownList& list,
-                       WindowMoves& moves, WindowCommands& commands)
+                       WindowMoves& moves, WindowCommands& commands, RepeatActions& repeats)
     : m_window(window),
       m_controls(controls),
       m_rows(rows),
       m_month(month),
       m_list(list),
       m_moves(moves),
-      m_commands(commands)
+      m_commands(commands),
+      m_repeats(repeats)
 {
 }
 
@@ -164,6 +166,7 @@ void WindowKeys::Connect()
         {{0, nullptr, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)}}, [this] {
              if (m_controls.At(ctl::kCarryForward)->isEnabled()) m_moves.OnCarryForwardToChosenDay();
          }},
+        {{0, nullptr, {QKeySequence(Qt::CTRL | Qt::Key_R)}}, [this] { m_repeats.OnRepeat(); }},
         {{ctl::kHelp, u"ヘルプを開く", {QKeySequence(Qt::Key_F1)}}, press(ctl::kHelp)},
         {{ctl::kClose, u"保存して終了", {QKeySequence(Qt::CTRL | Qt::Key_Q)}}, press(ctl::kClose)},
         {{ctl::kSettings, u"設定", {QKeySequence(Qt::CTRL | Qt::Key_Comma)}}, press(ctl::kSettings)},

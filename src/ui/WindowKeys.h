@@ -5,6 +5,7 @@ class QWidget;
 namespace mirelan {
 
 struct MonthPane;
+class RepeatActions;
 class ShownList;
 class TaskRows;
 class WindowCommands;
@@ -17,7 +18,7 @@ class WindowMoves;
 class WindowKeys {
 public:
     WindowKeys(QWidget& window, WindowControls& controls, TaskRows& rows, MonthPane& month, ShownList& list,
-               WindowMoves& moves, WindowCommands& commands);
+               WindowMoves& moves, WindowCommands& commands, RepeatActions& repeats);
 
     // The keys bound, their tooltips given, and the Tab order set.
     void Connect();
@@ -37,6 +38,7 @@ private:
     ShownList& m_list;
     WindowMoves& m_moves;
     WindowCommands& m_commands;
+    RepeatActions& m_repeats;
 };
 
 }  // namespace mirelan

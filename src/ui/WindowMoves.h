@@ -11,9 +11,7 @@
 #include "tasks/TaskMoves.h"
 #include "ui/WindowSeams.h"
 
-
 namespace mirelan {
-
 
 // The two sides of the task book and the commands that move the current task
 // out of the shown list: to the other side, or on to another day.

@@ -20,6 +20,7 @@
 #include "ui/CalendarPane.h"
 #include "ui/ControlIds.h"
 #include "ui/FileBoxes.h"
+#include "ui/RepeatActions.h"
 #include "ui/ShownList.h"
 #include "ui/StatusLine.h"
 #include "ui/TaskRows.h"
@@ -51,6 +52,7 @@ QString DescribeChangeForWindow(const JournalEntry& entry)
     if (kind == "holiday") return QStringLiteral("%1年の休日の設定").arg(QString::fromStdString(entry.detail));
     if (kind == "theme") return QStringLiteral("テーマの変更");
     if (kind == "settings") return QStringLiteral("保存日数の設定");
+    if (auto repeat = RepeatActions::DescribeChange(entry)) return *repeat;
     const ChangeSummary s = SummarizeChange(entry);
     if (kind == "sync" || s.list.empty()) return kind == "sync" ? QStringLiteral("同期による変更") : QStringLiteral("変更");
     QString task = QStringLiteral("「%1」").arg(QString::fromStdU16String(s.task));
@@ -65,22 +67,17 @@ QString DescribeChangeForWindow(const JournalEntry& entry)
 
 }  // namespace
 
-WindowUndo::WindowUndo(const WindowSeams& seams, WindowControls& controls, TaskRows& rows, ShownList& list,
-                       CalendarPane& calendar, StatusLine& status)
-    : m_seams(seams),
-      m_controls(controls),
-      m_rows(rows),
-      m_list(list),
-      m_calendar(calendar),
-      m_status(status)
+WindowUndo::WindowUndo(const WindowSeams& seams, TaskRows& rows, ShownList& list, CalendarPane& calendar,
+                       StatusLine& status)
+    : m_seams(seams), m_rows(rows), m_list(list), m_calendar(calendar), m_status(status)
 {
 }
 
-void WindowUndo::WatchRowEdits()
+void WindowUndo::WatchRowEdits(const WindowControls& controls)
 {
     for (int r = 0; r < ctl::kRows; ++r) {
         const auto i = static_cast<size_t>(r);
-        for (int id : {ctl::kRowText[i], ctl::kRowRemark[i]}) m_controls.At(id)->installEventFilter(this);
+        for (int id : {ctl::kRowText[i], ctl::kRowRemark[i]}) controls.At(id)->installEventFilter(this);
     }
 }
 
@@ -148,6 +145,9 @@ void WindowUndo::TakeBack(bool undo)
     // Taken back, a moved task is in the list it left; put back, where it went.
     const std::string& changed = !undo && !summary.to.empty() ? summary.to : summary.list;
     m_calendar.LoadHolidayYear(at.year);
+    // A rule's creation taken back or put back can take the rules file away
+    // or bring it.
+    emit FilesPutBack();
     if (!touchesShown && !changed.empty()) {
         row = 0;
         if (SameName(changed, kSideBFileName)) {

@@ -7,7 +7,6 @@ class QKeyEvent;
 
 namespace mirelan {
 
-
 // Taking back and putting back the last change, whichever copy of the program
 // made it, through the same journal as the terminal's undo and redo; the
 // shown list and calendar reload, and the status line says what changed.
@@ -15,15 +14,20 @@ class WindowUndo : public QObject {
     Q_OBJECT
 
 public:
-    WindowUndo(const WindowSeams& seams, WindowControls& controls, TaskRows& rows, ShownList& list,
-               CalendarPane& calendar, StatusLine& status);
+    WindowUndo(const WindowSeams& seams, TaskRows& rows, ShownList& list, CalendarPane& calendar, StatusLine& status);
 
     // The keys watched in the row edits too (once the controls are made).
-    void WatchRowEdits();
+    void WatchRowEdits(const WindowControls& controls);
     // Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y; false for every other key.
     bool UndoKey(const QKeyEvent* event);
     void OnUndo();
     void OnRedo();
+
+signals:
+    // The files hold what they held before (or after) the change again; what
+    // the window knows of them (whether a rules file is there) is looked at
+    // again before the list is shown.
+    void FilesPutBack();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -32,7 +36,6 @@ private:
     void TakeBack(bool undo);
 
     WindowSeams m_seams;
-    WindowControls& m_controls;
     TaskRows& m_rows;
     ShownList& m_list;
     CalendarPane& m_calendar;
