@@ -2,7 +2,11 @@
 // offscreen, and takes for each run the time from exec to the first painted
 // frame (which both report under MIRELAN_FIRST_FRAME) and the peak resident
 // memory from wait4. The program runs over two roots: one holding today's
-// full list and ten years of day files, one holding no day file at all.
+// full list and ten years of day files, one holding no day file at all; and
+// over the same with a hundred years of day files, over one holding today's
+// list alone, and over a root whose retention period has 9 600 finished old
+// day files to delete at every start (they are made again, untimed, before
+// each start) beside the same root once they are gone.
 //
 //   mirelan_startup_bench PROGRAM BARE_WINDOW [RUNS [FLOOR_WINDOW]]
 //
@@ -24,6 +28,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +44,7 @@
 
 #include "BenchData.h"
 #include "platform/CodePage.h"
+#include "storage/Retention.h"
 
 extern char** environ;
 
@@ -46,6 +52,11 @@ namespace mirelan::bench {
 namespace {
 
 constexpr int kPastDays = 3650;
+constexpr int kCenturyDays = 36500;
+// Day files of a root whose period is "１年間": the last year's stay, the rest
+// (9 634 of them) are due for deletion.
+constexpr int kSweepDays = 10000;
+constexpr int kKeptDays = 366;
 
 long long MonotonicNs()
 {
@@ -167,6 +178,33 @@ double MedianOf(const Subject& s, Field field)
     return Median(v);
 }
 
+// The spread of a ratio: each round's own ratio (the subjects ran side by
+// side in it), the quartiles of those.
+std::string RoundSpread(const Subject& of, const Subject& to)
+{
+    std::vector<double> r;
+    for (size_t i = 0; i < of.samples.size() && i < to.samples.size(); ++i) r.push_back(of.samples[i].ms / to.samples[i].ms);
+    if (r.empty()) return {};
+    std::sort(r.begin(), r.end());
+    char text[64];
+    std::snprintf(text, sizeof text, "  rounds %.2f-%.2f", r[r.size() / 4], r[(r.size() * 3) / 4]);
+    return text;
+}
+
+double MinMs(const Subject& s)
+{
+    double m = s.samples.front().ms;
+    for (const Sample& x : s.samples) m = std::min(m, x.ms);
+    return m;
+}
+
+double MaxMs(const Subject& s)
+{
+    double m = s.samples.front().ms;
+    for (const Sample& x : s.samples) m = std::max(m, x.ms);
+    return m;
+}
+
 double MedianMs(const Subject& s) { return MedianOf(s, [](const Sample& x) { return x.ms; }); }
 double MedianCpuMs(const Subject& s) { return MedianOf(s, [](const Sample& x) { return x.cpuMs; }); }
 double MedianFaults(const Subject& s) { return MedianOf(s, [](const Sample& x) { return x.pageFaults; }); }
@@ -197,6 +235,36 @@ int main(int argc, char** argv)
         full.Write(DayFilePath(date), FullListBytes(DateField(date), 3));
     }
     empty.Write("TODO/.keep", "");
+    ScratchRoot century;
+    century.Write(DayFilePath(today), FullListBytes(DateField(today)));
+    for (int d = 1; d < kCenturyDays; ++d) {
+        const Date date = AddDays(today, -d);
+        century.Write(DayFilePath(date), FullListBytes(DateField(date), 3));
+    }
+    ScratchRoot todayOnly;
+    todayOnly.Write(DayFilePath(today), FullListBytes(DateField(today)));
+    // The retention roots: the same settings and the same kept days; the
+    // first also holds the old finished days the period lets go.
+    ScratchRoot sweep;
+    ScratchRoot swept;
+    for (ScratchRoot* root : {&sweep, &swept}) {
+        root->Write("TODO/todoini.txt", EncodeCp932(kRetentionPeriodNames[2]));
+        root->Write(DayFilePath(today), FullListBytes(DateField(today)));
+        for (int d = 1; d < kKeptDays; ++d) {
+            const Date date = AddDays(today, -d);
+            root->Write(DayFilePath(date), FullListBytes(DateField(date), 3));
+        }
+    }
+    auto restoreOldDays = [&sweep, today] {
+        for (int d = kKeptDays; d < kSweepDays; ++d) {
+            const Date date = AddDays(today, -d);
+            const std::string relative = DayFilePath(date);
+            struct stat st {};
+            if (::stat((sweep.Dir() + "/" + relative).c_str(), &st) == 0) continue;
+            // Done tasks: a day with an open task is never swept.
+            sweep.Write(relative, FinishedListBytes(DateField(date), 3));
+        }
+    };
     ScratchRoot rules;
     rules.Write(DayFilePath(today), FullListBytes(DateField(today)));
     for (int d = 1; d < kPastDays; ++d) {
@@ -215,6 +283,10 @@ int main(int argc, char** argv)
         {"mirelan, no day files", {argv[1], "--root", empty.Dir()}, {}},
         {"mirelan, 3650 day files", {argv[1], "--root", full.Dir()}, {}},
         {"mirelan, 3650 + 50 rules", {argv[1], "--root", rules.Dir()}, {}, freshRules},
+        {"mirelan, 36500 day files", {argv[1], "--root", century.Dir()}, {}},
+        {"mirelan, today's list only", {argv[1], "--root", todayOnly.Dir()}, {}},
+        {"mirelan, 9634 to delete", {argv[1], "--root", sweep.Dir()}, {}, restoreOldDays},
+        {"mirelan, those deleted", {argv[1], "--root", swept.Dir()}, {}},
     };
     const bool floors = argc > 4;
     if (floors) {
@@ -238,10 +310,10 @@ int main(int argc, char** argv)
     }
 
     std::printf("Start-up to the first painted frame, offscreen, %d interleaved runs each (medians)\n", runs);
-    std::printf("%-26s %12s %12s %14s %12s\n", "", "time ms", "cpu ms", "peak RSS KiB", "page faults");
+    std::printf("%-28s %10s %13s %10s %14s %12s\n", "", "time ms", "min-max", "cpu ms", "peak RSS KiB", "page faults");
     for (const Subject& s : subjects)
-        std::printf("%-26s %12.1f %12.1f %14.0f %12.0f\n", s.name.c_str(), MedianMs(s), MedianCpuMs(s), MedianRssKb(s),
-                    MedianFaults(s));
+        std::printf("%-28s %10.1f %6.1f-%6.1f %10.1f %14.0f %12.0f\n", s.name.c_str(), MedianMs(s), MinMs(s), MaxMs(s),
+                    MedianCpuMs(s), MedianRssKb(s), MedianFaults(s));
     const Subject& bare = subjects[0];
     const Subject& none = subjects[1];
     const Subject& many = subjects[2];
@@ -253,8 +325,20 @@ int main(int argc, char** argv)
                 MedianRssKb(many) / MedianRssKb(bare));
     std::printf("ratio memory mirelan (no files)   / bare window: %.3f  (target <= 1.15)\n",
                 MedianRssKb(none) / MedianRssKb(bare));
-    std::printf("ratio time   3650 day files / no day files:      %.2f  (target <= 1.2)\n",
-                MedianMs(many) / MedianMs(none));
+    std::printf("ratio time   3650 day files / no day files:      %.2f  (target <= 1.05)%s\n",
+                MedianMs(many) / MedianMs(none), RoundSpread(many, none).c_str());
+    const Subject& century100 = subjects[4];
+    const Subject& listOnly = subjects[5];
+    std::printf("ratio time   36500 day files / no day files:     %.2f  (target <= 1.15)%s\n",
+                MedianMs(century100) / MedianMs(none), RoundSpread(century100, none).c_str());
+    std::printf("ratio time   3650 day files / today's list only: %.2f  (target <= 1.05)%s\n",
+                MedianMs(many) / MedianMs(listOnly), RoundSpread(many, listOnly).c_str());
+    std::printf("ratio time   36500 day files / today's list only:%.2f  (target <= 1.15)%s\n",
+                MedianMs(century100) / MedianMs(listOnly), RoundSpread(century100, listOnly).c_str());
+    std::printf("ratio time   today's list only / no day files:   %.2f%s\n", MedianMs(listOnly) / MedianMs(none),
+                RoundSpread(listOnly, none).c_str());
+    std::printf("ratio time   9634 to delete / those deleted:     %.2f  (target <= 1.1)%s\n",
+                MedianMs(subjects[6]) / MedianMs(subjects[7]), RoundSpread(subjects[6], subjects[7]).c_str());
     std::printf("ratio cpu    mirelan (3650 files) / bare window: %.2f\n", MedianCpuMs(many) / MedianCpuMs(bare));
     std::printf("ratio cpu    3650 day files / no day files:      %.2f\n", MedianCpuMs(many) / MedianCpuMs(none));
     {
@@ -269,19 +353,20 @@ int main(int argc, char** argv)
     }
     if (floors) {
         // Subjects by their place above: 0 bare, 1 no files, 2 3650 files, 3 rules,
-        // then the floors in the order they were added.
+        // 4 to 7 the larger and the retention roots, then the floors in the
+        // order they were added.
         constexpr struct {
             const char* label;
             size_t of, to;
         } kFloorRatios[] = {
-            {"floor: the texts / bare window:", 4, 0},
-            {"floor: the texts and list / bare window:", 5, 0},
-            {"mirelan (no files) / floor: the texts:", 1, 4},
-            {"mirelan (3650 files) / floor: the list:", 2, 5},
-            {"floor: widgets, empty / bare window:", 6, 0},
-            {"floor: widgets, list / bare window:", 7, 0},
-            {"mirelan (no files) / floor: widgets:", 1, 6},
-            {"mirelan (3650 files) / floor: widgets:", 2, 7},
+            {"floor: the texts / bare window:", 8, 0},
+            {"floor: the texts and list / bare window:", 9, 0},
+            {"mirelan (no files) / floor: the texts:", 1, 8},
+            {"mirelan (3650 files) / floor: the list:", 2, 9},
+            {"floor: widgets, empty / bare window:", 10, 0},
+            {"floor: widgets, list / bare window:", 11, 0},
+            {"mirelan (no files) / floor: widgets:", 1, 10},
+            {"mirelan (3650 files) / floor: widgets:", 2, 11},
         };
         for (const auto& r : kFloorRatios)
             std::printf("ratio time   %-41s%.2f\n", r.label, MedianMs(subjects[r.of]) / MedianMs(subjects[r.to]));

@@ -279,7 +279,8 @@ bool RemoveEmptyDirectory(const DataRoot& root, std::string_view name)
     return path && ::rmdir(path->c_str()) == 0;
 }
 
-int RemoveFilesIn(const DataRoot& root, std::string_view dir, const std::vector<std::string>& names)
+int RemoveFilesIn(const DataRoot& root, std::string_view dir, const std::vector<std::string>& names,
+                  std::vector<std::string>* removedNames)
 {
     ++g_others;
     if (names.empty()) return 0;
@@ -293,7 +294,9 @@ int RemoveFilesIn(const DataRoot& root, std::string_view dir, const std::vector<
         if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") continue;
         const std::string entry = *path + "/" + name;
         Before(entry, std::nullopt);
-        if (After(entry, ::unlinkat(dirFd, name.c_str(), 0) == 0)) ++removed;
+        if (!After(entry, ::unlinkat(dirFd, name.c_str(), 0) == 0)) continue;
+        ++removed;
+        if (removedNames) removedNames->push_back(name);
     }
     ::close(dirFd);
     return removed;

@@ -74,8 +74,9 @@ bool RemoveFile(const DataRoot& root, std::string_view name, std::string* error)
 bool RemoveEmptyDirectory(const DataRoot& root, std::string_view name);
 // Removes the entries of folder `dir` named exactly as given (as a listing of
 // it returned them), through the folder opened once; never a folder. Returns
-// how many were removed.
-int RemoveFilesIn(const DataRoot& root, std::string_view dir, const std::vector<std::string>& names);
+// how many were removed, and with `removed` their names.
+int RemoveFilesIn(const DataRoot& root, std::string_view dir, const std::vector<std::string>& names,
+                  std::vector<std::string>* removed = nullptr);
 bool RenameFile(const DataRoot& root, std::string_view from, std::string_view to, std::string* error);
 
 // Replaces the whole file: the bytes go to a temporary file in the same folder,

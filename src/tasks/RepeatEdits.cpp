@@ -43,14 +43,16 @@ std::optional<FoundOccurrence> FindOpenOccurrence(const DataRoot& root, const Re
     return found;
 }
 
-// The days after today the rule has handled and falls on.
-std::vector<Date> HandledFutureDays(const RepeatEntry& e, const Date& today, HolidayCalendar& calendar)
+// The days after today the rule has handled and falls on; with `kept`, also
+// the days kept handled for an earlier form of the rule (see ChangeRepeatRule).
+std::vector<Date> HandledFutureDays(const RepeatEntry& e, const Date& today, HolidayCalendar& calendar,
+                                    bool kept = false)
 {
     std::vector<Date> days;
     const Date tomorrow = Plus(today, 1);
     if (e.through && !DateBefore(*e.through, tomorrow)) days = RepeatDates(e.rule, tomorrow, *e.through, calendar);
     for (const Date& d : e.written)
-        if (DateBefore(today, d) && !RepeatDates(e.rule, d, d, calendar).empty()) days.push_back(d);
+        if (DateBefore(today, d) && (kept || !RepeatDates(e.rule, d, d, calendar).empty())) days.push_back(d);
     std::sort(days.begin(), days.end(), DateBefore);
     days.erase(std::unique(days.begin(), days.end()), days.end());
     return days;
@@ -175,10 +177,14 @@ RepeatEditOutcome ChangeRepeatRule(const DataRoot& root, size_t index, const Rep
     const Date yesterday = Plus(today, -1);
     if (now.through && DateBefore(yesterday, *now.through)) now.through = yesterday;
     now.written.clear();
-    std::vector<Date> handled = HandledFutureDays(old, yesterday, calendar);
+    std::vector<Date> handled = HandledFutureDays(old, yesterday, calendar, true);
     std::vector<Date> dropped;
     for (const Date& d : handled) {
-        if (!RepeatDates(now.rule, d, d, calendar).empty())
+        // A day whose occurrence the user deleted, edited, ticked or carried
+        // stays handled whatever the new rule falls on, so that a later
+        // change back to that day does not bring it back; only the open
+        // occurrences this change takes out are written again by such a change.
+        if (!RepeatDates(now.rule, d, d, calendar).empty() || !FindOpenOccurrence(root, old.rule, d))
             now.MarkHandled(d);
         else if (DateBefore(today, d))
             dropped.push_back(d);

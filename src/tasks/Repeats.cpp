@@ -128,8 +128,11 @@ std::optional<RepeatEntry> ParseRepeatLine(std::u16string_view line)
         for (auto part : Split(fields[5], u',')) {
             const auto d = ParseDigits(part);
             if (!d) return std::nullopt;
-            e.MarkHandled(*d);
+            // Kept as written, those within `through` included (see
+            // WriteDueOccurrences: a day handled under an earlier form).
+            if (std::find(e.written.begin(), e.written.end(), *d) == e.written.end()) e.written.push_back(*d);
         }
+        std::sort(e.written.begin(), e.written.end(), DateBefore);
     }
     e.rule.text = std::u16string(fields[6]);
     e.rule.remark = std::u16string(fields[7]);
@@ -419,7 +422,15 @@ RepeatOutcome WriteDueOccurrences(const DataRoot& root, const Date& today, std::
         if (!e.through || DateBefore(*e.through, newThrough)) {
             if (!firstFailed || !DateBefore(*firstFailed, today)) e.through = newThrough;
         }
-        if (e.through) std::erase_if(e.written, [&e](const Date& d) { return !DateBefore(*e.through, d); });
+        // A day up to `through` needs no single mark, but for a coming day
+        // the rule does not fall on: marked there, it was handled under an
+        // earlier form of the rule (an occurrence the user deleted or
+        // edited), which a change back to that day must not revive.
+        if (e.through)
+            std::erase_if(e.written, [&](const Date& d) {
+                return !DateBefore(*e.through, d) &&
+                       (DateBefore(d, today) || !RepeatDates(e.rule, d, d, calendar).empty());
+            });
     }
     // The day files' writes are the change an undo takes back; the rules'
     // state stays, so what was taken back is not written again at the next

@@ -19,7 +19,6 @@
 #include "platform/File.h"
 #include "platform/qt/Prompts.h"
 #include "storage/ChangeJournal.h"
-#include "storage/ConflictCopies.h"
 #include "storage/TaskFile.h"
 #include "ui/CalendarGrid.h"
 #include "ui/ControlIds.h"
@@ -60,7 +59,8 @@ CTaskDlg::CTaskDlg(const DataRoot& root, Clock& clock, Prompts& prompts, QWidget
       m_undo(m_seams, m_rows, m_list, m_calendar, m_status),
       m_commands(m_seams, m_rows, m_list, m_calendar),
       m_repeatActions(m_seams, m_rows, m_list, m_calendar, m_repeats, m_status),
-      m_keys(*this, m_controls, m_rows, m_month, m_list, m_moves, m_commands, m_repeatActions)
+      m_keys(*this, m_controls, m_rows, m_month, m_list, m_moves, m_commands, m_repeatActions),
+      m_start(m_seams, m_list, m_calendar, m_commands)
 {
     setFont(WindowFont());
     setFixedSize(kWindowWidth, kWindowHeight);
@@ -135,18 +135,11 @@ bool CTaskDlg::OnInitDialog()
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         return true;
     }
-    // With the lock held no other copy can be mid-save, so a temporary file in
-    // the data folder can only be one that a killed run left behind.
-    RemoveStaleTemporaryFiles(m_root, kDataDirName);
     // Only now: a copy that holds the lock may be replacing this very file.
     if (!FileExists(m_root, kHolidayFileName)) m_calendar.GenerateHolidayFile();
-    // A file-sync tool's conflict copies join their lists before anything is
-    // shown, and before the retention sweep decides which days go.
-    // Their notices wait for the window to be drawn, for the box to stand
-    // over it rather than over nothing.
-    const std::vector<ConflictNotice> startNotices = MergeAllConflictCopies(m_text);
-
-    m_commands.ApplyRetention();
+    // The start's one read of the data folder, and what it leaves until the
+    // first frame, set going.
+    m_start.Begin();
     m_controls.Bind();
     m_status.Bind();
     m_controls.Layout();
@@ -158,6 +151,7 @@ bool CTaskDlg::OnInitDialog()
     m_calendar.SetShownDay(today);
     m_calendar.ForgetPosition();
     m_calendar.LoadHolidayYear(today.year);
+    m_start.ListingReady();
     // Today's before the grid and its list; the rest of the week once the
     // window is drawn.
     m_repeats.WriteOccurrences(std::nullopt);
@@ -167,10 +161,8 @@ bool CTaskDlg::OnInitDialog()
     m_rows.SetCurrentRow(0);
     m_dayWatch.Start(today);
     show();
-    if (!startNotices.empty()) {
-        repaint();
-        m_list.TellConflictNotices(startNotices);
-    }
+    // From the first frame on: the boxes of the start come at its end.
+    m_start.AfterFirstFrame();
     return true;
 }
 

@@ -24,6 +24,7 @@
 #include "ui/WindowMover.h"
 #include "ui/WindowMoves.h"
 #include "ui/WindowSeams.h"
+#include "ui/WindowStart.h"
 #include "ui/WindowUndo.h"
 
 namespace mirelan {
@@ -32,7 +33,7 @@ namespace mirelan {
 // the parts that each own one responsibility: the controls, the shown list and
 // its rows, the calendar pane, the status line with the sync's note, the day
 // watch, the repeating tasks and their dialog, the moves, find, undo, the
-// commands and the keys. Each part is handed the others it uses when it is
+// commands, the keys and the start's work after its first frame. Each part is handed the others it uses when it is
 // made.
 class CTaskDlg : public QDialog {
     Q_OBJECT
@@ -88,6 +89,7 @@ public:
     WindowUndo& Undo() { return m_undo; }
     WindowCommands& Commands() { return m_commands; }
     WindowKeys& Keys() { return m_keys; }
+    WindowStart& Start() { return m_start; }
 
     // What is shown.
     const TaskList& Tasks() const { return m_list.Tasks(); }
@@ -137,6 +139,7 @@ private:
     WindowCommands m_commands;
     RepeatActions m_repeatActions;
     WindowKeys m_keys;
+    WindowStart m_start;
 
     QPoint m_startPlace;
     LockFile m_lockFile;

@@ -13,6 +13,7 @@
 #include "calendar/HolidayStore.h"
 #include "calendar/Repeat.h"
 #include "platform/Clock.h"
+#include "platform/DataRoot.h"
 #include "platform/File.h"
 #include "platform/qt/Prompts.h"
 #include "tasks/Repeats.h"
@@ -69,7 +70,12 @@ HolidayCalendar RepeatTasks::Calendar() const
 void RepeatTasks::WriteOccurrences(std::optional<Date> day)
 {
     // No rules file, no work: looked for once, at start-up (`day` none).
-    if (!day) m_present = FileExists(m_seams.root, kRepeatFileName);
+    // A missing name is looked for in every spelling: through the folder's
+    // kept listing (the start's own read), not through a read of its own.
+    if (!day) {
+        const DataRoot::ListingScope listings(m_seams.root);
+        m_present = FileExists(m_seams.root, kRepeatFileName);
+    }
     if (!m_present) return;
     HolidayCalendar calendar = Calendar();
     // A week of new lists in a folder of years of them would hold up the

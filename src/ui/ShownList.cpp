@@ -22,6 +22,7 @@
 #include "ui/ControlIds.h"
 #include "ui/FileBoxes.h"
 #include "ui/RepeatTasks.h"
+#include "ui/StartWork.h"
 #include "ui/StatusLine.h"
 #include "ui/TaskRows.h"
 #include "ui/WindowClosing.h"
@@ -76,7 +77,14 @@ void ShownList::LoadTaskFile()
     const std::vector<ConflictNotice> notices = MergeConflictCopies(m_seams.text, m_taskFilePath);
     ReadRawRecords(m_seams.text, m_taskFilePath, m_rawRecords, &m_taskFileUnreadable);
     m_status.Show(m_status.SyncNote(), m_status.SyncDetail());
-    TellConflictNotices(notices);
+    // A list loaded while the start's work runs is that work's no more.
+    if (m_startWork) m_startWork->Opened(m_taskFilePath);
+    // The start's own load: its boxes wait for the window to be drawn, for
+    // them to stand over it rather than over nothing.
+    if (m_startWork && m_startWork->HoldsNotices())
+        m_startWork->Hold(notices);
+    else
+        TellConflictNotices(notices);
     if (!m_taskFileUnreadable.empty()) {
         m_seams.Message(UnreadableOnLoadBox(m_taskFileUnreadable));
         return;

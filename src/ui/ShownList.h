@@ -14,6 +14,8 @@
 
 namespace mirelan {
 
+class StartWork;
+
 // The shown list and its rows: which side and file it is, its load, build and
 // save, and saving as you go. A desktop program runs for days and can be
 // killed or lose power at any moment, so a row's edit is finished by Enter,
@@ -44,6 +46,9 @@ public:
     bool TakeOut(int row);
     // The boxes of conflict copies found, each copy's once.
     void TellConflictNotices(const std::vector<ConflictNotice>& notices);
+    // The start's work after the first frame, told of each list loaded; it
+    // holds the notices of the loads before that frame.
+    void SetStartWork(StartWork* work) { m_startWork = work; }
 
     // Whether a sync may write a list now: nobody typing, no box open.
     bool SyncMayWriteNow() const;
@@ -115,6 +120,7 @@ private:
     std::string m_taskFileUnreadable;
     TaskList m_taskList;
     ConflictNoticeTeller m_conflictNotices;
+    StartWork* m_startWork = nullptr;
 
     QTimer m_editPause;
     // A row edit was typed into and not yet saved.

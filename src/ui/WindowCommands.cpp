@@ -35,10 +35,8 @@ WindowCommands::WindowCommands(const WindowSeams& seams, TaskRows& rows, ShownLi
 {
 }
 
-void WindowCommands::ApplyRetention()
+void WindowCommands::TellKeptOpenDays(int keptOpen)
 {
-    int keptOpen = 0;
-    mirelan::ApplyRetention(m_seams.text, m_seams.clock.Today(), &keptOpen);
     // Said once, not at every start: again only when the number changes.
     DesktopSettings desktop;
     const QString folder = QString::fromStdString(m_seams.root.Dir());

@@ -8,14 +8,14 @@ namespace mirelan {
 struct Date;
 
 // The commands that go to a day (a day cell, today, the day before or after)
-// and those of the command buttons: reload, help, version, settings, themes;
-// and the retention sweep at start-up.
+// and those of the command buttons: reload, help, version, settings, themes.
 class WindowCommands {
 public:
     WindowCommands(const WindowSeams& seams, TaskRows& rows, ShownList& list, CalendarPane& calendar);
 
-    // Deletes the day files the retention setting no longer keeps.
-    void ApplyRetention();
+    // Says, once per number, how many old day files the retention sweep kept
+    // for their open tasks.
+    void TellKeptOpenDays(int keptOpen);
 
     // A click on day cell 0..41.
     void OnDayCell(int cell);

@@ -296,3 +296,30 @@ TEST(RepeatEdits, ARuleNoLongerThereIsNotTouched)
     EXPECT_EQ(tmp.Read("TODO/repeat.txt"), rules);
     EXPECT_EQ(tmp.Read(DayPath(Plus(kToday, 1))), tomorrow);
 }
+
+// A rule changed back and forth: what the user did to an occurrence holds
+// through every change. An occurrence the change itself took out (the new
+// rule does not fall on its day) comes back when a later change falls on
+// that day again; one the user deleted, edited or ticked never does.
+TEST(RepeatEdits, ChangingARuleBackAndForthRevivesNothingTheUserDid)
+{
+    TempRoot tmp;
+    SaveRules(tmp, {Rule(u"daily", u"日報")});
+    WriteDue(tmp, kToday);  // 2027-01-04 is a Monday: the 4th to the 11th
+    const Date tue = Plus(kToday, 1), wed = Plus(kToday, 2), thu = Plus(kToday, 3), fri = Plus(kToday, 4);
+    ASSERT_TRUE(RemoveFile(tmp.Root(), MakeDayFileName(tue), nullptr));
+    tmp.Write(DayPath(wed), Record(wed, u"未日報（午後）\t"));
+    tmp.Write(DayPath(thu), Record(thu, u"完日報\t"));
+    HolidayCalendar calendar([](int) { return HolidayFlags {}; });
+    const RepeatRule daily = Rule(u"daily", u"日報").rule;
+    const RepeatRule mondays = Rule(u"weekly:mon", u"日報").rule;
+
+    ASSERT_TRUE(ChangeRepeatRule(tmp.Root(), 0, daily, mondays, kToday, calendar).Ok());
+    EXPECT_EQ(Copies(tmp, fri, u"日報"), 0);  // taken out by the change
+    ASSERT_TRUE(ChangeRepeatRule(tmp.Root(), 0, mondays, daily, kToday, calendar).Ok());
+    EXPECT_EQ(Copies(tmp, tue, u"日報"), 0);
+    EXPECT_EQ(tmp.Read(DayPath(wed)), Record(wed, u"未日報（午後）\t"));
+    EXPECT_EQ(tmp.Read(DayPath(thu)), Record(thu, u"完日報\t"));
+    EXPECT_EQ(Copies(tmp, fri, u"日報"), 1);
+    for (int i : {0, 7}) EXPECT_EQ(Copies(tmp, Plus(kToday, i), u"日報"), 1) << i;
+}
