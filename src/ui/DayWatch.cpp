@@ -47,8 +47,11 @@ void DayWatch::OnDayWatch()
         m_calendar.ShowTodayFrame();
         // The heading says "today" by comparing with the clock: from now on it
         // names the shown day, or says today for a list that has become it.
-        const Date at = m_calendar.Position();
-        m_controls.Title()->setText(QString::fromStdU16String(TaskListTitle(sideB, today, at.year, at.month, at.day)));
+        // The shown list's day, not the calendar's: paged to another month,
+        // the calendar holds a day whose list is not the one shown.
+        const Date& shown = m_calendar.ShownDay();
+        m_controls.Title()->setText(
+            QString::fromStdU16String(TaskListTitle(sideB, today, shown.year, shown.month, shown.day)));
     }
     if (!m_daySwitchWaiting || m_list.EditPending() || m_list.Composing() || QApplication::activeModalWidget()) return;
     m_daySwitchWaiting = false;

@@ -273,6 +273,32 @@ TEST_F(DayByDayTest, AtMidnightAnotherDaysListStaysAndItsHeadingFollowsTheDate)
     EXPECT_EQ(RowTexts()[0], "tomorrow's");
 }
 
+TEST_F(DayByDayTest, AtMidnightTheHeadingNamesTheShownListsDayWhateverMonthTheCalendarShows)
+{
+    // The calendar paged on to January holds its 1st as its day; the list
+    // shown is still December's.
+    struct Case {
+        const char* name;
+        int shownDay;
+        const char* heading;
+    };
+    for (const Case& c : {Case {"a later day's list", 15, "12月15日のタスク"},
+                          Case {"the list of the day that has become today", 14, "今日のタスク"}}) {
+        SCOPED_TRACE(c.name);
+        StartWith({u"未task"});
+        ClickCell(CellOfDay(c.shownDay));
+        Click(Button(ctl::kNextMonth));
+        ASSERT_EQ(dlg->CalendarPosition(), (Date {2027, 1, 1}));
+        clock.today = {2026, 12, 14};
+        DayWatchTick();
+        EXPECT_EQ(Title(), c.heading);
+        EXPECT_EQ(dlg->DisplayedDate(), (Date {2026, 12, c.shownDay})) << "the list stays where the user put it";
+        TearDown();
+        std::filesystem::remove_all(tmp.Path("TODO"));
+        clock.today = {2026, 12, 13};
+    }
+}
+
 // ---- displays that follow -----------------------------------------------------
 
 TEST_F(DayByDayTest, TheHolidayButtonNamesTheFlagOfTheDayItToggles)
