@@ -46,7 +46,7 @@ protected:
     {
         listing.emplace(root.Dir());
         dlg = std::make_unique<CTaskDlg>(root.Root(), clock, prompts);
-        dlg->UseStartListing(*listing);
+        dlg->Start().UseStartListing(*listing);
         dlg->OnInitDialog();
         *byCache = listing->FromCache();
     }
@@ -116,14 +116,14 @@ TEST_F(StartByCacheTest, ShowsTheMarksSpellingsAndCopiesOfAFullRead)
         StartOver(read, &byCache);
         EXPECT_FALSE(byCache);
         const Seen atFrameRead = Look(read);
-        dlg->FinishStartWork();
+        dlg->Start().FinishStartWork();
         Seen afterRead = Look(read);
         End();
 
         StartOver(cached, &byCache);
         EXPECT_TRUE(byCache);
         const Seen atFrameCached = Look(cached);
-        dlg->FinishStartWork();
+        dlg->Start().FinishStartWork();
         Seen afterCached = Look(cached);
         End();
 
@@ -167,8 +167,8 @@ TEST_F(StartByCacheTest, ACacheThatSaysLessIsPutRightOnceTheFolderIsRead)
     // Put right after the frame, by the event loop as in the program.
     QElapsedTimer waited;
     waited.start();
-    while (!dlg->StartWorkDone() && waited.elapsed() < 10000) QTest::qWait(1);
-    ASSERT_TRUE(dlg->StartWorkDone());
+    while (!dlg->Start().StartWorkDone() && waited.elapsed() < 10000) QTest::qWait(1);
+    ASSERT_TRUE(dlg->Start().StartWorkDone());
     EXPECT_EQ(dlg->Month().m_cellHasDayFile[static_cast<size_t>(CellOfDay(10))], 1);
     EXPECT_EQ(RowTexts()[0], "mine");
     EXPECT_EQ(RowTexts()[1], "theirs");
