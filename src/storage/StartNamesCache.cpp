@@ -10,6 +10,7 @@
 
 #include "platform/DataRoot.h"
 #include "platform/FolderKey.h"
+#include "storage/BinaryFields.h"
 
 namespace mirelan {
 
@@ -24,20 +25,8 @@ constexpr off_t kMaxBytes = off_t {1} << 24;
 constexpr std::string_view kPlainDayShape = "todov########.txt";
 constexpr size_t kDayKnownAt = 13;  // the digits are all in
 
-template <typename T>
-void Put(std::string& out, T value)
-{
-    out.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
-template <typename T>
-bool Get(std::string_view& in, T& value)
-{
-    if (in.size() < sizeof value) return false;
-    std::memcpy(&value, in.data(), sizeof value);
-    in.remove_prefix(sizeof value);
-    return true;
-}
+using fields::Get;
+using fields::Put;
 
 bool GetText(std::string_view& in, std::string& text)
 {

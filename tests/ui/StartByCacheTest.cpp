@@ -112,20 +112,19 @@ TEST_F(StartByCacheTest, ShowsTheMarksSpellingsAndCopiesOfAFullRead)
         read.Write("TODO/holiday.txt", holidays), cached.Write("TODO/holiday.txt", holidays);
         ASSERT_TRUE(WriteStartCache(cached.Dir()));
 
-        bool byCache = true;
-        StartOver(read, &byCache);
-        EXPECT_FALSE(byCache);
-        const Seen atFrameRead = Look(read);
-        dlg->Start().FinishStartWork();
-        Seen afterRead = Look(read);
-        End();
-
-        StartOver(cached, &byCache);
-        EXPECT_TRUE(byCache);
-        const Seen atFrameCached = Look(cached);
-        dlg->Start().FinishStartWork();
-        Seen afterCached = Look(cached);
-        End();
+        // What the window shows at its first frame, and once its work is done.
+        auto run = [this](const TempRoot& root, bool expectCache) {
+            bool byCache = !expectCache;
+            StartOver(root, &byCache);
+            EXPECT_EQ(byCache, expectCache);
+            std::pair<Seen, Seen> seen {Look(root), {}};
+            dlg->Start().FinishStartWork();
+            seen.second = Look(root);
+            End();
+            return seen;
+        };
+        const auto [atFrameRead, afterRead] = run(read, false);
+        const auto [atFrameCached, afterCached] = run(cached, true);
 
         // The same files by the same names, in folders of their own.
         EXPECT_EQ(atFrameCached.marks, atFrameRead.marks);
