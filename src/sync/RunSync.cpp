@@ -1,6 +1,7 @@
 #include "sync/Sync.h"
 
 #include <algorithm>
+#include <iterator>
 #include <ctime>
 #include <map>
 #include <set>
@@ -22,6 +23,8 @@ constexpr int kMaxRetries = 2;
 // New items handed to the store at once: enough to keep it busy, few enough
 // that a failure leaves little unsent work behind.
 constexpr size_t kCreateBatch = 32;
+// Items fetched in one call of the store (its multiget takes as many).
+constexpr size_t kFetchPiece = 100;
 // How long a quiet collection's unmoved last-modified time is believed
 // before the server is read through anyway, by the server's clock: a server
 // that let a change slip past the time shows it within this.
@@ -80,9 +83,9 @@ struct ListWork {
 
 class SyncRun {
 public:
-    SyncRun(RemoteStore& remote, LocalSide& local, std::string stateDir, const Clock& clock)
+    SyncRun(RemoteStore& remote, LocalSide& local, std::string stateDir, const Clock& clock, const SyncOptions& options)
         : m_remote(remote), m_local(local), m_stateDir(std::move(stateDir)), m_today(clock.Today()),
-          m_now(std::time(nullptr))
+          m_now(std::time(nullptr)), m_options(options)
     {
     }
 
@@ -134,12 +137,20 @@ private:
     // What came of sending a new item: its state, or the failure of the sync.
     bool Created(StateRecord& r, const WriteOutcome& out);
     bool SaveInterim();
+    // Whether Send has a write to make for the item.
+    static bool Sends(const Course& c);
+    void Progressed()
+    {
+        if (m_options.progress && (m_progress.toSend > 0 || m_progress.toReceive > 0)) m_options.progress(m_progress);
+    }
 
     RemoteStore& m_remote;
     LocalSide& m_local;
     std::string m_stateDir;
     Date m_today;
     std::time_t m_now;
+    const SyncOptions& m_options;
+    SyncProgress m_progress;
 
     SyncReport m_report;
     SyncState m_old;
@@ -268,6 +279,8 @@ bool SyncRun::NothingChanged(const SyncState& head)
     if (m_trust != MarkTrust::Trusted || m_mark.kind != CollectionMark::Kind::Given || head.mark.empty() ||
         m_mark.modified != head.mark)
         return false;
+    // Another history may reach tasks the lists' stamps say nothing about.
+    if (head.history != m_options.history) return false;
     if (m_mark.answeredAt < head.markAnswered || m_mark.answeredAt - head.markAnswered >= kMarkBelievedFor) return false;
     std::string error;
     std::map<std::string, ListStamp> stamps;
@@ -320,10 +333,22 @@ bool SyncRun::ReadServer()
     }
     if (wanted.empty()) return true;
 
-    std::optional<std::vector<RemoteItem>> items = m_remote.Fetch(wanted, &error);
-    if (!items) return Fail(error);
+    // In pieces, so that a first sync of a large collection can say how far
+    // it has come; each piece is one request of the store's.
+    std::vector<RemoteItem> items;
+    m_progress.toReceive = static_cast<int>(wanted.size());
+    Progressed();
+    for (size_t from = 0; from < wanted.size(); from += kFetchPiece) {
+        const std::vector<std::string> piece(wanted.begin() + static_cast<std::ptrdiff_t>(from),
+                                             wanted.begin() + static_cast<std::ptrdiff_t>(std::min(wanted.size(), from + kFetchPiece)));
+        std::optional<std::vector<RemoteItem>> got = m_remote.Fetch(piece, &error);
+        if (!got) return Fail(error);
+        std::move(got->begin(), got->end(), std::back_inserter(items));
+        m_progress.received += static_cast<int>(piece.size());
+        Progressed();
+    }
     std::set<std::string> got;
-    for (RemoteItem& item : *items) {
+    for (RemoteItem& item : items) {
         if (!got.insert(item.href).second) continue;
         const auto course = courseOf.find(item.href);
         if (course == courseOf.end()) {
@@ -376,13 +401,15 @@ bool SyncRun::ReadLists()
         if (c.before.kind == Kind::Agreed) withTasks.insert(c.before.form.list);
     }
     names.insert(withTasks.begin(), withTasks.end());
+    // A list read under another history may hold tasks this one sends.
+    const bool historyChanged = m_old.history != m_options.history;
     for (const std::string& list : names) {
         const auto now = m_stamps.find(list);
         const ListStamp current = now == m_stamps.end() ? ListStamp {} : now->second;
         const auto before = m_old.lists.find(list);
         ListWork& w = m_lists[list];
         w.stamp = current;
-        w.changedOnDisk = before == m_old.lists.end() || !current.Unchanged(before->second);
+        w.changedOnDisk = before == m_old.lists.end() || !current.Unchanged(before->second) || historyChanged;
         // No file and nothing agreed in it: nothing to read.
         if (current.size < 0 && current.sure && !withTasks.count(list)) w.changedOnDisk = false;
         if (w.changedOnDisk) Work(list);
@@ -668,7 +695,12 @@ void SyncRun::Decide()
         ++m_report.received;
         m_placed.push_back(StateRecord {Kind::Agreed, view.form, view.uid, item.href, item.etag, item.ics});
     }
-    for (const auto& [form, occurrence] : unmatched) CreateFor(form, occurrence);
+    // A new task goes up only within the history; one outside it stays
+    // here alone (it is new again at every sync that reads its list, and goes
+    // up once a longer history or a change brings it within).
+    for (const auto& [form, occurrence] : unmatched) {
+        if (WithinReach(form, m_today, m_options.history)) CreateFor(form, occurrence);
+    }
 }
 
 void SyncRun::PairOccurrence(const TaskForm& mine, const RemoteItem& item, const ItemView& view)
@@ -763,11 +795,17 @@ bool SyncRun::Created(StateRecord& r, const WriteOutcome& out)
     return true;
 }
 
+bool SyncRun::Sends(const Course& c)
+{
+    return c.before.kind == Kind::Agreed && c.server == ServerChange::None &&
+           (c.local == LocalChange::Changed || c.local == LocalChange::Removed);
+}
+
 bool SyncRun::Send(Course& c)
 {
     const bool change = c.local == LocalChange::Changed && c.server == ServerChange::None;
     const bool remove = c.local == LocalChange::Removed && c.server == ServerChange::None;
-    if (c.before.kind != Kind::Agreed || (!change && !remove)) return true;
+    if (!Sends(c)) return true;
     std::string error;
     WriteOutcome out;
     std::string ics;
@@ -825,9 +863,17 @@ bool SyncRun::Send(Course& c)
 
 bool SyncRun::SendAll()
 {
+    m_progress.toSend = static_cast<int>(m_created.size());
+    for (const Course& c : m_courses) m_progress.toSend += Sends(c) ? 1 : 0;
+    Progressed();
     for (Course& c : m_courses) {
+        if (!Sends(c)) continue;
         if (!Send(c)) return false;
+        ++m_progress.sent;
+        Progressed();
     }
+    // A 412 above may have added creates.
+    m_progress.toSend = m_progress.sent + static_cast<int>(m_created.size());
     // Creates last: a 412 above may have added some. Each is in the saved
     // state as pending before it goes, so one the server took whose answer
     // never came is found there next time, not sent twice. They go in
@@ -844,6 +890,8 @@ bool SyncRun::SendAll()
         for (size_t i = from; i < to; ++i) {
             if (!Created(m_created[i], outcomes[i - from])) return false;
         }
+        m_progress.sent += static_cast<int>(to - from);
+        Progressed();
         if (!m_raced.empty()) {
             const std::vector<StateRecord> raced = std::move(m_raced);
             m_raced.clear();
@@ -912,6 +960,7 @@ bool SyncRun::WriteFinalState()
             if (w.stamp.size >= 0) state.lists[list] = before->second;
         }
     }
+    state.history = m_options.history;
     state.markTrust = m_trust;
     if (m_trust == MarkTrust::Unknown || m_trust == MarkTrust::Trusted) {
         if (m_wrote) {
@@ -979,9 +1028,10 @@ SyncReport SyncRun::Run()
 
 }  // namespace
 
-SyncReport RunSync(RemoteStore& remote, LocalSide& local, const std::string& stateDir, const Clock& clock)
+SyncReport RunSync(RemoteStore& remote, LocalSide& local, const std::string& stateDir, const Clock& clock,
+                   const SyncOptions& options)
 {
-    return SyncRun(remote, local, stateDir, clock).Run();
+    return SyncRun(remote, local, stateDir, clock, options).Run();
 }
 
 }  // namespace mirelan::sync
