@@ -1025,6 +1025,52 @@ def kill_at_random_moments(c):
     check_that("most kills land while the sync runs", landed * 2 >= kills, f"{landed} of {kills}")
 
 
+@case("kills")
+def kill_during_a_first_sync_of_many(c):
+    """A first sync that sends its new items several requests at a time is
+    killed at a random request; the sync after it ends with the exact set on
+    both sides, nothing doubled."""
+    kills = max(2, int(os.environ.get("MIRELAN_SYNC_KILLS", "4")) // 2)
+    seed = int(os.environ.get("MIRELAN_SYNC_SEED", str(random.randrange(1 << 30))))
+    print(f"   {kills} kills of a first sync, MIRELAN_SYNC_SEED={seed}", flush=True)
+    rnd = random.Random(seed)
+    for i in range(kills):
+        here = c.book(f"first{i}")
+        want = []
+        for d in range(15):
+            lst = days_ago(-d)
+            tasks = [(f"最初の同期{i}-{d}-{n}", "", n % 3 == 0) for n in range(10)]
+            here.write_list(lst, tasks)
+            want += [(lst, *t) for t in tasks]
+        url = c.device.make_collection(c.rig.server.calendar_home(), f"first-{c.rig.count:03d}-{i}")
+        nth = rnd.randint(3, 60)
+        seen = len(c.proxy.requests)
+        proc = subprocess.Popen(here.command("sync", "--setup", url.replace(c.rig.server.base, c.proxy.base), "--user",
+                                             USER, "--password-command", "cat " + here.computer.password_file),
+                                env=here.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                stdin=subprocess.DEVNULL)
+
+        def kill_at(r, nth=nth, seen=seen, proc=proc):
+            if r.number - seen == nth:
+                proc.send_signal(signal.SIGKILL)
+                proc.wait()
+            return None
+        c.proxy.fault = kill_at
+        try:
+            proc.wait(timeout=300)
+        finally:
+            c.proxy.fault = None
+        check_that(f"kill {i + 1} landed at request {nth} (MIRELAN_SYNC_SEED={seed})", proc.returncode == -signal.SIGKILL,
+                   f"status {proc.returncode}")
+        # The account was kept before the first request: a plain sync goes on.
+        c.synced(here, f"the sync after kill {i + 1} at request {nth}")
+        try:
+            check("the day files", here.tasks(), sorted(want))
+            check("the server", c.device.listing(url), sorted(want))
+        except Failed as e:
+            raise Failed(f"kill {i + 1} at request {nth} (MIRELAN_SYNC_SEED={seed}): {e}")
+
+
 def main():
     if len(sys.argv) < 4 or sys.argv[2] not in SERVERS or sys.argv[3] not in CASES:
         sys.exit(__doc__)
