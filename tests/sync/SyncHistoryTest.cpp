@@ -114,37 +114,27 @@ TEST(SyncHistory, FirstSyncSendsWhatTheHistoryReaches)
 }
 
 // A task on the server that falls out of the history as the days pass
-// stays there, whatever else changes in its list.
-TEST(SyncHistory, TaskAgeingOutStaysOnTheServer)
+// stays there, whatever else changes in its list; an old done task that is
+// reopened here is within any history again.
+TEST(SyncHistory, AgeingOutKeepsATaskThereAndReopeningSendsOne)
 {
     Device d;
     d.options.history = 90;
     MemoryStore store;
     d.SetList("20261214", {{"done today", "", true}});
+    d.SetList("20260101", {{"finished long ago", "", true}});
     ASSERT_TRUE(d.Sync(store).ok);
+    EXPECT_EQ(ServerTasks(store), (Set {"20261214 [x] done today"}));
     d.clock.today = {2027, 6, 1};
     d.EditList("20261214", [](std::vector<T>& tasks) { tasks.push_back({"done later that day", "", true}); });
+    d.EditList("20260101", [](std::vector<T>& tasks) { tasks[0].done = false; });
     d.SetList("20270601", {{"new today"}});
     const sync::SyncReport later = d.Sync(store);
     ASSERT_TRUE(later.ok) << later.error;
-    EXPECT_EQ(later.sent, 1);
-    EXPECT_EQ(ServerTasks(store), (Set {"20261214 [x] done today", "20270601 [ ] new today"}));
-    EXPECT_EQ(d.Tasks(), (Set {"20261214 [x] done today", "20261214 [x] done later that day", "20270601 [ ] new today"}));
-}
-
-// An old done task reopened here is within any history again.
-TEST(SyncHistory, ReopenedOldTaskGoesUp)
-{
-    Device d;
-    d.options.history = 30;
-    MemoryStore store;
-    d.SetList("20260101", {{"finished long ago", "", true}});
-    ASSERT_TRUE(d.Sync(store).ok);
-    EXPECT_TRUE(ServerTasks(store).empty());
-    d.EditList("20260101", [](std::vector<T>& tasks) { tasks[0].done = false; });
-    const sync::SyncReport report = d.Sync(store);
-    ASSERT_TRUE(report.ok) << report.error;
-    EXPECT_EQ(ServerTasks(store), (Set {"20260101 [ ] finished long ago"}));
+    EXPECT_EQ(later.sent, 2);
+    EXPECT_EQ(ServerTasks(store), (Set {"20261214 [x] done today", "20260101 [ ] finished long ago", "20270601 [ ] new today"}));
+    EXPECT_EQ(d.Tasks(), (Set {"20261214 [x] done today", "20261214 [x] done later that day",
+                              "20260101 [ ] finished long ago", "20270601 [ ] new today"}));
 }
 
 }  // namespace

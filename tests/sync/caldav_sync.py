@@ -956,6 +956,18 @@ def failures_among_many_new_items(c):
 
 # ---------------------------------------------------------------- kills
 
+def kill_at_request(c, proc, nth):
+    """The proxy's fault that kills `proc` when the nth request from now reaches it."""
+    seen = len(c.proxy.requests)
+
+    def kill_at(r):
+        if r.number - seen == nth:
+            proc.send_signal(signal.SIGKILL)
+            proc.wait()
+        return None
+    return kill_at
+
+
 @case("kills")
 def kill_at_random_moments(c):
     kills = int(os.environ.get("MIRELAN_SYNC_KILLS", "4"))
@@ -1000,14 +1012,7 @@ def kill_at_random_moments(c):
         else:
             nth = rnd.randint(1, 4)  # a sync with changes on both sides makes four or more
             moment = f"at request {nth}"
-            seen = len(c.proxy.requests)
-
-            def kill_at(r, nth=nth, seen=seen):
-                if r.number - seen == nth:
-                    proc.send_signal(signal.SIGKILL)
-                    proc.wait()
-                return None
-            c.proxy.fault = kill_at
+            c.proxy.fault = kill_at_request(c, proc, nth)
             try:
                 proc.wait(timeout=120)
             except subprocess.TimeoutExpired:
@@ -1044,18 +1049,11 @@ def kill_during_a_first_sync_of_many(c):
             want += [(lst, *t) for t in tasks]
         url = c.device.make_collection(c.rig.server.calendar_home(), f"first-{c.rig.count:03d}-{i}")
         nth = rnd.randint(3, 60)
-        seen = len(c.proxy.requests)
         proc = subprocess.Popen(here.command("sync", "--setup", url.replace(c.rig.server.base, c.proxy.base), "--user",
                                              USER, "--password-command", "cat " + here.computer.password_file),
                                 env=here.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                 stdin=subprocess.DEVNULL)
-
-        def kill_at(r, nth=nth, seen=seen, proc=proc):
-            if r.number - seen == nth:
-                proc.send_signal(signal.SIGKILL)
-                proc.wait()
-            return None
-        c.proxy.fault = kill_at
+        c.proxy.fault = kill_at_request(c, proc, nth)
         try:
             proc.wait(timeout=300)
         finally:
