@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "calendar/Date.h"
 #include "platform/DataRoot.h"
+#include "values/Date.h"
 
 namespace mirelan::bench {
 

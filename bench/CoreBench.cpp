@@ -11,11 +11,11 @@
 #include "calendar/MonthGrid.h"
 #include "calendar/Repeat.h"
 #include "platform/CodePage.h"
-#include "storage/Repeats.h"
 #include "storage/Retention.h"
 #include "storage/TaskFile.h"
 #include "storage/TextFiles.h"
-#include "tasks/TaskList.h"
+#include "tasks/Repeats.h"
+#include "values/TaskList.h"
 
 namespace mirelan::bench {
 namespace {

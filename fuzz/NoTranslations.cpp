@@ -1,6 +1,6 @@
 // The fuzzing build makes no table of translations: the parser's texts stay
 // in English there, which is all the fuzzer needs of them.
-#include "cli/TerminalTexts.h"
+#include "language/TerminalTexts.h"
 
 namespace mirelan {
 

@@ -8,7 +8,7 @@
 #include "FuzzScratch.h"
 #include "platform/File.h"
 #include "storage/TaskFile.h"
-#include "tasks/TaskList.h"
+#include "values/TaskList.h"
 
 using namespace mirelan;
 using namespace mirelan::fuzz;
@@ -61,7 +61,7 @@ std::vector<std::tuple<std::u16string, std::u16string, std::u16string>> AllTasks
     File file;
     if (file.Open(ScratchRoot(), kDay, File::Mode::Read, nullptr)) file.ReadToEnd(bytes, size_t {1} << 24);
     std::vector<std::tuple<std::u16string, std::u16string, std::u16string>> tasks;
-    for (TaskEntry& e : TaskList::TasksInBytes(bytes)) {
+    for (TaskEntry& e : TasksInBytes(bytes)) {
         std::replace(e.text.begin(), e.text.end(), u'\uFFFD', u'?');
         std::replace(e.remark.begin(), e.remark.end(), u'\uFFFD', u'?');
         tasks.emplace_back(e.status, e.text, e.remark);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "app/FirstFrameProbe.h"
+#include "app/LoadedExchange.h"
 #include "app/SessionEnd.h"
 #include "platform/File.h"
 #include "platform/qt/Prompts.h"
@@ -82,9 +83,12 @@ int CTaskApp::InitInstance(const std::string& screenshotFile)
         std::fprintf(stderr, "mirelan: a second start cannot bring this window to the front: %s\n", doorError.toLocal8Bit().constData());
 
     // With a sync account the window syncs by itself; without one this does nothing.
-    WindowSync windowSync(dlg, m_root, m_clock, m_prompts);
+    // Both reach the exchange library through this, which loads it when a
+    // sync is first due or a file is first dropped.
+    LoadedExchange exchange;
+    WindowSync windowSync(dlg, m_root, m_clock, m_prompts, exchange);
     // A file dropped on the window is offered for import.
-    new ImportDrop(dlg, m_root, m_clock, m_prompts);
+    new ImportDrop(dlg, m_root, m_clock, m_prompts, exchange);
     dlg.SetAfterRedisplay([&windowSync] { windowSync.SyncSoon(); });
     windowSync.Begin();
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cli/TerminalLanguage.h"
+#include "language/TerminalLanguage.h"
 
 // Marks a text for the translation file; Tr() translates it where it is shown.
 #ifndef QT_TRANSLATE_NOOP

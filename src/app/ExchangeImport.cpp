@@ -1,7 +1,7 @@
 #include "app/ExchangeImport.h"
 
 #include "cli/ImportCommand.h"
-#include "cli/TerminalLanguage.h"
+#include "language/TerminalLanguage.h"
 #include "storage/ChangeJournal.h"
 
 void mirelan_window_import_run(const mirelan::DataRoot* root, const mirelan::Clock* clock, const char* file, bool dryRun,

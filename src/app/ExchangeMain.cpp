@@ -1,7 +1,7 @@
 #include "app/ExchangeMain.h"
 
 #include "cli/Terminal.h"
-#include "cli/TerminalLanguage.h"
+#include "language/TerminalLanguage.h"
 
 void mirelan_exchange_run(const mirelan::cli::CommandRequest* request, const mirelan::cli::Environment* env,
                           mirelan::cli::CommandResult* result)

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <optional>
 
-#include "cli/TerminalLanguage.h"
+#include "language/TerminalLanguage.h"
 #include "platform/DataRoot.h"
 #include "sync/CalDavStore.h"
 #include "sync/FolderLocalSide.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "cli/TerminalLanguage.h"
+#include "language/TerminalLanguage.h"
 
 namespace mirelan {
 

@@ -6,7 +6,7 @@
 
 #include "app/CommandHelp.h"
 #include "cli/TaskBook.h"
-#include "cli/TerminalLanguage.h"
+#include "language/TerminalLanguage.h"
 
 // Marks a text for the translation file without translating it here.
 #ifndef QT_TRANSLATE_NOOP

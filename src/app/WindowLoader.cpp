@@ -7,7 +7,7 @@
 #include "app/HeapWarmup.h"
 #include "app/ModuleLoader.h"
 #include "app/WindowMain.h"
-#include "cli/TerminalLanguage.h"
+#include "language/TerminalLanguage.h"
 
 namespace mirelan {
 

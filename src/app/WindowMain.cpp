@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/CTaskApp.h"
-#include "cli/TerminalLanguage.h"
+#include "language/TerminalLanguage.h"
 #include "platform/Clock.h"
 #include "platform/DataRoot.h"
 #include "platform/qt/Prompts.h"

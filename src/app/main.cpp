@@ -6,7 +6,7 @@
 #include "app/Options.h"
 #include "app/WindowLoader.h"
 #include "cli/Terminal.h"
-#include "cli/TerminalLanguage.h"
+#include "language/TerminalLanguage.h"
 
 namespace {
 

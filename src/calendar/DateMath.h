@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calendar/Date.h"
+#include "values/Date.h"
 
 // Date arithmetic for the calendar and the holiday rules. Pure functions of
 // their arguments; nothing is cached.

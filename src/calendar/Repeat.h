@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "calendar/Date.h"
 #include "calendar/Holidays.h"
+#include "values/Date.h"
 
 // Repeating tasks: when a rule's task falls due. Pure functions of the rule,
 // the dates asked for and the holiday flags; no files, no Qt.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "calendar/Date.h"
 #include "calendar/DateMath.h"
+#include "values/Date.h"
 
 namespace mirelan {
 

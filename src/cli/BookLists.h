@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "calendar/Date.h"
 #include "cli/TaskBook.h"
+#include "values/Date.h"
 
 namespace mirelan {
 class BookReader;

@@ -10,12 +10,12 @@
 #include <set>
 #include <vector>
 
+#include "language/TerminalLanguage.h"
 #include "platform/FolderKey.h"
 #include "platform/LockFile.h"
 #include "storage/ConflictCopies.h"
 #include "storage/Retention.h"
 #include "storage/TaskFile.h"
-#include "cli/TerminalLanguage.h"
 
 namespace mirelan::cli {
 

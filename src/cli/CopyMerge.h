@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/DataRoot.h"
-#include "storage/TaskRecord.h"
 #include "storage/TextFiles.h"
+#include "values/TaskRecord.h"
 
 namespace mirelan::cli {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "language/TerminalLanguage.h"
 #include "platform/CodePage.h"
 #include "storage/TaskFile.h"
 #include "storage/TextFiles.h"
-#include "cli/TerminalLanguage.h"
 
 namespace mirelan::cli {
 

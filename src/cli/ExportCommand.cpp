@@ -14,9 +14,10 @@
 #include "cli/BookLists.h"
 #include "cli/DateArg.h"
 #include "export/IcsWriter.h"
-#include "storage/Repeats.h"
+#include "language/TerminalLanguage.h"
+#include "storage/TaskFile.h"
 #include "storage/TextFiles.h"
-#include "cli/TerminalLanguage.h"
+#include "tasks/Repeats.h"
 
 namespace mirelan::cli {
 
@@ -84,7 +85,7 @@ void AddList(const TaskList* list, const ListTarget& target, const OccurrenceIds
         if (list->Slot(i).IsTask()) entries.push_back(list->Slot(i));
     // In the window's order, open ones first, as the calendar exported before.
     std::stable_partition(entries.begin(), entries.end(), [](const TaskEntry& e) { return e.IsOpen(); });
-    for (TaskEntry& hidden : list->HiddenTasks()) entries.push_back(std::move(hidden));
+    for (TaskEntry& hidden : HiddenTasks(*list)) entries.push_back(std::move(hidden));
     std::map<std::u16string, std::vector<std::pair<std::u16string, size_t>>> sameText;  // text → (remark, place)
     for (size_t i = 0; i < entries.size(); ++i) sameText[entries[i].text].emplace_back(entries[i].remark, i);
     for (auto& [text, tasks] : sameText) std::stable_sort(tasks.begin(), tasks.end());

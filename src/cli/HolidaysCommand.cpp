@@ -7,9 +7,9 @@
 #include "calendar/HolidayFile.h"
 #include "calendar/Holidays.h"
 #include "cli/DateArg.h"
+#include "language/TerminalLanguage.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
-#include "cli/TerminalLanguage.h"
 
 namespace mirelan::cli {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "cli/DateArg.h"
-#include "cli/TerminalLanguage.h"
 #include "export/ImportRecords.h"
+#include "language/TerminalLanguage.h"
 #include "platform/CodePageFit.h"
 #include "storage/TaskFile.h"
 #include "storage/TextFiles.h"
@@ -166,7 +166,9 @@ CommandResult ImportFile(const ImportRequest& request, const Environment& env, b
     case exchange::Format::TodoTxt: read = exchange::ReadTodoTxt(bytes, name); break;
     case exchange::Format::Taskwarrior: read = exchange::ReadTaskwarrior(bytes, name); break;
     }
-    if (!read.error.empty()) return CommandResult::Refused(read.error);
+    // A refusal may quote the file's own text: shown with its control
+    // characters masked, as every task text the terminal prints.
+    if (!read.error.empty()) return CommandResult::Refused(ForTerminal(FromUtf8(read.error)));
 
     // What the user did not ask for is left out and counted.
     int leftDone = 0, leftOutside = 0, leftFull = 0, repeating = 0;
@@ -225,7 +227,7 @@ CommandResult ImportFile(const ImportRequest& request, const Environment& env, b
         bool there = false;
         for (int i = 0; i < TaskList::kSlots && !there; ++i) there = list.Slot(i).IsTask() && list.Slot(i).text == text.text;
         if (!there) {
-            const std::vector<TaskEntry> hidden = list.HiddenTasks();
+            const std::vector<TaskEntry> hidden = HiddenTasks(list);
             there = std::any_of(hidden.begin(), hidden.end(), [&](const TaskEntry& e) { return e.text == text.text; });
         }
         if (there) {

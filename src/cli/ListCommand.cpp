@@ -7,8 +7,9 @@
 
 #include "cli/BookLists.h"
 #include "cli/DateArg.h"
+#include "language/TerminalLanguage.h"
+#include "storage/TaskFile.h"
 #include "storage/TextFiles.h"
-#include "cli/TerminalLanguage.h"
 
 namespace mirelan::cli {
 
@@ -53,7 +54,7 @@ std::vector<std::pair<int, TaskEntry>> NumberedTasks(const TaskList& list, bool 
     for (int i = 0; i < TaskList::kSlots; ++i)
         if (list.Slot(i).IsTask()) tasks.emplace_back(i + 1, list.Slot(i));
     int number = TaskList::kSlots;
-    for (const TaskEntry& entry : list.HiddenTasks()) tasks.emplace_back(++number, entry);
+    for (const TaskEntry& entry : HiddenTasks(list)) tasks.emplace_back(++number, entry);
     std::stable_partition(tasks.begin(), tasks.end(), [](const auto& t) { return t.second.IsOpen(); });
     if (openOnly) std::erase_if(tasks, [](const auto& t) { return !t.second.IsOpen(); });
     return tasks;

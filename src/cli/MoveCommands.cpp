@@ -3,10 +3,10 @@
 #include "calendar/DateMath.h"
 #include "calendar/TaskDateRange.h"
 #include "cli/DateArg.h"
+#include "language/TerminalLanguage.h"
 #include "storage/TaskFile.h"
 #include "storage/TextFiles.h"
 #include "tasks/TaskMoves.h"
-#include "cli/TerminalLanguage.h"
 
 namespace mirelan::cli {
 

@@ -4,12 +4,12 @@
 
 #include "calendar/Repeat.h"
 #include "cli/DateArg.h"
-#include "cli/TerminalLanguage.h"
+#include "language/TerminalLanguage.h"
 #include "platform/File.h"
-#include "storage/Repeats.h"
 #include "storage/TaskFile.h"
-#include "storage/TaskRecord.h"
+#include "tasks/Repeats.h"
 #include "tasks/TaskMoves.h"
+#include "values/TaskRecord.h"
 
 namespace mirelan::cli {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "calendar/Date.h"
 #include "cli/CommandRequest.h"
 #include "cli/CommandResult.h"
 #include "cli/TaskBook.h"
+#include "values/Date.h"
 
 namespace mirelan::cli {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "cli/DateArg.h"
-#include "cli/TerminalLanguage.h"
+#include "language/TerminalLanguage.h"
 #include "storage/BookSearch.h"
 #include "storage/SearchCache.h"
 #include "storage/TextFiles.h"

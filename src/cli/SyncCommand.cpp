@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "cli/CopyMerge.h"
-#include "cli/TerminalLanguage.h"
+#include "language/TerminalLanguage.h"
 #include "storage/TextFiles.h"
 #include "sync/CalDavStore.h"
 #include "sync/FolderLocalSide.h"

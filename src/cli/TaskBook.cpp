@@ -13,11 +13,11 @@
 #include "calendar/TaskDateRange.h"
 #include "cli/CopyMerge.h"
 #include "cli/DateArg.h"
+#include "language/TerminalLanguage.h"
 #include "platform/File.h"
 #include "storage/ChangeJournal.h"
 #include "storage/TaskFile.h"
 #include "storage/TextFiles.h"
-#include "cli/TerminalLanguage.h"
 
 namespace mirelan::cli {
 
@@ -122,7 +122,7 @@ std::optional<std::string> NoTaskAt(const ListTarget& target, const TaskList& li
 {
     if (slot <= TaskList::kSlots && list.Slot(slot - 1).IsTask()) return std::nullopt;
     const std::string number = std::to_string(slot);
-    if (slot > TaskList::kSlots && static_cast<size_t>(slot - TaskList::kSlots) <= list.HiddenTasks().size())
+    if (slot > TaskList::kSlots && static_cast<size_t>(slot - TaskList::kSlots) <= HiddenTasks(list).size())
         return Fill(Tr("Terminal", "task %2 of %1 lies past the 30 a list holds, and a command changes only those 30; it "
                                    "moves up as tasks above it are removed or moved"),
                     {target.Describe(), number});

@@ -5,14 +5,14 @@
 #include <string_view>
 #include <vector>
 
-#include "calendar/Date.h"
 #include "cli/CommandResult.h"
 #include "cli/CopyMerge.h"
-#include "platform/CodePage.h"
 #include "platform/Clock.h"
+#include "platform/CodePage.h"
 #include "platform/DataRoot.h"
 #include "platform/LockFile.h"
-#include "tasks/TaskList.h"
+#include "values/Date.h"
+#include "values/TaskList.h"
 
 namespace mirelan {
 class TextFiles;

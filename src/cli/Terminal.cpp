@@ -14,11 +14,11 @@
 #include "cli/ListCommand.h"
 #include "cli/MoveCommands.h"
 #include "cli/RepeatCommand.h"
+#include "cli/SearchCommand.h"
 #include "cli/SyncCommand.h"
 #include "cli/UndoCommand.h"
-#include "cli/SearchCommand.h"
+#include "language/TerminalLanguage.h"
 #include "platform/DataRoot.h"
-#include "cli/TerminalLanguage.h"
 
 namespace mirelan::cli {
 

@@ -8,7 +8,7 @@
 
 #include "calendar/HolidayFile.h"
 #include "cli/DateArg.h"
-#include "cli/TerminalLanguage.h"
+#include "language/TerminalLanguage.h"
 #include "platform/CodePage.h"
 #include "storage/ChangeSummary.h"
 #include "storage/Retention.h"

@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "cli/TerminalLanguage.h"
 #include "export/ImportRecords.h"
+#include "language/TerminalLanguage.h"
 #include "sync/TodoMapping.h"
 
 namespace mirelan::exchange {

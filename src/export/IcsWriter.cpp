@@ -1,5 +1,5 @@
 #include "export/IcsWriter.h"
-#include "export/IcalDate.h"
+#include "sync/IcalDate.h"
 
 #include <libical/ical.h>
 
@@ -7,16 +7,6 @@
 #include <memory>
 
 namespace mirelan::ics {
-
-icaltimetype DateValue(const Date& date)
-{
-    icaltimetype t = icaltime_null_date();
-    t.year = date.year;
-    t.month = date.month;
-    t.day = date.day;
-    t.is_date = 1;
-    return t;
-}
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "calendar/Date.h"
+#include "values/Date.h"
 
 namespace mirelan::ics {
 

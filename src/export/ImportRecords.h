@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "calendar/Date.h"
+#include "values/Date.h"
 
 // The tasks of another program's file, as each reader finds them: one record
 // per task, whatever the format, so that a single writer puts them into the

@@ -9,8 +9,8 @@
 #include <ctime>
 #include <string>
 
-#include "cli/TerminalLanguage.h"
 #include "export/ImportRecords.h"
+#include "language/TerminalLanguage.h"
 
 namespace mirelan::exchange {
 

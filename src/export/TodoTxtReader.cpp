@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/TerminalLanguage.h"
 #include "export/ImportRecords.h"
+#include "language/TerminalLanguage.h"
 
 namespace mirelan::exchange {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calendar/Date.h"
+#include "values/Date.h"
 
 namespace mirelan {
 

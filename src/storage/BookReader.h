@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "calendar/Date.h"
 #include "platform/DataRoot.h"
 #include "storage/SearchCache.h"
-#include "storage/TaskRecord.h"
+#include "values/Date.h"
+#include "values/TaskRecord.h"
 
 namespace mirelan {
 

@@ -34,7 +34,7 @@ std::vector<TaskEntry> TasksInFileOrder(const RawRecordList& raw)
         if (HoldsTask(record))
             tasks.push_back(TaskEntry {GetRecordStatus(record), GetRecordText(record), GetRecordRemark(record)});
     }
-    for (TaskEntry& entry : TaskList::TasksInBytes(raw.rest))
+    for (TaskEntry& entry : TasksInBytes(raw.rest))
         if (entry.IsTask()) tasks.push_back(std::move(entry));
     return tasks;
 }

@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "calendar/Date.h"
 #include "storage/SearchCache.h"
-#include "storage/TaskRecord.h"
 #include "storage/TextFiles.h"
-#include "tasks/TaskList.h"
-#include "tasks/TaskMatch.h"
+#include "values/Date.h"
+#include "values/TaskList.h"
+#include "values/TaskMatch.h"
+#include "values/TaskRecord.h"
 
 namespace mirelan {
 

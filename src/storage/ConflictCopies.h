@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "storage/TextFiles.h"
-#include "tasks/TaskList.h"
+#include "values/TaskList.h"
 
 namespace mirelan {
 

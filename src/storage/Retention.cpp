@@ -7,8 +7,8 @@
 #include "storage/ChangeJournal.h"
 #include "storage/ConflictCopies.h"
 #include "storage/TaskFile.h"
-#include "storage/TaskRecord.h"
-#include "tasks/TaskList.h"
+#include "values/TaskList.h"
+#include "values/TaskRecord.h"
 
 namespace mirelan {
 

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "calendar/Date.h"
 #include "platform/DataRoot.h"
 #include "storage/TextFiles.h"
+#include "values/Date.h"
 
 namespace mirelan {
 

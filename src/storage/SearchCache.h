@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "tasks/TaskList.h"
+#include "values/TaskList.h"
 
 namespace mirelan {
 

@@ -2,14 +2,14 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "calendar/Date.h"
-#include "storage/TaskRecord.h"
 #include "storage/TextFiles.h"
+#include "values/Date.h"
+#include "values/TaskList.h"
+#include "values/TaskRecord.h"
 
 namespace mirelan {
-
-class TaskList;
 
 // The folder under the root that holds every data file.
 inline constexpr std::string_view kDataDirName = "TODO";
@@ -54,5 +54,23 @@ std::string TaskFileBytes(std::string_view path, const TaskList& list);
 // description naming the file and the reason when that cannot be done; the file
 // on disk is then unchanged.
 bool WriteTaskFile(TextFiles& files, std::string_view path, const TaskList& list, std::string* error);
+
+// The tasks of CP932 record lines, in their order, as a load would read
+// them ("daily" lines, lines without a status mark or without a text are
+// none; a line longer than a load's line is read as several).
+std::vector<TaskEntry> TasksInBytes(std::string_view bytes);
+
+// The tasks of the list's file that lay beyond its loaded lines, in file
+// order, which no slot shows.
+std::vector<TaskEntry> HiddenTasks(const TaskList& list);
+
+// The tasks of those bytes as the save writes a task, each a record with
+// this date field; the lines that are no task left out. A save writes
+// the rest through this, so that every line of a saved file is a record
+// the next save writes again as it stands: a line that is no task goes at
+// the first save wherever it stands, as one among the shown lines does,
+// instead of at a later save once the lines above it have moved it among
+// those.
+std::u16string TaskRecordsOf(std::string_view bytes, std::u16string_view dateField);
 
 }  // namespace mirelan

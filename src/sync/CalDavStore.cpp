@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "cli/TerminalLanguage.h"
+#include "language/TerminalLanguage.h"
 #include "sync/CalDavXml.h"
 #include "sync/NetworkReasons.h"
 #include "sync/SyncText.h"

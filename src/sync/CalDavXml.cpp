@@ -3,7 +3,7 @@
 #include <QString>
 #include <QXmlStreamReader>
 
-#include "cli/TerminalLanguage.h"
+#include "language/TerminalLanguage.h"
 
 namespace mirelan::sync {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/DataRoot.h"
-#include "storage/Repeats.h"
 #include "sync/Sync.h"
+#include "tasks/Repeats.h"
 
 namespace mirelan::sync {
 

@@ -1,6 +1,6 @@
 #include "sync/NetworkReasons.h"
 
-#include "cli/TerminalLanguage.h"
+#include "language/TerminalLanguage.h"
 
 namespace mirelan::sync {
 

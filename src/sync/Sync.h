@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "calendar/Date.h"
-#include "storage/TaskRecord.h"
 #include "sync/HistoryReach.h"
 #include "sync/RemoteStore.h"
 #include "sync/SyncState.h"
-#include "tasks/TaskList.h"
+#include "values/Date.h"
+#include "values/TaskList.h"
+#include "values/TaskRecord.h"
 
 namespace mirelan {
 class Clock;

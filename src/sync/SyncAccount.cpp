@@ -11,7 +11,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "cli/TerminalLanguage.h"
+#include "language/TerminalLanguage.h"
 #include "platform/DataRoot.h"
 #include "platform/FolderKey.h"
 

@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cli/TerminalLanguage.h"
+#include "language/TerminalLanguage.h"
 
 namespace mirelan::sync {
 

@@ -1,8 +1,8 @@
 #include "sync/SyncText.h"
 
 #include "platform/CodePageFit.h"
-#include "storage/TaskRecord.h"
-#include "tasks/TaskList.h"
+#include "values/TaskList.h"
+#include "values/TaskRecord.h"
 
 namespace mirelan::sync {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "calendar/Date.h"
+#include "values/Date.h"
 
 namespace mirelan::sync {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <random>
 
-#include "export/IcalDate.h"
+#include "sync/IcalDate.h"
 #include "sync/SyncText.h"
 
 namespace mirelan::sync {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "calendar/Date.h"
 #include "sync/TaskForm.h"
+#include "values/Date.h"
 
 namespace mirelan::sync {
 

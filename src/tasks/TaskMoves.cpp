@@ -5,8 +5,8 @@
 
 #include "platform/CodePage.h"
 #include "platform/File.h"
-#include "storage/TaskRecord.h"
-#include "tasks/TaskList.h"
+#include "values/TaskList.h"
+#include "values/TaskRecord.h"
 
 namespace mirelan {
 

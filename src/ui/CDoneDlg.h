@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "calendar/Date.h"
+#include "values/Date.h"
 
 namespace mirelan {
 

@@ -4,9 +4,9 @@
 
 #include <optional>
 
-#include "calendar/Date.h"
 #include "calendar/TaskDateRange.h"
 #include "ui/MoveDateGrid.h"
+#include "values/Date.h"
 
 class QComboBox;
 class QLabel;

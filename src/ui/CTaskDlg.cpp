@@ -159,7 +159,7 @@ void CTaskDlg::LoadTaskFile()
         return;
     }
     // Told when the list is opened, not again when a save of it reloads it.
-    const size_t hidden = TaskList::TasksInBytes(m_rawRecords.rest).size();
+    const size_t hidden = TasksInBytes(m_rawRecords.rest).size();
     if (hidden > 0 && m_taskFilePath != previous) m_prompts.Message(this, HiddenTasksBox(static_cast<int>(hidden)));
 }
 

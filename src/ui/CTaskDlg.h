@@ -12,15 +12,12 @@
 #include <string>
 #include <string_view>
 
-#include "calendar/Date.h"
 #include "calendar/Holidays.h"
 #include "calendar/Repeat.h"
 #include "platform/DataRoot.h"
 #include "platform/LockFile.h"
 #include "storage/BookSearch.h"
-#include "storage/TaskRecord.h"
 #include "storage/TextFiles.h"
-#include "tasks/TaskList.h"
 #include "tasks/TaskMoves.h"
 #include "ui/ConflictNoticeBoxes.h"
 #include "ui/MonthPane.h"
@@ -28,6 +25,9 @@
 #include "ui/TaskRows.h"
 #include "ui/WindowColors.h"
 #include "ui/WindowMover.h"
+#include "values/Date.h"
+#include "values/TaskList.h"
+#include "values/TaskRecord.h"
 
 class QKeyEvent;
 class QLabel;

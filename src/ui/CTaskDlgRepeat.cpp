@@ -12,7 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/File.h"
 #include "platform/qt/Prompts.h"
-#include "storage/Repeats.h"
+#include "tasks/Repeats.h"
 #include "ui/CTaskDlg.h"
 
 namespace mirelan {

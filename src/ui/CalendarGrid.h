@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdint>
 
-#include "calendar/Date.h"
 #include "ui/WindowColors.h"
+#include "values/Date.h"
 
 namespace mirelan {
 

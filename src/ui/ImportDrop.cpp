@@ -7,12 +7,9 @@
 #include <QUrl>
 #include <QWidget>
 
-#include <dlfcn.h>
-
-#include "app/ExchangeImport.h"
-#include "app/ModuleLoader.h"
 #include "platform/qt/Prompts.h"
 #include "ui/CTaskDlg.h"
+#include "ui/WindowExchange.h"
 
 namespace mirelan {
 
@@ -26,17 +23,6 @@ QString DraggedFile(const QMimeData* data)
     return url.isLocalFile() ? url.toLocalFile() : QString();
 }
 
-// The import's code from the exchange library, which alone reads iCalendar
-// and JSON. Null, with the reason, when it cannot be loaded.
-MirelanWindowImportRun LoadImportRun(std::string* reason)
-{
-    if (void* library = OpenProgramModule(MIRELAN_EXCHANGE_LIBRARY, reason)) {
-        if (auto run = reinterpret_cast<MirelanWindowImportRun>(::dlsym(library, "mirelan_window_import_run"))) return run;
-        *reason = MIRELAN_EXCHANGE_LIBRARY ": no import entry";
-    }
-    return nullptr;
-}
-
 // The command's lines without its "mirelan: " marks, for a box.
 QString BoxText(const std::string& text)
 {
@@ -47,8 +33,9 @@ QString BoxText(const std::string& text)
 
 }  // namespace
 
-ImportDrop::ImportDrop(CTaskDlg& dlg, const DataRoot& root, const Clock& clock, Prompts& prompts)
-    : QObject(&dlg), m_dlg(dlg), m_root(root), m_clock(clock), m_prompts(prompts)
+ImportDrop::ImportDrop(CTaskDlg& dlg, const DataRoot& root, const Clock& clock, Prompts& prompts,
+                       WindowExchange& exchange)
+    : QObject(&dlg), m_dlg(dlg), m_root(root), m_clock(clock), m_prompts(prompts), m_exchange(exchange)
 {
     m_dlg.setAcceptDrops(true);
     // A row's edit takes dropped text itself: a file for import is caught
@@ -92,8 +79,7 @@ void ImportDrop::Offer(const QString& path)
 {
     const QString caption = QStringLiteral("取り込み");
     std::string reason;
-    const MirelanWindowImportRun run = LoadImportRun(&reason);
-    if (!run) {
+    if (!m_exchange.ReadyToImport(&reason)) {
         m_prompts.Message(&m_dlg, {QStringLiteral("取り込みの機能を読み込めませんでした。\n") + QString::fromStdString(reason), caption,
                                    PromptButtons::Ok, PromptIcon::Error});
         return;
@@ -102,9 +88,9 @@ void ImportDrop::Offer(const QString& path)
     // writes the lists on disk.
     if (!m_dlg.SaveTaskFile()) return;
     const std::string file = path.toStdString();
-    cli::CommandResult preview;
-    run(&m_root, &m_clock, file.c_str(), true, &preview);
-    if (preview.status != cli::kExitOk && preview.out.empty()) {
+    WindowImportOutcome preview;
+    m_exchange.Import(m_root, m_clock, file, true, preview);
+    if (!preview.ok && preview.out.empty()) {
         m_prompts.Message(&m_dlg, {QStringLiteral("「%1」を取り込めません。\n\n%2").arg(path, BoxText(preview.err)), caption,
                                    PromptButtons::Ok, PromptIcon::Error});
         return;
@@ -112,14 +98,14 @@ void ImportDrop::Offer(const QString& path)
     const MessageRequest ask {QStringLiteral("「%1」の作業を取り込みますか？\n\n%2").arg(path, BoxText(preview.out + preview.err)),
                               caption, PromptButtons::OkCancel, PromptIcon::Information};
     if (m_prompts.Message(&m_dlg, ask) != PromptAnswer::Ok) return;
-    cli::CommandResult result;
-    run(&m_root, &m_clock, file.c_str(), false, &result);
+    WindowImportOutcome result;
+    m_exchange.Import(m_root, m_clock, file, false, result);
     // Shown again whatever came of it: a day may have been written before a
     // later one failed.
     m_dlg.LoadTaskFile();
     m_dlg.BuildTaskList();
     m_dlg.MarkDayFileCells();
-    const bool ok = result.status == cli::kExitOk;
+    const bool ok = result.ok;
     m_prompts.Message(&m_dlg, {(ok ? QStringLiteral("取り込みました。\n\n") : QStringLiteral("一部または全部を取り込めませんでした。\n\n")) +
                                    BoxText(result.out + result.err),
                                caption, PromptButtons::Ok, ok ? PromptIcon::Information : PromptIcon::Exclamation});

@@ -9,6 +9,7 @@ class CTaskDlg;
 class Clock;
 class DataRoot;
 class Prompts;
+class WindowExchange;
 
 // A file dropped on the window: an iCalendar file, a todo.txt file or a
 // Taskwarrior export. The window says what it would add and asks, then
@@ -19,7 +20,7 @@ class ImportDrop : public QObject {
     Q_OBJECT
 
 public:
-    ImportDrop(CTaskDlg& dlg, const DataRoot& root, const Clock& clock, Prompts& prompts);
+    ImportDrop(CTaskDlg& dlg, const DataRoot& root, const Clock& clock, Prompts& prompts, WindowExchange& exchange);
 
     // Whether a file of this name is offered for import when dropped.
     static bool IsImportable(const QString& path);
@@ -34,6 +35,7 @@ private:
     const DataRoot& m_root;
     const Clock& m_clock;
     Prompts& m_prompts;
+    WindowExchange& m_exchange;
 };
 
 }  // namespace mirelan

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "platform/CodePageFit.h"
-#include "storage/TaskRecord.h"
+#include "values/TaskRecord.h"
 
 namespace mirelan {
 

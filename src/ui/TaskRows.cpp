@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QWidget>
 
-#include "tasks/TaskList.h"
 #include "ui/RowNumbers.h"
+#include "values/TaskList.h"
 
 static_assert(mirelan::TaskRows::kSlots == mirelan::TaskList::kSlots);
 

@@ -4,17 +4,12 @@
 #include <QEventLoop>
 #include <QThread>
 
-#include <dlfcn.h>
-
 #include <cstdio>
 
-#include "app/ExchangeSync.h"
-#include "app/ModuleLoader.h"
-#include "cli/TerminalLanguage.h"
 #include "platform/Clock.h"
 #include "platform/DataRoot.h"
-#include "sync/SyncAccount.h"
 #include "ui/CTaskDlg.h"
+#include "ui/WindowExchange.h"
 
 namespace mirelan {
 
@@ -48,31 +43,15 @@ private:
     CTaskDlg& m_dlg;
 };
 
-// The sync's code, from the exchange library, loaded when the first sync is
-// due: loading Qt Network and libical costs every start that syncs nothing.
-// Loaded on the worker, so the window does not wait for it either. Null, with
-// one line saying why, when the library is missing or is not ours.
-MirelanWindowSyncRun LoadSyncRun(std::string* error)
-{
-    std::string reason;
-    if (void* library = OpenProgramModule(MIRELAN_EXCHANGE_LIBRARY, &reason)) {
-        if (auto run = reinterpret_cast<MirelanWindowSyncRun>(::dlsym(library, "mirelan_window_sync_run"))) return run;
-        reason = MIRELAN_EXCHANGE_LIBRARY ": no sync entry";
-    }
-    *error = Fill(Tr("Terminal", "cannot load the command %1 (%2)"), {"sync", reason});
-    return nullptr;
-}
-
 }  // namespace
 
-WindowSync::WindowSync(CTaskDlg& dlg, const DataRoot& root, const Clock& clock, Prompts& prompts)
-    : m_dlg(dlg), m_root(root), m_clock(clock), m_prompts(prompts)
+WindowSync::WindowSync(CTaskDlg& dlg, const DataRoot& root, const Clock& clock, Prompts& prompts,
+                       WindowExchange& exchange)
+    : m_dlg(dlg), m_root(root), m_clock(clock), m_prompts(prompts), m_exchange(exchange)
 {
-    bool missing = false;
     std::string error;
-    const auto account = sync::ReadAccount(sync::AccountFilePath(sync::AccountKey(m_root.Dir())), &missing, &error);
-    m_enabled = account.has_value();
-    if (!account && !missing) std::fprintf(stderr, "mirelan: %s\n", error.c_str());
+    m_enabled = m_exchange.HasSyncAccount(m_root, &error);
+    if (!error.empty()) std::fprintf(stderr, "mirelan: %s\n", error.c_str());
     m_period.setInterval(kPeriodMs);
     connect(&m_period, &QTimer::timeout, this, &WindowSync::OnTick);
 }
@@ -118,10 +97,10 @@ void WindowSync::Start()
     }
     auto outcome = std::make_shared<WindowSyncOutcome>();
     m_thread = QThread::create([this, outcome] {
-        const MirelanWindowSyncRun run = LoadSyncRun(&outcome->error);
-        if (!run) return;
+        // The sync's code is loaded here, on the worker, when the first sync
+        // is due: the window does not wait for it either.
         WindowHost host(*this, m_dlg);
-        run(&m_root, &m_clock, &host, outcome.get());
+        m_exchange.Sync(m_root, m_clock, host, *outcome);
     });
     connect(m_thread, &QThread::finished, this, [this, outcome] {
         m_thread->deleteLater();

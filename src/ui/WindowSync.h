@@ -17,6 +17,7 @@ class CTaskDlg;
 class Clock;
 class DataRoot;
 class Prompts;
+class WindowExchange;
 
 // The window's own syncs with the account set up for its data folder: after
 // start-up, after "再表示", every ten minutes and after "CLOSE". The server is
@@ -30,7 +31,7 @@ class WindowSync : public QObject {
     Q_OBJECT
 
 public:
-    WindowSync(CTaskDlg& dlg, const DataRoot& root, const Clock& clock, Prompts& prompts);
+    WindowSync(CTaskDlg& dlg, const DataRoot& root, const Clock& clock, Prompts& prompts, WindowExchange& exchange);
     ~WindowSync() override;
 
     bool Enabled() const { return m_enabled; }
@@ -79,6 +80,7 @@ private:
     const DataRoot& m_root;
     const Clock& m_clock;
     Prompts& m_prompts;
+    WindowExchange& m_exchange;
     bool m_enabled = false;
     QThread* m_thread = nullptr;
     bool m_again = false;

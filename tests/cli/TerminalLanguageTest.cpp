@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/TerminalLanguage.h"
+#include "language/TerminalLanguage.h"
 
 namespace {
 

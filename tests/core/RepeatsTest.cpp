@@ -10,10 +10,10 @@
 #include "platform/CodePage.h"
 #include "platform/File.h"
 #include "storage/ChangeJournal.h"
-#include "storage/Repeats.h"
 #include "storage/TaskFile.h"
-#include "tasks/TaskMoves.h"
 #include "support/TempRoot.h"
+#include "tasks/Repeats.h"
+#include "tasks/TaskMoves.h"
 
 namespace fs = std::filesystem;
 using namespace mirelan;

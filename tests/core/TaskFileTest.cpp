@@ -6,7 +6,7 @@
 
 #include "storage/TaskFile.h"
 #include "support/TempRoot.h"
-#include "tasks/TaskList.h"
+#include "values/TaskList.h"
 
 using namespace mirelan;
 using mirelan::test::TempRoot;
@@ -265,7 +265,7 @@ TEST(TaskFile, RecordsPastTheThirtiethAreKeptUnchangedAfterTheShownOnes)
         EXPECT_EQ(raw.rest, c.beyond);
         TaskList list;
         list.Build(raw);
-        EXPECT_EQ(list.HiddenTasks().size(), c.hiddenTasks);
+        EXPECT_EQ(HiddenTasks(list).size(), c.hiddenTasks);
 
         // Task 1 ticked, task 2 taken out: the rest follows the 29 unchanged.
         list.Slot(0).status = u"完";

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tasks/TaskList.h"
+#include "values/TaskList.h"
 
 using namespace mirelan;
 

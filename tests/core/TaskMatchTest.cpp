@@ -4,7 +4,7 @@
 #include "storage/BookSearch.h"
 #include "storage/TaskFile.h"
 #include "support/TempRoot.h"
-#include "tasks/TaskMatch.h"
+#include "values/TaskMatch.h"
 
 using namespace mirelan;
 

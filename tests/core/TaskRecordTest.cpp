@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "calendar/Date.h"
 #include "storage/TaskFile.h"
-#include "storage/TaskRecord.h"
+#include "values/Date.h"
+#include "values/TaskRecord.h"
 
 using namespace mirelan;
 

@@ -7,9 +7,9 @@
 #include "platform/File.h"
 #include "storage/TaskFile.h"
 #include "storage/TextFiles.h"
-#include "tasks/TaskList.h"
 #include "support/AsNobody.h"
 #include "support/TempRoot.h"
+#include "values/TaskList.h"
 
 using namespace mirelan;
 using mirelan::test::HandedToNobody;

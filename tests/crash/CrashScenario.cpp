@@ -13,8 +13,8 @@
 #include "storage/TaskFile.h"
 #include "storage/TextFiles.h"
 #include "storage/Themes.h"
-#include "tasks/TaskList.h"
 #include "tasks/TaskMoves.h"
+#include "values/TaskList.h"
 
 namespace mirelan::test::crash {
 

@@ -14,10 +14,10 @@
 #include "calendar/Repeat.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
-#include "storage/Repeats.h"
 #include "storage/TaskFile.h"
-#include "tasks/TaskMoves.h"
 #include "support/TempRoot.h"
+#include "tasks/Repeats.h"
+#include "tasks/TaskMoves.h"
 
 using namespace mirelan;
 using mirelan::test::TempRoot;

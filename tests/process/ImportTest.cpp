@@ -298,6 +298,11 @@ TEST_F(ImportTest, BadAndEdgeInputGetsItsExactAnswerAndChangesNothing)
         {"a Taskwarrior due past 9999 in local time", "task.json",
          R"([{"uuid":"a","status":"pending","description":"far","due":"99991231T200000Z","entry":"20261201T000000Z"}])", {}, 1, "",
          "mirelan: %F: task 1 (\"far\") is due on \"10000-01-01\", no day from 1000-01-01 to 9999-12-31; nothing was imported\n"},
+        // The refusal quotes the file; an escape sequence or a line break
+        // in it would drive the terminal or split the one line.
+        {"a refused task whose text holds control characters", "task.json",
+         R"([{"uuid":"a","status":"pending","description":"far\u001b[2J\nline","due":"99991231T200000Z"}])", {}, 1, "",
+         "mirelan: %F: task 1 (\"far?[2J?line\") is due on \"10000-01-01\", no day from 1000-01-01 to 9999-12-31; nothing was imported\n"},
         {"JSON that is no Taskwarrior export", "data.json", R"({"name":"milk","count":2})", {}, 1, "",
          "mirelan: %F is not a Taskwarrior export: task 1 has no description or status; nothing was imported\n"},
         {"a JSON array of numbers", "data.json", "[1, 2, 3]", {}, 1, "",

@@ -12,7 +12,7 @@
 #include "support/ScopedEnv.h"
 #include "support/Spawn.h"
 #include "support/TempRoot.h"
-#include "tasks/TaskList.h"
+#include "values/TaskList.h"
 
 using mirelan::test::Outcome;
 using mirelan::test::RunCaptured;

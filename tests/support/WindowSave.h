@@ -7,7 +7,7 @@
 
 #include "storage/TaskFile.h"
 #include "support/TempRoot.h"
-#include "tasks/TaskList.h"
+#include "values/TaskList.h"
 
 namespace mirelan::test {
 

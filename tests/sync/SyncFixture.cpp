@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/CodePage.h"
-#include "storage/TaskRecord.h"
+#include "storage/TaskFile.h"
 #include "sync/SyncText.h"
 #include "sync/TaskForm.h"
 #include "sync/TodoMapping.h"
-#include "tasks/TaskList.h"
+#include "values/TaskList.h"
+#include "values/TaskRecord.h"
 
 namespace mirelan::test {
 
@@ -47,7 +48,7 @@ std::multiset<std::string> Device::Tasks() const
     std::string error;
     EXPECT_TRUE(side.Stamps(stamps, &error)) << error;
     for (const auto& [list, stamp] : stamps) {
-        const std::vector<TaskEntry> tasks = TaskList::TasksInBytes(root.Read(FilePath(list)));
+        const std::vector<TaskEntry> tasks = TasksInBytes(root.Read(FilePath(list)));
         for (const TaskEntry& e : tasks)
             all.insert(Line(list, e.IsOpen() ? " " : "x", sync::ToUtf8(e.text), sync::ToUtf8(e.remark)));
     }
@@ -58,7 +59,7 @@ void Device::EditList(const std::string& list, const std::function<void(std::vec
 {
     std::vector<T> tasks;
     if (root.Exists(FilePath(list))) {
-        for (const TaskEntry& e : TaskList::TasksInBytes(root.Read(FilePath(list))))
+        for (const TaskEntry& e : TasksInBytes(root.Read(FilePath(list))))
             tasks.push_back({sync::ToUtf8(e.text), sync::ToUtf8(e.remark), !e.IsOpen()});
     }
     change(tasks);

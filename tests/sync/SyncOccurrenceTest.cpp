@@ -8,9 +8,9 @@
 #include <set>
 
 #include "calendar/Repeat.h"
-#include "storage/Repeats.h"
 #include "sync/SyncFixture.h"
 #include "sync/TodoMapping.h"
+#include "tasks/Repeats.h"
 
 namespace mirelan::test {
 namespace {

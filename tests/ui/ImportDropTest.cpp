@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "TaskDlgFixture.h"
+#include "app/LoadedExchange.h"
 #include "ui/ImportDrop.h"
 
 namespace mirelan::test {
@@ -15,6 +16,8 @@ namespace {
 
 class ImportDropTest : public TaskDlgTest {
 protected:
+    LoadedExchange exchange;
+
     // Lets the file go over the first row's edit, as a file manager drops it.
     void DropOnRow(const std::string& path)
     {
@@ -34,7 +37,7 @@ protected:
 TEST_F(ImportDropTest, ADroppedFileIsAskedAboutThenImportedAsOneChange)
 {
     StartWith({u"未kept\t"});
-    new ImportDrop(*dlg, tmp.Root(), clock, prompts);
+    new ImportDrop(*dlg, tmp.Root(), clock, prompts, exchange);
     tmp.Write("in/todo.txt", "milk @shop due:2026-12-13\nkept due:2026-12-13\nbooks\n");
 
     prompts.answers = {PromptAnswer::Cancel};
@@ -65,7 +68,7 @@ TEST_F(ImportDropTest, ADroppedFileIsAskedAboutThenImportedAsOneChange)
 TEST_F(ImportDropTest, AFileTheImportCannotReadIsNamedAndNothingIsWritten)
 {
     StartWith({u"未kept\t"});
-    new ImportDrop(*dlg, tmp.Root(), clock, prompts);
+    new ImportDrop(*dlg, tmp.Root(), clock, prompts, exchange);
     tmp.Write("in/notes.txt", "just some notes\nwithout any mark\n");
     const std::string before = tmp.Snapshot();
     DropOnRow(tmp.Path("in/notes.txt"));

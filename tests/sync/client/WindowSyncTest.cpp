@@ -18,6 +18,7 @@
 
 #include "RadicaleServer.h"
 #include "TaskDlgFixture.h"
+#include "app/LoadedExchange.h"
 #include "platform/CodePage.h"
 #include "support/ScopedEnv.h"
 #include "sync/CalDavStore.h"
@@ -36,6 +37,7 @@ std::string Todo(const std::string& uid, const std::string& summary, const std::
 
 class WindowSyncTest : public TaskDlgTest {
 protected:
+    LoadedExchange exchange;
     RadicaleServer server;
     TempRoot home;
     ScopedEnv env {{"XDG_CONFIG_HOME", home.Path("config")}, {"XDG_STATE_HOME", home.Path("state")}};
@@ -108,7 +110,7 @@ TEST_F(WindowSyncTest, StartRedisplayAndCloseEachSyncBothWays)
 {
     DeviceAdds("call@device", "Call the plumber");
     StartWith({u"未牛乳を買う"});
-    WindowSync sync(*dlg, tmp.Root(), clock, prompts);
+    WindowSync sync(*dlg, tmp.Root(), clock, prompts, exchange);
     ASSERT_TRUE(sync.Enabled());
     dlg->SetAfterRedisplay([&sync] { sync.SyncSoon(); });
     sync.Begin();
@@ -133,7 +135,7 @@ TEST_F(WindowSyncTest, StartRedisplayAndCloseEachSyncBothWays)
 TEST_F(WindowSyncTest, ARowBeingTypedIntoIsLeftAloneAndMergedAfterItsSave)
 {
     StartWith({u"未牛乳を買う"});
-    WindowSync sync(*dlg, tmp.Root(), clock, prompts);
+    WindowSync sync(*dlg, tmp.Root(), clock, prompts, exchange);
     sync.SyncSoon();
     WaitFor(sync, 1);
 
@@ -159,7 +161,7 @@ TEST_F(WindowSyncTest, ARowBeingTypedIntoIsLeftAloneAndMergedAfterItsSave)
 TEST_F(WindowSyncTest, EveryTenMinutesASyncRunsButNeverWhileARowIsBeingTypedInto)
 {
     StartWith({u"未牛乳を買う"});
-    WindowSync sync(*dlg, tmp.Root(), clock, prompts);
+    WindowSync sync(*dlg, tmp.Root(), clock, prompts, exchange);
     sync.Begin();
     WaitFor(sync, 1);
     ASSERT_TRUE(sync.Period().isActive());
@@ -215,7 +217,7 @@ TEST_F(WindowSyncTest, TheLastSyncAfterCloseIsAbandonedWithinTenSecondsWhenTheSe
 
     StartWith({u"未牛乳を買う"});
     {
-        WindowSync sync(*dlg, tmp.Root(), clock, prompts);
+        WindowSync sync(*dlg, tmp.Root(), clock, prompts, exchange);
         sync.SyncSoon();
         // The sync has reached the server, which keeps it waiting.
         pollfd connected {listener, POLLIN, 0};
@@ -247,7 +249,7 @@ TEST_F(WindowSyncTest, AFirstSyncOfManyTasksShowsItsProgressQuietly)
         tmp.Write("TODO/todov202612" + std::to_string(day) + ".txt", bytes);
     }
     StartWith({u"未牛乳を買う"});
-    WindowSync sync(*dlg, tmp.Root(), clock, prompts);
+    WindowSync sync(*dlg, tmp.Root(), clock, prompts, exchange);
     const auto* status = qobject_cast<QLabel*>(Widget(ctl::kStatus));
     std::set<QString> notes;
     sync.SyncSoon();
@@ -275,7 +277,7 @@ TEST_F(WindowSyncTest, AFailureIsSaidOnceQuietlyAndASuccessClearsIt)
     account.passwordCommand = "echo " + given;
     std::string error;
     ASSERT_TRUE(sync::WriteAccount(sync::AccountFilePath(sync::AccountKey(tmp.Dir())), account, &error)) << error;
-    WindowSync sync(*dlg, tmp.Root(), clock, prompts);
+    WindowSync sync(*dlg, tmp.Root(), clock, prompts, exchange);
     for (int round = 1; round <= 2; ++round) {
         sync.SyncSoon();
         for (int i = 0; i < 400 && sync.Completed() < round; ++i) QTest::qWait(50);
@@ -317,7 +319,7 @@ TEST_F(WindowSyncTest, AFailuresReasonAndTheLastGoodSyncAreReachedByKeyboardAndR
     // Nothing listens on port 1: the connection is refused.
     const std::string refused = "http://127.0.0.1:1/alice/tasks/";
     account(refused);
-    WindowSync sync(*dlg, tmp.Root(), clock, prompts);
+    WindowSync sync(*dlg, tmp.Root(), clock, prompts, exchange);
     auto failOnce = [&] {
         const int before = sync.Completed();
         sync.SyncSoon();

@@ -1,4 +1,4 @@
-#include "cli/TerminalLanguage.h"
+#include "language/TerminalLanguage.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/TerminalTexts.h"
+#include "language/TerminalTexts.h"
 
 namespace mirelan {
 

@@ -2,7 +2,7 @@
 
 #include <libical/ical.h>
 
-#include "calendar/Date.h"
+#include "values/Date.h"
 
 namespace mirelan::ics {
 

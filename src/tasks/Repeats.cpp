@@ -1,4 +1,4 @@
-#include "storage/Repeats.h"
+#include "tasks/Repeats.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,10 +12,10 @@
 #include "platform/FolderKey.h"
 #include "storage/ChangeJournal.h"
 #include "storage/TaskFile.h"
-#include "storage/TaskRecord.h"
 #include "storage/TextFiles.h"
-#include "tasks/TaskList.h"
 #include "tasks/TaskMoves.h"
+#include "values/TaskList.h"
+#include "values/TaskRecord.h"
 
 namespace mirelan {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "calendar/Date.h"
-#include "storage/TaskRecord.h"
+#include "values/Date.h"
+#include "values/TaskRecord.h"
 
 namespace mirelan {
 
@@ -56,24 +56,9 @@ public:
     std::u16string FileText(std::u16string_view dateField) const;
 
     // The file's bytes after the lines the build was given, which the save
-    // writes back unchanged after FileText; and the tasks they hold, in file
-    // order, which no slot shows.
+    // writes back unchanged after FileText (the tasks they hold, which no slot
+    // shows, are read from them by HiddenTasks in storage/TaskFile.h).
     const std::string& Rest() const { return m_rest; }
-    std::vector<TaskEntry> HiddenTasks() const { return TasksInBytes(m_rest); }
-
-    // The tasks of CP932 record lines, in their order, as a load would read
-    // them ("daily" lines, lines without a status mark or without a text are
-    // none; a line longer than a load's line is read as several).
-    static std::vector<TaskEntry> TasksInBytes(std::string_view bytes);
-
-    // The tasks of those bytes as the save writes a task, each a record with
-    // this date field; the lines that are no task left out. A save writes
-    // the rest through this, so that every line of a saved file is a record
-    // the next save writes again as it stands: a line that is no task goes at
-    // the first save wherever it stands, as one among the shown lines does,
-    // instead of at a later save once the lines above it have moved it among
-    // those.
-    static std::u16string TaskRecordsOf(std::string_view bytes, std::u16string_view dateField);
 
     // Whether the save writes this slot: a task whose text is not blank once
     // made one line.

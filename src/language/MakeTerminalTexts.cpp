@@ -94,7 +94,7 @@ int main(int argc, char* argv[])
                    messages.end());
 
     std::string out = "// Made by mirelan_make_terminal_texts from the translation file; not to be edited.\n"
-                      "#include \"cli/TerminalTexts.h\"\n\nnamespace mirelan {\n\nconst TerminalText kJapaneseTexts[] = {\n";
+                      "#include \"language/TerminalTexts.h\"\n\nnamespace mirelan {\n\nconst TerminalText kJapaneseTexts[] = {\n";
     for (const Message& m : messages)
         out += "    {" + Literal(m.context) + ", " + Literal(m.source) + ", " + Literal(m.translation) + "},\n";
     if (messages.empty()) out += "    {\"\", \"\", \"\"},\n";

@@ -1,4 +1,4 @@
-#include "tasks/TaskMatch.h"
+#include "values/TaskMatch.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "storage/TaskRecord.h"
+#include "values/TaskRecord.h"
 
 #include <algorithm>
 

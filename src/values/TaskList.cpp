@@ -1,10 +1,7 @@
-#include "tasks/TaskList.h"
+#include "values/TaskList.h"
 
 #include <algorithm>
 #include <string>
-
-#include "platform/CodePage.h"
-#include "storage/TextFiles.h"
 
 namespace mirelan {
 
@@ -17,69 +14,6 @@ void TaskList::Clear()
 {
     for (auto& slot : m_slots) slot = TaskEntry {};
     m_rest.clear();
-}
-
-namespace {
-
-// The records the load would make of CP932 lines were they at the start of a
-// file: one a line, a line longer than the load's line as several, CRs
-// dropped.
-template <typename Each>
-void ForEachLoadRecord(std::string_view bytes, Each each)
-{
-    constexpr size_t kLineChars = TextFiles::kLoadLineChars;
-    const std::u16string text = DecodeCp932(bytes);
-    RawRecordList one;
-    for (size_t start = 0; start < text.size();) {
-        size_t lf = text.find(u'\n', start);
-        if (lf == std::u16string::npos) lf = text.size();
-        // Cut where the load cuts: after kLineChars characters other than CR.
-        std::u16string piece;
-        for (size_t i = start; i < lf; ++i) {
-            if (text[i] == u'\r') continue;
-            piece.push_back(text[i]);
-            if (piece.size() == kLineChars && i + 1 < lf) {
-                one.Clear();
-                one.Add(piece);
-                each(one.records[0]);
-                piece.clear();
-            }
-        }
-        one.Clear();
-        one.Add(piece);
-        each(one.records[0]);
-        start = lf + 1;
-    }
-}
-
-// What the build makes a slot of and the save writes back: a record with a
-// status mark and a text, and not a "daily" line.
-bool IsSavedTask(const RawRecord& record)
-{
-    return !IsDailyRecord(record) && (record[8] == kOpenMark || record[8] == kDoneMark) &&
-           !OneLineField(GetRecordText(record)).empty();
-}
-
-}  // namespace
-
-std::vector<TaskEntry> TaskList::TasksInBytes(std::string_view bytes)
-{
-    std::vector<TaskEntry> tasks;
-    ForEachLoadRecord(bytes, [&](const RawRecord& record) {
-        if (IsSavedTask(record))
-            tasks.push_back(TaskEntry {GetRecordStatus(record), GetRecordText(record), GetRecordRemark(record)});
-    });
-    return tasks;
-}
-
-std::u16string TaskList::TaskRecordsOf(std::string_view bytes, std::u16string_view dateField)
-{
-    std::u16string kept;
-    ForEachLoadRecord(bytes, [&](const RawRecord& record) {
-        if (IsSavedTask(record))
-            kept += MakeRecord(dateField, GetRecordStatus(record), GetRecordText(record), GetRecordRemark(record));
-    });
-    return kept;
 }
 
 bool TaskList::IsWritten(const TaskEntry& slot)

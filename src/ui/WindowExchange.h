@@ -1,0 +1,70 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace mirelan {
+
+class Clock;
+class DataRoot;
+
+// What the window lends a sync: its thread, on which every list of the data
+// folder is read and written, and its say on when a list may be written.
+class WindowSyncHost {
+public:
+    // Runs `work` on the window's thread and returns once it has run.
+    virtual void OnWindowThread(const std::function<void()>& work) = 0;
+    // On the window's thread: false while a row is being typed into or a
+    // command's box is open; the list is then left to the next sync.
+    virtual bool MayWriteNow() = 0;
+    // On the window's thread: the sync has just written this file (a name
+    // inside the data folder).
+    virtual void Written(const std::string& fileName) = 0;
+    // On the sync's thread, which must not wait for the window: `moved` of
+    // `total` items have gone to or come from the server.
+    virtual void Progress(int moved, int total) = 0;
+
+protected:
+    ~WindowSyncHost() = default;
+};
+
+struct WindowSyncOutcome {
+    bool ok = false;
+    std::string error;  // when !ok: one line naming the server or file and the reason
+};
+
+// What an import of a dropped file came to, in the words `mirelan import`
+// would print (Japanese).
+struct WindowImportOutcome {
+    bool ok = false;
+    std::string out;
+    std::string err;
+};
+
+// The sync and the import as the window asks for them. Both are carried out
+// by code the window does not link (Qt Network, libical): the program hands
+// the window one of these at its start, and loads that code only when a sync
+// is first due or a file is first dropped.
+class WindowExchange {
+public:
+    virtual ~WindowExchange() = default;
+
+    // Whether the data folder has a sync account; read once, at the window's
+    // start. An account file that is there but cannot be used gives false
+    // with the reason in `error`.
+    virtual bool HasSyncAccount(const DataRoot& root, std::string* error) = 0;
+
+    // One whole sync of the data folder with its account, on the calling
+    // thread (the window's worker), under the window's lock; a sync whose
+    // code cannot be loaded fails with the reason in `outcome`.
+    virtual void Sync(const DataRoot& root, const Clock& clock, WindowSyncHost& host, WindowSyncOutcome& outcome) = 0;
+
+    // Loads the import's code; false with the reason when it cannot.
+    virtual bool ReadyToImport(std::string* reason) = 0;
+    // After ReadyToImport: imports `file` under the lock the window already
+    // holds, as one change for undo; `dryRun` only tells what would be added.
+    virtual void Import(const DataRoot& root, const Clock& clock, const std::string& file, bool dryRun,
+                        WindowImportOutcome& outcome) = 0;
+};
+
+}  // namespace mirelan
