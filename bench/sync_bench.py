@@ -1,24 +1,26 @@
 #!/usr/bin/env python3
 """The sync of a year of tasks (365 day files, 3 650 to-dos) with Radicale on
-127.0.0.1: Mirelan's first sync and its sync with nothing changed, side by
-side in the same run with vdirsyncer syncing the same 3 650 to-dos between a
-folder of .ics files and a collection of its own on a Radicale of the same
-version and settings.
+127.0.0.1: Mirelan's first sync with its default history (90 days), its
+first sync with --history all, and vdirsyncer's first sync of the same
+3 650 to-dos with its start_date set to the same 90 days, side by side in the
+same run, each against a Radicale of its own (same version and settings);
+then Mirelan's sync with nothing changed against vdirsyncer's.
 
 Usage: sync_bench.py MIRELAN_BINARY [RUNS]
 
-The first syncs run twice, at the same time each round, against two servers
-started once: Mirelan has the first server and vdirsyncer the second in the
-first round, and the other way round in the second, each time into a new
-collection. One server process may run a little faster or slower than the
-other for a long while; taking each subject to both evens that out. The
-figure is each subject's sum of the rounds.
-MIRELAN_BENCH_SYNC_CROSSINGS (default 1) repeats the pair of rounds that
-many times, for a figure less moved by either server's drift.
+Each round starts the three first syncs at the same time, each into a new
+collection on its own server; the rounds take each subject to each server in
+turn (one server process may run a little faster or slower than another for
+a long while). MIRELAN_BENCH_SYNC_CROSSINGS (default 1) repeats the three
+rounds that many times. Each round's times are printed with the server's
+processor time; the figures are the median and spread of the rounds.
 
 RUNS (default 11) no-change syncs of each, interleaved; the median is the
-figure. Exits 1 when a subject fails or a target is missed:
-no-change sync at most 0.3 s, first sync no slower than vdirsyncer's.
+figure. Exits 1 when a subject fails or a target is missed: the first sync
+with the default history at most 60 s in every round and at most a fifth of
+vdirsyncer's in the same round; with --history all, the client's own share
+(its time less its server's processor time) at most vdirsyncer's; the
+no-change sync at most 0.3 s.
 MIRELAN_BENCH_SYNC_DAYS (default 365) takes the first N days of the year
 only, for a quick look on a busy machine; the targets are for the whole year.
 MIRELAN_BENCH_SYNC_FIRST=apart runs one round, one subject after the other
