@@ -1473,10 +1473,6 @@ On a terminal the sync shows how far it has come on one line.
         <translation>同期: 送信 %1/%2、受信 %3/%4</translation>
     </message>
     <message>
-        <source>about %1 s left</source>
-        <translation>残り約 %1 秒</translation>
-    </message>
-    <message>
         <source>the sync now sends every done task; the next sync sends those not yet on the server</source>
         <translation>同期はこれから完了したタスクをすべて送ります。まだサーバーにないものは次の同期で送ります</translation>
     </message>
@@ -1495,6 +1491,10 @@ On a terminal the sync shows how far it has come on one line.
     <message>
         <source>--history needs a number of days or all</source>
         <translation>--history には日数か all を指定してください</translation>
+    </message>
+    <message>
+        <source>sync: sent %1 of %2, received %3 of %4, about %5 s left</source>
+        <translation>同期: 送信 %1/%2、受信 %3/%4、残り約 %5 秒</translation>
     </message>
 </context>
 </TS>

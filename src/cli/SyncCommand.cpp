@@ -69,17 +69,19 @@ public:
         const bool last = p.sent == p.toSend && p.received == p.toReceive;
         if (m_shown && !last && now - m_drawn < std::chrono::milliseconds(100)) return;
         m_drawn = now;
-        std::string line = Fill(Tr("Terminal", "sync: sent %1 of %2, received %3 of %4"),
-                                {std::to_string(p.sent), std::to_string(p.toSend), std::to_string(p.received),
-                                 std::to_string(p.toReceive)});
+        const std::string sent = std::to_string(p.sent), toSend = std::to_string(p.toSend);
+        const std::string received = std::to_string(p.received), toReceive = std::to_string(p.toReceive);
         // An estimate from the items moved so far, once a few seconds and a
         // twentieth of the work are behind it: earlier it only jumps about.
         const int done = p.sent + p.received, total = p.toSend + p.toReceive;
         const double spent = std::chrono::duration<double>(now - m_started).count();
-        if (!last && spent >= 2 && done * 20 >= total && done > 0) {
-            const long long left = static_cast<long long>(spent * (total - done) / done + 0.5);
-            line += ", " + Fill(Tr("Terminal", "about %1 s left"), {std::to_string(left)});
-        }
+        long long left = 0;
+        if (!last && spent >= 2 && done * 20 >= total && done > 0)
+            left = static_cast<long long>(spent * (total - done) / done + 0.5);
+        const std::string line =
+            left > 0 ? Fill(Tr("Terminal", "sync: sent %1 of %2, received %3 of %4, about %5 s left"),
+                            {sent, toSend, received, toReceive, std::to_string(left)})
+                     : Fill(Tr("Terminal", "sync: sent %1 of %2, received %3 of %4"), {sent, toSend, received, toReceive});
         Put("\r" + line + "\033[K");
         m_shown = true;
     }
