@@ -8,12 +8,12 @@
 
 namespace mirelan::cli {
 
-BookLists::BookLists(TextFiles& files) : m_files(files)
+BookLists::BookLists(TextFiles& files, CopyMerges& merges) : m_files(files), m_merges(merges)
 {
     // A day that so far has only a conflict copy gets its file here, before
     // the folder is listed.
-    MergeAllCopies(files);
-    m_mergedInMemory = ListsMergedInMemory(files);
+    m_merges.MergeAll(files);
+    m_mergedInMemory = m_merges.ListsMergedInMemory(files);
     m_reader = std::make_unique<BookReader>(files.Root());
 }
 
@@ -35,7 +35,7 @@ void BookLists::Read(const std::vector<ListTarget>& targets, const Take& take) c
         // Copies merged in memory are read the one way that merges them,
         // here on the calling thread: the merge keeps notes for the user.
         if (std::find(m_mergedInMemory.begin(), m_mergedInMemory.end(), name) != m_mergedInMemory.end()) {
-            const std::optional<TaskList> list = LoadList(m_files, targets[i], &unreadable);
+            const std::optional<TaskList> list = LoadList(m_merges, m_files, targets[i], &unreadable);
             take(i, list ? &*list : nullptr, unreadable);
             continue;
         }

@@ -22,7 +22,7 @@ namespace mirelan::cli {
 class BookLists {
 public:
     // Merges the conflict copies, then lists the data folder.
-    explicit BookLists(TextFiles& files);
+    BookLists(TextFiles& files, CopyMerges& merges);
     ~BookLists();
 
     // The days that have a day file, oldest first.
@@ -39,6 +39,7 @@ public:
 
 private:
     TextFiles& m_files;
+    CopyMerges& m_merges;
     std::vector<std::string> m_mergedInMemory;
     std::unique_ptr<BookReader> m_reader;
 };

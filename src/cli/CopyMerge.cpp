@@ -19,9 +19,11 @@
 
 namespace mirelan::cli {
 
-struct CopyMergeScope::State {
+struct CopyMerges::State {
     explicit State(const DataRoot& r) : root(r) {}
     const DataRoot& root;
+    // How many writing sessions of this command hold the window's lock.
+    int writeLockDepth = 0;
     bool swept = false;
     // Copies are left (the window holds the lock, or a merge could not be
     // written): the lists that have them are merged in memory when read.
@@ -36,9 +38,6 @@ struct CopyMergeScope::State {
 namespace {
 
 constexpr char kLockFileName[] = "lockfile.txt";
-
-CopyMergeScope::State* g_scope = nullptr;
-int g_writeLockDepth = 0;
 
 // A file's name in a message: "name" in English, 「name」 in Japanese, as
 // the window quotes it.
@@ -78,7 +77,7 @@ std::string NoteText(const ConflictNotice& n)
     return {};
 }
 
-void Note(CopyMergeScope::State& state, const std::string& text, const std::string& onceKey = {})
+void Note(CopyMerges::State& state, const std::string& text, const std::string& onceKey = {})
 {
     const std::string line = "mirelan: " + text + "\n";
     if (std::find(state.notes.begin(), state.notes.end(), line) != state.notes.end()) return;
@@ -86,7 +85,7 @@ void Note(CopyMergeScope::State& state, const std::string& text, const std::stri
     if (!onceKey.empty()) state.onceNotes.emplace_back(onceKey, line);
 }
 
-void NoteAll(CopyMergeScope::State& state, const std::vector<ConflictNotice>& notices)
+void NoteAll(CopyMerges::State& state, const std::vector<ConflictNotice>& notices)
 {
     for (const ConflictNotice& n : notices) {
         // A copy left for the user to compare, and tasks waiting for room, are
@@ -102,11 +101,7 @@ void NoteAll(CopyMergeScope::State& state, const std::vector<ConflictNotice>& no
 // computers whose users have not been told.
 std::string ToldPath(const DataRoot& root)
 {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    const char* home = std::getenv("HOME");
-    const std::string base = state && state[0] == '/' ? std::string(state)
-                                                       : std::string(home && *home ? home : "/") + "/.local/state";
-    return base + "/mirelan/told/" + FolderKey(root.Dir());
+    return XdgBaseDir("XDG_STATE_HOME", ".local/state") + "/mirelan/told/" + FolderKey(root.Dir());
 }
 
 std::set<std::string> ReadTold(const std::string& path)
@@ -148,7 +143,7 @@ void WriteTold(const std::string& path, const std::set<std::string>& keys)
     if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) ::unlink(temporary.c_str());
 }
 
-void Sweep(TextFiles& files, CopyMergeScope::State& state)
+void Sweep(TextFiles& files, CopyMerges::State& state)
 {
     if (state.swept) return;
     state.swept = true;
@@ -157,8 +152,9 @@ void Sweep(TextFiles& files, CopyMergeScope::State& state)
     // A reading command writes only what the merge needs, and only while no
     // window can be saving the same lists.
     LockFile lock;
-    const auto lockPath = g_writeLockDepth > 0 ? std::nullopt : files.Root().Resolve(kLockFileName);
-    if (g_writeLockDepth > 0 || (lockPath && lock.Open(*lockPath))) {
+    const bool held = state.writeLockDepth > 0;
+    const auto lockPath = held ? std::nullopt : files.Root().Resolve(kLockFileName);
+    if (held || (lockPath && lock.Open(*lockPath))) {
         NoteAll(state, MergeAllConflictCopies(files));
         // What is still there (a copy that could not be removed or written,
         // say in a read-only folder) is shown merged all the same.
@@ -179,15 +175,11 @@ void Sweep(TextFiles& files, CopyMergeScope::State& state)
 
 }  // namespace
 
-CopyMergeScope::CopyMergeScope(const DataRoot& root) : m_state(new State(root)), m_outer(g_scope) { g_scope = m_state; }
+CopyMerges::CopyMerges(const DataRoot& root) : m_state(std::make_unique<State>(root)) {}
 
-CopyMergeScope::~CopyMergeScope()
-{
-    g_scope = m_outer;
-    delete m_state;
-}
+CopyMerges::~CopyMerges() = default;
 
-std::string CopyMergeScope::Notes() const
+std::string CopyMerges::Notes() const
 {
     std::set<std::string> untold;
     const std::string toldPath = ToldPath(m_state->root);
@@ -213,23 +205,14 @@ std::string CopyMergeScope::Notes() const
     return all;
 }
 
-WriteLockHeld::WriteLockHeld() { ++g_writeLockDepth; }
-WriteLockHeld::~WriteLockHeld() { --g_writeLockDepth; }
+WriteLockHeld::WriteLockHeld(CopyMerges& merges) : m_merges(merges) { ++m_merges.m_state->writeLockDepth; }
+WriteLockHeld::~WriteLockHeld() { --m_merges.m_state->writeLockDepth; }
 
-void MergeAllCopies(TextFiles& files)
-{
-    if (g_scope) {
-        Sweep(files, *g_scope);
-        return;
-    }
-    CopyMergeScope::State once(files.Root());
-    Sweep(files, once);
-}
+void CopyMerges::MergeAll(TextFiles& files) { Sweep(files, *m_state); }
 
-std::vector<std::string> ListsMergedInMemory(TextFiles& files)
+std::vector<std::string> CopyMerges::ListsMergedInMemory(TextFiles& files)
 {
-    CopyMergeScope::State once(files.Root());
-    CopyMergeScope::State& state = g_scope ? *g_scope : once;
+    State& state = *m_state;
     Sweep(files, state);
     std::vector<std::string> lists;
     if (!state.readOnly) return lists;
@@ -238,10 +221,9 @@ std::vector<std::string> ListsMergedInMemory(TextFiles& files)
     return lists;
 }
 
-void ReadMergedRecords(TextFiles& files, std::string_view path, RawRecordList& raw, std::string* unreadable)
+void CopyMerges::ReadMergedRecords(TextFiles& files, std::string_view path, RawRecordList& raw, std::string* unreadable)
 {
-    CopyMergeScope::State once(files.Root());
-    CopyMergeScope::State& state = g_scope ? *g_scope : once;
+    State& state = *m_state;
     Sweep(files, state);
     std::vector<std::string> names;
     if (state.readOnly) {

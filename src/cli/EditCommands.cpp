@@ -86,7 +86,7 @@ CommandResult ChangeSlots(const CommandRequest& request, const Environment& env,
     WriteSession session;
     if (auto stop = session.Begin(env)) return *stop;
     TextFiles files(env.root);
-    std::optional<TaskList> loaded = LoadList(files, *target, &error);
+    std::optional<TaskList> loaded = LoadList(env.Merges(), files, *target, &error);
     if (!loaded) return CommandResult::Refused(error);
     TaskList& list = *loaded;
     for (int slot : *numbers) {
@@ -146,7 +146,7 @@ CommandResult RunAdd(const CommandRequest& request, const Environment& env)
     WriteSession session;
     if (auto stop = session.Begin(env)) return *stop;
     TextFiles files(env.root);
-    std::optional<TaskList> loaded = LoadList(files, *target, &error);
+    std::optional<TaskList> loaded = LoadList(env.Merges(), files, *target, &error);
     if (!loaded) return CommandResult::Refused(error);
     TaskList& list = *loaded;
     int free = 0;
@@ -181,7 +181,7 @@ CommandResult RunEdit(const CommandRequest& request, const Environment& env)
     WriteSession session;
     if (auto stop = session.Begin(env)) return *stop;
     TextFiles files(env.root);
-    std::optional<TaskList> loaded = LoadList(files, *target, &error);
+    std::optional<TaskList> loaded = LoadList(env.Merges(), files, *target, &error);
     if (!loaded) return CommandResult::Refused(error);
     TaskList& list = *loaded;
     if (const auto missing = NoTaskAt(*target, list, *slot)) return CommandResult::Refused(*missing);

@@ -131,7 +131,7 @@ CommandResult RunExport(const CommandRequest& request, const Environment& env)
     std::vector<ics::TodoItem> items;
     if (!rootMissing) {
         TextFiles files(env.root);
-        const BookLists book(files);
+        const BookLists book(files, env.Merges());
         std::vector<ListTarget> targets;
         for (const Date& date : book.DayFileDates()) {
             if ((from && DateKey(date) < DateKey(*from)) || (to && DateKey(date) > DateKey(*to))) continue;

@@ -203,7 +203,7 @@ CommandResult ImportFile(const ImportRequest& request, const Environment& env, b
         const int key = task->day ? DateKey(*task->day) : 0;
         if (lists.count(key)) continue;
         const ListTarget target {!task->day, task->day.value_or(today)};
-        std::optional<TaskList> loaded = LoadList(files, target, &error);
+        std::optional<TaskList> loaded = LoadList(env.Merges(), files, target, &error);
         if (!loaded) return CommandResult::Refused(Fill(Tr("Terminal", "%1; nothing was imported"), {error}));
         lists.emplace(key, Pending {target, std::move(*loaded), {}, false});
     }

@@ -108,7 +108,7 @@ CommandResult RunList(const CommandRequest& request, const Environment& env)
     // A day within a repeating task's reach shows its occurrence, as the window would.
     if (!request.allOpen && !target->sideB) WriteOccurrencesBeforeReading(env, target->date, result.err);
     if (!request.allOpen) {
-        const std::optional<TaskList> list = LoadList(files, *target, &error);
+        const std::optional<TaskList> list = LoadList(env.Merges(), files, *target, &error);
         if (!list) return CommandResult::Refused(error);
         const std::string date = target->sideB ? std::string() : FormatIsoDate(target->date);
         const auto tasks = NumberedTasks(*list, false);
@@ -125,7 +125,7 @@ CommandResult RunList(const CommandRequest& request, const Environment& env)
     // Every open task of every day, oldest day first: what is still to do
     // anywhere, which no single view of the window shows. The days are read
     // over the cores, each into its own place, and put together in order.
-    const BookLists book(files);
+    const BookLists book(files, env.Merges());
     std::vector<ListTarget> days;
     for (const Date& date : book.DayFileDates()) days.push_back(ListTarget {false, date});
     struct Day {

@@ -41,7 +41,7 @@ CommandResult MoveSlot(const Environment& env, const ListTarget& from, int slot,
     if (auto stop = session.Begin(env)) return *stop;
     TextFiles files(env.root);
     std::string error;
-    std::optional<TaskList> list = LoadList(files, from, &error);
+    std::optional<TaskList> list = LoadList(env.Merges(), files, from, &error);
     if (!list) return CommandResult::Refused(error);
     if (const auto missing = NoTaskAt(from, *list, slot)) return CommandResult::Refused(*missing);
     TaskEntry& entry = list->Slot(slot - 1);

@@ -63,9 +63,11 @@ CommandResult RunSearch(const CommandRequest& request, const Environment& env)
     // Read as `list` reads: conflict copies merged in first. Those that
     // could not be merged into their files are merged as their lists are read.
     TextFiles files(env.root);
-    MergeAllCopies(files);
-    OwnReading merged {ListsMergedInMemory(files), [&files](std::string_view path, RawRecordList& raw, std::string* unreadable) {
-                           ReadMergedRecords(files, path, raw, unreadable);
+    CopyMerges& merges = env.Merges();
+    merges.MergeAll(files);
+    OwnReading merged {merges.ListsMergedInMemory(files),
+                       [&files, &merges](std::string_view path, RawRecordList& raw, std::string* unreadable) {
+                           merges.ReadMergedRecords(files, path, raw, unreadable);
                        }};
     // Kept outside the data folder, which a file-sync tool may copy about.
     SearchCache cache(SearchCache::PathFor(env.root.Dir()), env.root.Dir());

@@ -108,7 +108,7 @@ CommandResult SyncOnce(const Environment& env, const SyncAccount& account, const
     // The sync reads the lists as they stand: conflict copies a file-sync
     // tool left go into them first, as for every other command.
     TextFiles files(env.root);
-    MergeAllCopies(files);
+    env.Merges().MergeAll(files);
     sync::CalDavStore store({account.url, account.user, password, account.caFile});
     sync::FolderLocalSide local(env.root);
     sync::SyncOptions options;

@@ -44,18 +44,6 @@ bool FolderExists(const std::string& dir)
     return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// "todov20261213.txt" in any letter case gives its date.
-std::optional<Date> DateOfDayFileName(std::string name)
-{
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (name.size() != 17 || name.rfind("todov", 0) != 0 || name.substr(13) != ".txt") return std::nullopt;
-    const std::string digits = name.substr(5, 8);
-    if (!std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
-        return std::nullopt;
-    const std::string iso = digits.substr(0, 4) + "-" + digits.substr(4, 2) + "-" + digits.substr(6, 2);
-    return ParseDateArg(iso, Date {2000, 1, 1});
-}
-
 }  // namespace
 
 std::string ListTarget::FileName() const { return sideB ? std::string(kSideBFileName) : MakeDayFileName(date); }
@@ -154,11 +142,17 @@ std::optional<std::vector<int>> ParseSlots(const std::vector<std::string>& opera
     return numbers;
 }
 
-std::optional<TaskList> LoadList(TextFiles& files, const ListTarget& target, std::string* unreadable)
+CopyMerges& Environment::Merges() const
+{
+    if (!merges) merges = std::make_shared<CopyMerges>(root);
+    return *merges;
+}
+
+std::optional<TaskList> LoadList(CopyMerges& merges, TextFiles& files, const ListTarget& target, std::string* unreadable)
 {
     RawRecordList raw;
     unreadable->clear();
-    ReadMergedRecords(files, target.FileName(), raw, unreadable);
+    merges.ReadMergedRecords(files, target.FileName(), raw, unreadable);
     if (!unreadable->empty()) return std::nullopt;
     return FileOrderList(raw);
 }
@@ -192,22 +186,6 @@ bool IsBlankText(std::u16string_view text)
 {
     const std::u16string line = OneLineField(text);
     return std::all_of(line.begin(), line.end(), [](char16_t c) { return c == u' ' || c == u'\u3000'; });
-}
-
-std::vector<Date> DayFileDates(const DataRoot& root)
-{
-    TextFiles files(root);
-    // A day that so far has only a conflict copy gets its file here.
-    MergeAllCopies(files);
-    std::vector<Date> dates;
-    for (const std::string& name : ListNames(root, kDataDirName, "todov*.txt")) {
-        if (auto date = DateOfDayFileName(name)) dates.push_back(*date);
-    }
-    auto key = [](const Date& d) { return d.year * 10000 + d.month * 100 + d.day; };
-    std::sort(dates.begin(), dates.end(), [&](const Date& a, const Date& b) { return key(a) < key(b); });
-    // Two spellings of one name stand for one file.
-    dates.erase(std::unique(dates.begin(), dates.end()), dates.end());
-    return dates;
 }
 
 std::optional<CommandResult> CheckRootForReading(const Environment& env, bool* rootMissing)
@@ -248,7 +226,7 @@ std::optional<CommandResult> WriteSession::Begin(const Environment& env)
                                            {lockPath ? lockError : DescribeFileError(kLockFileName, reason)}));
     }
     EnsureDataDirectory(env.root);
-    m_held.emplace();
+    m_held.emplace(env.Merges());
     return std::nullopt;
 }
 

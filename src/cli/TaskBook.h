@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,12 @@ struct Environment {
     // Named by --root or $MIRELAN_ROOT: then a folder that does not exist is
     // a mistake to report, not one to create.
     bool rootNamed = false;
+    // The command's conflict-copy merges: RunCommand hands in its own and
+    // says their notes. A command called without (the window's import, a
+    // test) gets one at its first use, for as long as this environment lives.
+    mutable std::shared_ptr<CopyMerges> merges = nullptr;
+
+    CopyMerges& Merges() const;
 };
 
 // One task list: a day file, or the Side B file.
@@ -67,7 +74,7 @@ std::optional<std::vector<int>> ParseSlots(const std::vector<std::string>& opera
 // back in the order it had. A file that is there but cannot be read gives no
 // list but a description naming the file and the reason: its tasks are
 // unknown, so nothing may be written over it.
-std::optional<TaskList> LoadList(TextFiles& files, const ListTarget& target, std::string* unreadable);
+std::optional<TaskList> LoadList(CopyMerges& merges, TextFiles& files, const ListTarget& target, std::string* unreadable);
 
 // Nothing when task `slot` (1 or more) is one a command can change: one of the
 // 30 the list holds. Else what to say: that the list has no such task, or that
@@ -83,9 +90,6 @@ std::string JoinWords(const std::vector<std::string>& words);
 // Whether a text holds nothing but spaces (ideographic ones included) once
 // line breaks and TABs became spaces: a task the list would show as blank.
 bool IsBlankText(std::u16string_view text);
-
-// The dates that have a day file, oldest first.
-std::vector<Date> DayFileDates(const DataRoot& root);
 
 // A missing data folder: an error when it was named, else nothing to read.
 // Returns the result to give back when the command cannot go on.

@@ -60,9 +60,11 @@ CommandResult RunCommand(const CommandRequest& request, const Environment& env)
     // themselves are no change of their own.
     std::optional<ChangeScope> change;
     if (request.command != "undo" && request.command != "redo") change.emplace(env.root, request.command);
-    CopyMergeScope merges(env.root);
-    CommandResult result = it->second(request, env);
-    result.err += merges.Notes();
+    // The conflict copies are merged once for the whole command, and what
+    // they have to tell is said once, after it.
+    const Environment scoped {env.root, env.clock, env.rootNamed, std::make_shared<CopyMerges>(env.root)};
+    CommandResult result = it->second(request, scoped);
+    result.err += scoped.merges->Notes();
     if (change) {
         change->Finish();
         if (!change->Problem().empty())

@@ -221,6 +221,14 @@ std::string ChooseDataRootDir(const std::string& rootOption)
     return home.append("/.local/share/mirelan");
 }
 
+std::string XdgBaseDir(const char* variable, const char* underHome)
+{
+    const char* value = std::getenv(variable);
+    if (value && value[0] == '/') return value;
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : "/") + "/" + underHome;
+}
+
 bool MakeDirectories(const std::string& path, std::string* error)
 {
     std::string partial;

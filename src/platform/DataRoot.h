@@ -77,8 +77,17 @@ private:
 };
 
 // --root DIR, else $MIRELAN_ROOT, else $XDG_DATA_HOME/mirelan, else
-// ~/.local/share/mirelan. Empty values count as unset.
+// ~/.local/share/mirelan. Empty values count as unset. Unlike XdgBaseDir, a
+// relative $XDG_DATA_HOME is taken as it stands: a data folder found there
+// by an earlier release must stay found.
 std::string ChooseDataRootDir(const std::string& rootOption);
+
+// A base folder of the desktop's folder standard, for what the program keeps
+// outside the data folder ("XDG_CONFIG_HOME" with ".config", "XDG_STATE_HOME"
+// with ".local/state", "XDG_CACHE_HOME" with ".cache"): the variable when it
+// holds an absolute path, else `underHome` in the home folder ("/" when HOME
+// is unset or empty).
+std::string XdgBaseDir(const char* variable, const char* underHome);
 
 // Creates the folder and its missing parents; false with a reason otherwise.
 bool MakeDirectories(const std::string& path, std::string* error);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "platform/DataRoot.h"
 #include "platform/FolderKey.h"
 
 namespace mirelan {
@@ -24,14 +25,6 @@ constexpr std::string_view kMagic = "mirelan search cache " MIRELAN_PROGRAM_VERS
 constexpr uint32_t kVersion = 1;
 // Far above ten years of full days; a file larger than this is not ours.
 constexpr off_t kMaxBytes = off_t {1} << 30;
-
-std::string CacheHome()
-{
-    const char* value = std::getenv("XDG_CACHE_HOME");
-    if (value && value[0] == '/') return value;
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : "/") + "/.cache";
-}
 
 template <typename T>
 void Put(std::string& out, T value)
@@ -113,7 +106,7 @@ FileStamp FileStamp::Of(const struct stat& st)
                       st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
 }
 
-std::string SearchCache::PathFor(const std::string& rootDir) { return CacheHome() + "/mirelan/search/" + FolderKey(rootDir); }
+std::string SearchCache::PathFor(const std::string& rootDir) { return XdgBaseDir("XDG_CACHE_HOME", ".cache") + "/mirelan/search/" + FolderKey(rootDir); }
 
 SearchCache::SearchCache(std::string path, const std::string& rootDir)
     : m_path(std::move(path)), m_root(CanonicalFolderPath(rootDir))

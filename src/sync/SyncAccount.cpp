@@ -19,16 +19,6 @@ namespace mirelan::sync {
 
 namespace {
 
-// An XDG base folder: the variable when it holds an absolute path, else the
-// default under the home folder.
-std::string XdgDir(const char* variable, const char* fallback)
-{
-    const char* value = std::getenv(variable);
-    if (value && value[0] == '/') return value;
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : "/") + "/" + fallback;
-}
-
 std::string Reason(const std::string& path, int err) { return path + ": " + std::strerror(err); }
 
 const char* SourceName(PasswordSource s)
@@ -48,10 +38,10 @@ std::string AccountKey(const std::string& rootDir) { return FolderKey(rootDir); 
 
 std::string AccountFilePath(const std::string& key)
 {
-    return XdgDir("XDG_CONFIG_HOME", ".config") + "/mirelan/sync/" + key + ".conf";
+    return XdgBaseDir("XDG_CONFIG_HOME", ".config") + "/mirelan/sync/" + key + ".conf";
 }
 
-std::string StateDirPath(const std::string& key) { return XdgDir("XDG_STATE_HOME", ".local/state") + "/mirelan/sync/" + key; }
+std::string StateDirPath(const std::string& key) { return XdgBaseDir("XDG_STATE_HOME", ".local/state") + "/mirelan/sync/" + key; }
 
 std::optional<SyncAccount> ReadAccount(const std::string& path, bool* missing, std::string* error)
 {

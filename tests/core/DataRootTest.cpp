@@ -12,6 +12,7 @@
 
 #include "platform/DataRoot.h"
 #include "platform/File.h"
+#include "support/ScopedEnv.h"
 #include "support/TempRoot.h"
 
 using namespace mirelan;
@@ -171,5 +172,29 @@ TEST(DataRoot, RootChoiceFollowsOptionThenEnvironment)
     for (int i = 0; i < 3; ++i) {
         if (saved[i]) setenv(keys[i], keep[i].c_str(), 1);
         else unsetenv(keys[i]);
+    }
+}
+
+// The folders kept outside the data folder (the sync's account and state, the
+// notes already told, the search cache) follow the desktop's standard: a
+// relative value is no base folder and is passed over, as an unset one is.
+TEST(DataRoot, BaseFoldersOutsideTheDataFolder)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::string> value;
+        std::optional<std::string> home;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"absolute value", "/xdg/state", "/home/me", "/xdg/state"},
+        {"unset", std::nullopt, "/home/me", "/home/me/.local/state"},
+        {"empty", "", "/home/me", "/home/me/.local/state"},
+        {"relative value", "state", "/home/me", "/home/me/.local/state"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScopedEnv env {{"XDG_STATE_HOME", c.value}, {"HOME", c.home}};
+        EXPECT_EQ(XdgBaseDir("XDG_STATE_HOME", ".local/state"), c.expected);
     }
 }
