@@ -49,6 +49,8 @@ YEAR = 2026
 PER_DAY = 10
 DAYS = int(os.environ.get("MIRELAN_BENCH_SYNC_DAYS", "365"))
 TARGET_NO_CHANGE = 0.3
+HISTORY_DAYS = 90
+TODAY = datetime.date(2026, 12, 14)
 
 
 def tasks():
@@ -93,6 +95,21 @@ def write_ics_folder(folder):
         lines += ["END:VTODO", "END:VCALENDAR"]
         with open(os.path.join(folder, uid + ".ics"), "w", newline="") as f:
             f.write("\r\n".join(lines) + "\r\n")
+
+
+def make_home(top):
+    """A home of its own for the runs: its config and state folders, the
+    password file, no desktop session. The environment and the file."""
+    home = os.path.join(top, "home")
+    for sub in ("config", "state"):
+        os.makedirs(os.path.join(home, sub))
+    password_file = os.path.join(home, "password")
+    with open(password_file, "w") as f:
+        f.write(PASSWORD + "\n")
+    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+               XDG_STATE_HOME=os.path.join(home, "state"), MIRELAN_TODAY=TODAY.isoformat(),
+               DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(home, "no-bus"))
+    return env, password_file
 
 
 def make_collection(server, name):
@@ -156,10 +173,6 @@ def server_cpu(server):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-HISTORY_DAYS = 90
-TODAY = datetime.date(2026, 12, 14)
-
-
 def within_history(day, done):
     """Whether Mirelan's default history sends the task: every open one,
     every one of today or later, the done ones of the last 90 days."""
@@ -218,15 +231,7 @@ def main():
     try:
         for each in servers:
             each.start()
-        home = os.path.join(top, "home")
-        for sub in ("config", "state"):
-            os.makedirs(os.path.join(home, sub))
-        password_file = os.path.join(home, "password")
-        with open(password_file, "w") as f:
-            f.write(PASSWORD + "\n")
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_STATE_HOME=os.path.join(home, "state"), MIRELAN_TODAY=TODAY.isoformat(),
-                   DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(home, "no-bus"))
+        env, password_file = make_home(top)
         # vdirsyncer: the same to-dos as .ics files; each round pairs the
         # folder with a new collection.
         vdir = os.path.join(top, "vdir")

@@ -10,6 +10,7 @@
 #include "app/FirstFrameProbe.h"
 #include "app/LoadedExchange.h"
 #include "app/SessionEnd.h"
+#include "desktop/DesktopReminders.h"
 #include "platform/File.h"
 #include "platform/qt/Prompts.h"
 #include "storage/TaskFile.h"
@@ -25,6 +26,9 @@ namespace mirelan {
 namespace {
 
 constexpr char kSettingsFile[] = "todo\\todoini.txt";
+// The reminders start once the window is on the screen: their read of today's
+// list and their first word with the desktop's bus cost the start nothing.
+constexpr int kRemindersStartMs = 1000;
 
 }  // namespace
 
@@ -40,11 +44,15 @@ int CTaskApp::InitInstance(const std::string& screenshotFile)
 {
     FirstRunSetup(m_root);
     CTaskDlg dlg(m_root, m_clock, m_prompts, nullptr, DesktopSettings().Colors());
+    if (m_listing) dlg.UseStartListing(*m_listing);
     if (!screenshotFile.empty()) {
         // Nobody can answer a box in this mode: each is answered at once and
         // said on standard error, and the status tells that one was shown.
         m_prompts.AnswerUnseen();
         dlg.OnInitDialog();
+        // No event loop runs here to wait for: what the start leaves until the
+        // first frame is done now, and its boxes are answered as the others.
+        dlg.FinishStartWork();
         const int status = m_prompts.UnseenCount() > 0 ? 1 : 0;
         if (g_closing == 1) return status;  // another copy runs
         QApplication::processEvents();
@@ -90,7 +98,17 @@ int CTaskApp::InitInstance(const std::string& screenshotFile)
     // A file dropped on the window is offered for import.
     new ImportDrop(dlg, m_root, m_clock, m_prompts, exchange);
     dlg.SetAfterRedisplay([&windowSync] { windowSync.SyncSoon(); });
-    windowSync.Begin();
+    // Once the start's own work is done: it writes and deletes lists too.
+    dlg.SetAfterStartWork([&windowSync] { windowSync.Begin(); });
+
+    // Today's notice and a task's reminders, while the user has them on; a
+    // click on one brings this window up on today.
+    desktop::DesktopReminders reminders(m_root);
+    QObject::connect(&reminders, &desktop::DesktopReminders::OpenTodayRequested, &dlg, [&dlg, this] {
+        BringToFront(&dlg);
+        if (m_prompts.OpenCount() == 0) dlg.OnToday();
+    });
+    QTimer::singleShot(kRemindersStartMs, &reminders, [&reminders] { reminders.Start(); });
 
     if (m_started) m_started(dlg);
     // The start-up benchmark's stop watch; inert unless asked for.

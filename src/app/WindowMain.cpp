@@ -1,18 +1,23 @@
 #include "app/WindowMain.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QLineEdit>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "app/CTaskApp.h"
+#include "app/QuickAddBox.h"
 #include "language/TerminalLanguage.h"
 #include "platform/Clock.h"
 #include "platform/DataRoot.h"
 #include "platform/qt/Prompts.h"
+#include "storage/StartListing.h"
 #include "ui/DesktopSettings.h"
 
-int mirelan_window_main(char* argv0, const char* rootOption, const char* screenshot)
+int mirelan_window_main(char* argv0, const char* rootOption, const char* screenshot, void* startListing, int quickAdd)
 {
     using namespace mirelan;
     // This library has its own copy of the terminal's texts: choose their
@@ -26,6 +31,14 @@ int mirelan_window_main(char* argv0, const char* rootOption, const char* screens
         return 1;
     }
 
+    // The data folder is read on a thread of its own while Qt sets up the
+    // window: ten years of day files then cost the first frame nothing. The
+    // program begins that read before it loads this library, when it can.
+    DataRoot root(rootDir);
+    std::optional<StartListing> ownListing;
+    StartListing* listing = static_cast<StartListing*>(startListing);
+    if (!listing && !quickAdd) listing = &ownListing.emplace(rootDir);
+
     // The size setting is Qt's own scaling, which it takes only at its start.
     ApplyScaleSetting(DesktopSettings());
     int qtArgc = 1;
@@ -36,9 +49,19 @@ int mirelan_window_main(char* argv0, const char* rootOption, const char* screens
     // under the launcher's icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(MIRELAN_APP_ID));
 
-    DataRoot root(rootDir);
     SystemClock clock;
+    if (quickAdd) {
+        // A box of its own: no window, no lock until the task is written.
+        QuickAddBox box(root, clock);
+        box.PlaceAt(QCursor::pos());
+        box.show();
+        box.activateWindow();
+        box.Edit()->setFocus();
+        QObject::connect(&box, &QObject::destroyed, &app, &QApplication::quit);
+        return app.exec();
+    }
     QtPrompts prompts;
     CTaskApp taskApp(root, clock, prompts);
+    taskApp.UseStartListing(*listing);
     return taskApp.InitInstance(screenshot);
 }
