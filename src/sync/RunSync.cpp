@@ -1,8 +1,8 @@
 #include "sync/Sync.h"
 
 #include <algorithm>
-#include <iterator>
 #include <ctime>
+#include <iterator>
 #include <map>
 #include <set>
 #include <tuple>
