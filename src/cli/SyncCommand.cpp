@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 #include "cli/CopyMerge.h"
 #include "language/TerminalLanguage.h"
@@ -225,12 +226,21 @@ CommandResult Setup(const CommandRequest& request, const Environment& env, const
 }
 
 // The account's history changed, and nothing synced: the next sync reads
-// every list again and sends what a longer history now reaches.
-CommandResult ChangeHistory(SyncAccount account, int history, const std::string& key)
+// every list again and sends what a longer history now reaches. It touches
+// the account file alone, written whole at once, so it needs no lock of the
+// data folder: the window may be open on it, and its next sync takes it.
+CommandResult ChangeHistory(const Environment& env, int history)
 {
-    account.history = history;
+    const std::string key = sync::AccountKey(env.root.Dir());
+    bool missing = false;
     std::string error;
-    if (!sync::WriteAccount(sync::AccountFilePath(key), account, &error))
+    std::optional<SyncAccount> account = sync::ReadAccount(sync::AccountFilePath(key), &missing, &error);
+    if (missing)
+        return CommandResult::Usage(
+            Fill(Tr("Terminal", "no sync account for %1; set one up with mirelan sync --setup URL"), {env.root.Dir()}));
+    if (!account) return CommandResult::Refused(error);
+    account->history = history;
+    if (!sync::WriteAccount(sync::AccountFilePath(key), *account, &error))
         return CommandResult::Refused(Fill(Tr("Terminal", "cannot save the sync account: %1"), {error}));
     const std::string out = history == sync::kAllHistory
                                 ? Tr("Terminal", "the sync now sends every done task; the next sync sends those not yet on the server")
@@ -261,6 +271,8 @@ CommandResult RunSyncCommand(const CommandRequest& request, const Environment& e
             return CommandResult::Usage(Fill(Tr("Terminal", "cannot read the certificate file %1"), {*request.ca}));
     }
 
+    if (request.history && !request.setup) return ChangeHistory(env, *sync::ParseHistory(*request.history));
+
     WriteSession session;
     if (auto stop = session.Begin(env)) return *stop;
     const std::unique_ptr<QCoreApplication> app = CoreApplicationIfNone();
@@ -275,7 +287,6 @@ CommandResult RunSyncCommand(const CommandRequest& request, const Environment& e
         return CommandResult::Usage(
             Fill(Tr("Terminal", "no sync account for %1; set one up with mirelan sync --setup URL"), {env.root.Dir()}));
     if (!account) return CommandResult::Refused(error);
-    if (request.history) return ChangeHistory(*account, *sync::ParseHistory(*request.history), key);
     std::string error2;
     if (!sync::CheckServerUrl(account->url, &error2)) return CommandResult::Refused(error2);
     const auto password = sync::AccountPassword(*account, key, PasswordPrompt(*account), &error);

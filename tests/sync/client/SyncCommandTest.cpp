@@ -176,8 +176,15 @@ TEST_F(SyncCommand, TheAccountKeepsItsHistory)
     const size_t requests = server.Seen().size();
     CommandRequest change;
     change.history = "all";
-    const CommandResult changed = Run(change);
-    EXPECT_EQ(changed.status, kExitOk) << changed.err;
+    {
+        // It changes the account alone: a window open on the folder is no obstacle.
+        LockFile window;
+        ASSERT_TRUE(window.Open(data.Path("lockfile.txt")));
+        const std::string files = data.Snapshot();
+        const CommandResult changed = Run(change);
+        EXPECT_EQ(changed.status, kExitOk) << changed.err;
+        EXPECT_EQ(data.Snapshot(), files);
+    }
     EXPECT_EQ(history(), sync::kAllHistory);
     EXPECT_EQ(server.Seen().size(), requests) << "--history alone syncs nothing";
 
