@@ -120,7 +120,7 @@ TEST_F(WindowSyncTest, StartRedisplayAndCloseEachSyncBothWays)
     EXPECT_EQ(DeviceSees(), (std::vector<std::string> {"Call the plumber NEEDS-ACTION", "牛乳を買う NEEDS-ACTION"}));
 
     DeviceAdds("dentist@device", "Dentist");
-    dlg->OnRedisplay();
+    dlg->Commands().OnRedisplay();
     WaitFor(sync, 2);
     EXPECT_EQ(ShownTexts(), (std::vector<QString> {"牛乳を買う", "Call the plumber", "Dentist"}));
 
@@ -149,7 +149,7 @@ TEST_F(WindowSyncTest, ARowBeingTypedIntoIsLeftAloneAndMergedAfterItsSave)
     EXPECT_EQ(ShownTexts(), (std::vector<QString> {"牛乳を買う", "パンも"}));
 
     // Once the row is saved, the next sync brings the server's task beside it.
-    dlg->FinishEdit();
+    dlg->List().FinishEdit();
     sync.SyncSoon();
     WaitFor(sync, 3);
     EXPECT_EQ(ShownTexts(), (std::vector<QString> {"牛乳を買う", "パンも", "Call the plumber"}));
@@ -188,7 +188,7 @@ TEST_F(WindowSyncTest, EveryTenMinutesASyncRunsButNeverWhileARowIsBeingTypedInto
     EXPECT_EQ(Text(2)->text(), QStringLiteral("パンも"));
 
     // The row saved, the next tick syncs again.
-    dlg->FinishEdit();
+    dlg->List().FinishEdit();
     WaitFor(sync, completed + 1);
     EXPECT_EQ(ShownTexts(), (std::vector<QString> {"牛乳を買う", "Call the plumber", "パンも", "Dentist"}));
     EXPECT_TRUE(sync.FinishAfterClose(10000));
