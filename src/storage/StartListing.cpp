@@ -1,6 +1,9 @@
 #include "storage/StartListing.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <ctime>
 
 #include "platform/File.h"
 #include "platform/FolderKey.h"
@@ -78,6 +81,21 @@ bool StartListing::Complete(const DataRoot& root)
     Cache(*m_listing, Names());
     root.Keep(m_dir, m_listing);
     return odd != m_cached;
+}
+
+void StartListing::CacheAtEnd()
+{
+    if (m_dir.empty()) return;
+    if (m_reader.joinable()) m_reader.join();
+    struct stat now {};
+    timespec clock {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &clock);
+    if (::stat(m_dir.c_str(), &now) != 0 || !StartNamesCacheable(now, clock)) return;
+    if (std::optional<StartNames> cached = ReadStartNames(m_cachePath);
+        cached && cached->dir == m_dir && StartNamesTrusted(*cached, now))
+        return;
+    const std::shared_ptr<DataRoot::FolderListing> listing = DataRoot::ReadListing(m_dir);
+    Cache(*listing, DataRoot::NamesOf(*listing));
 }
 
 StartListing::~StartListing()

@@ -46,6 +46,11 @@ public:
     // did (the folder changed since the cache's check), for the window to look
     // again at what it shows.
     bool Complete(const DataRoot& root);
+    // As the program ends: the cache made to say what the folder holds now,
+    // for the next start to go by, when the folder's last change is old
+    // enough for that and the cache does not say it already. A session that
+    // saved a list would otherwise cost the next start the folder's read.
+    void CacheAtEnd();
 
     // What the read found, by the shape of the names alone: whether each is a
     // plain file is for its user to see when it gets to it, as the folder may

@@ -11,10 +11,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/DataRoot.h"
 #include "platform/FolderKey.h"
+#include "storage/StartListing.h"
 #include "storage/StartNamesCache.h"
 #include "support/ScopedEnv.h"
 #include "support/TempRoot.h"
@@ -191,4 +193,27 @@ TEST(StartNamesCache, PartialListingAnswersEveryLookupAsTheFullRead)
         EXPECT_EQ(*got, expected) << prefix;
     }
     EXPECT_FALSE(viaPartial.KeptNamesStartingWith(dir, "todov2026")) << "a month of day files is not looked at one by one";
+}
+
+TEST(StartNamesCache, ASessionsEndLeavesTheCacheTheNextStartGoesBy)
+{
+    TempRoot tmp, cacheHome;
+    const test::ScopedEnv env {{"XDG_CACHE_HOME", cacheHome.Dir()}};
+    tmp.Write("TODO/todov20261213.txt", "x");
+    const std::string cache = StartNamesPath(tmp.Dir());
+    StartListing session(tmp.Dir());
+    session.Ready(tmp.Root());
+    EXPECT_FALSE(session.FromCache());
+    // The sync tool brings a copy during the session; the session ends at once.
+    tmp.Write("TODO/todov20261213 (conflict).txt", "y");
+    session.CacheAtEnd();
+    EXPECT_FALSE(ReadStartNames(cache)) << "a change this recent could hide behind the same times";
+    // The same end, once the change is older than the margin.
+    std::this_thread::sleep_for(std::chrono::seconds(kStartNamesMarginSeconds + 1));
+    session.CacheAtEnd();
+    const DataRoot root(tmp.Dir());
+    StartListing next(tmp.Dir());
+    next.Ready(root);
+    EXPECT_TRUE(next.FromCache());
+    EXPECT_EQ(root.Resolve("TODO\\TODOV20261213 (CONFLICT).TXT"), tmp.Path("TODO/todov20261213 (conflict).txt"));
 }
