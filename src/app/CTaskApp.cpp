@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/CommandServer.h"
 #include "app/FirstFrameProbe.h"
 #include "app/LoadedExchange.h"
 #include "app/SessionEnd.h"
@@ -81,6 +82,13 @@ int CTaskApp::InitInstance(const std::string& screenshotFile)
     QString doorError;
     if (!frontDoor.Open(&doorError))
         std::fprintf(stderr, "mirelan: a second start cannot bring this window to the front: %s\n", doorError.toLocal8Bit().constData());
+
+    // A writing command from the terminal is handed to the window, which
+    // carries it out under its lock.
+    CommandServer commands(dlg, m_root, CommandServer::FromExchangeLibrary(m_root, m_clock));
+    std::string commandsError;
+    if (!commands.Open(&commandsError))
+        std::fprintf(stderr, "mirelan: the terminal's commands cannot reach this window: %s\n", commandsError.c_str());
 
     // With a sync account the window syncs by itself; without one this does nothing.
     // Both reach the exchange library through this, which loads it when a

@@ -17,6 +17,7 @@
 #include "cli/SearchCommand.h"
 #include "cli/SyncCommand.h"
 #include "cli/UndoCommand.h"
+#include "cli/WindowHandOver.h"
 #include "language/TerminalLanguage.h"
 #include "platform/DataRoot.h"
 
@@ -62,7 +63,7 @@ CommandResult RunCommand(const CommandRequest& request, const Environment& env)
     if (request.command != "undo" && request.command != "redo") change.emplace(env.root, request.command);
     // The conflict copies are merged once for the whole command, and what
     // they have to tell is said once, after it.
-    const Environment scoped {env.root, env.clock, env.rootNamed, std::make_shared<CopyMerges>(env.root)};
+    const Environment scoped {env.root, env.clock, env.rootNamed, std::make_shared<CopyMerges>(env.root), env.lockHeld};
     CommandResult result = it->second(request, scoped);
     result.err += scoped.merges->Notes();
     if (change) {
@@ -78,8 +79,12 @@ int RunTerminalCommand(const CommandRequest& request, const std::string& rootOpt
     const char* envRoot = std::getenv("MIRELAN_ROOT");
     const bool named = !rootOption.empty() || (envRoot && *envRoot);
     const DataRoot root(ChooseDataRootDir(rootOption));
+    // A window that holds the data folder carries a writing command out
+    // itself; without one the command runs here.
+    std::optional<CommandResult> handed;
+    if (IsHandedToWindow(request)) handed = HandToWindow(request, root.Dir());
     SystemClock clock;
-    const CommandResult result = RunCommand(request, Environment {root, clock, named});
+    const CommandResult result = handed ? *handed : RunCommand(request, Environment {root, clock, named});
     WriteAll(stdout, result.out);
     WriteAll(stderr, result.err);
     return result.status;

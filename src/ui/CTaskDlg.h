@@ -94,6 +94,13 @@ public:
     bool SyncMayWriteNow() const;
     void ShowListWrittenBySync(const std::string& path);
     void SetSyncNote(const QString& note, const QString& detail);
+    // A terminal command carried out by the window (CTaskDlgOutside.cpp):
+    // whether one may run now (no box open, nothing being composed), and
+    // `change` run after the typing of a row is saved, then the shown list
+    // and calendar read again with the row, focus and caret kept. False, with
+    // the reason and `change` not run, when the typing cannot be saved.
+    bool OutsideChangeMayRunNow() const;
+    bool TakeOutsideChange(const std::function<void()>& change, std::string* error);
     // The note's whole text in a box: the reason and the last sync that
     // went through.
     void ShowSyncDetail();
