@@ -98,6 +98,7 @@ int CTaskApp::InitInstance(const std::string& screenshotFile)
     // A file dropped on the window is offered for import.
     new ImportDrop(dlg, m_root, m_clock, m_prompts, exchange);
     dlg.SetAfterRedisplay([&windowSync] { windowSync.SyncSoon(); });
+    commands.SetSync(&windowSync);
     windowSync.Begin();
 
     if (m_started) m_started(dlg);

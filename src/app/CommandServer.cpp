@@ -14,7 +14,10 @@
 #include "language/TerminalLanguage.h"
 #include "platform/CommandSocket.h"
 #include "platform/DataRoot.h"
+#include "sync/SyncAccount.h"
 #include "ui/CTaskDlg.h"
+#include "ui/WindowExchange.h"
+#include "ui/WindowSync.h"
 
 namespace mirelan {
 
@@ -125,8 +128,14 @@ void CommandServer::Serve()
         m_waiting.pop_front();
         // Nothing is carried out without the command's "go": one that gave
         // up a moment ago says none.
-        if (cli::ReadyForGo(next.fd)) cli::SendHandedResult(next.fd, Carry(next.command));
-        ::close(next.fd);
+        if (!cli::ReadyForGo(next.fd)) {
+            ::close(next.fd);
+        } else if (next.command.request.command != "sync") {
+            cli::SendHandedResult(next.fd, Carry(next.command));
+            ::close(next.fd);
+        } else if (SyncNow(next.fd, next.command.japanese)) {
+            ::close(next.fd);
+        }
     }
     m_serving = false;
 }
@@ -150,6 +159,48 @@ cli::CommandResult CommandServer::Carry(const cli::HandedCommand& command)
                                      "\n"};
     UseJapaneseTexts(before);
     return result;
+}
+
+bool CommandServer::SyncNow(int fd, bool japanese)
+{
+    if (m_sync && m_sync->Enabled()) {
+        // The window's own sync, on its worker, with the lists written as
+        // every sync of the window writes them; answered when it ends.
+        m_sync->SyncSoon([fd, japanese](const WindowSyncOutcome& outcome) {
+            const bool before = UseJapaneseTexts(japanese);
+            cli::CommandResult result;
+            if (!outcome.ok) {
+                result = cli::CommandResult::Refused(outcome.error);
+            } else {
+                result.out = Fill(Tr("Terminal", "sent %1, received %2, conflicts kept %3"),
+                                  {std::to_string(outcome.sent), std::to_string(outcome.received), std::to_string(outcome.conflicts)}) +
+                             "\n";
+                for (const std::string& note : outcome.notes) result.err += "mirelan: " + note + "\n";
+            }
+            UseJapaneseTexts(before);
+            cli::SendHandedResult(fd, result);
+            ::close(fd);
+        });
+        return false;
+    }
+    // A window without an account syncs nothing: what the command says alone.
+    const bool before = UseJapaneseTexts(japanese);
+    bool missing = false;
+    std::string error;
+    const auto account = sync::ReadAccount(sync::AccountFilePath(sync::AccountKey(m_root.Dir())), &missing, &error);
+    cli::CommandResult result;
+    if (missing)
+        result = cli::CommandResult::Usage(
+            Fill(Tr("Terminal", "no sync account for %1; set one up with mirelan sync --setup URL"), {m_root.Dir()}));
+    else if (!account)
+        result = cli::CommandResult::Refused(error);
+    else
+        result = cli::CommandResult::Refused(
+            Fill(Tr("Terminal", "the Mirelan window on %1 was started before its sync account was set up; start it again to sync"),
+                 {m_root.Dir()}));
+    UseJapaneseTexts(before);
+    cli::SendHandedResult(fd, result);
+    return true;
 }
 
 CommandServer::Runner CommandServer::FromExchangeLibrary(const DataRoot& root, const Clock& clock)

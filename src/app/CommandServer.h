@@ -16,6 +16,7 @@ namespace mirelan {
 
 class CTaskDlg;
 class DataRoot;
+class WindowSync;
 
 // The window's end of the terminal's writing commands (cli/WindowHandOver):
 // it listens on the data folder's command socket, takes requests from
@@ -36,6 +37,8 @@ public:
     // reason when the socket cannot be made; the window runs on without it.
     bool Open(std::string* error);
     const std::string& Path() const { return m_path; }
+    // `mirelan sync` asks the window's own sync to run now.
+    void SetSync(WindowSync* sync) { m_sync = sync; }
 
     // The runner that loads the exchange library, where the whole of the
     // command code is, at the first command.
@@ -49,6 +52,8 @@ private:
     void OnConnection();
     void Serve();
     cli::CommandResult Carry(const cli::HandedCommand& command);
+    // False when the answer comes later, once the window's sync has ended.
+    bool SyncNow(int fd, bool japanese);
 
     CTaskDlg& m_dlg;
     const DataRoot& m_root;
@@ -59,6 +64,7 @@ private:
     std::deque<Waiting> m_waiting;
     QTimer m_retry;
     bool m_serving = false;
+    WindowSync* m_sync = nullptr;
 };
 
 }  // namespace mirelan

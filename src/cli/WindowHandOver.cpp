@@ -159,6 +159,10 @@ bool IsHandedToWindow(const CommandRequest& request)
         return true;
     if (c == "undo") return !request.list;
     if (c == "import") return !request.dryRun;
+    // A plain sync asks the window's own sync to run now.
+    if (c == "sync")
+        return request.operands.empty() && !request.setup && !request.forget && !request.user && !request.passwordCommand &&
+               !request.ca;
     if (c == "repeat") return !request.operands.empty() && (request.operands[0] == "add" || request.operands[0] == "remove");
     return false;
 }

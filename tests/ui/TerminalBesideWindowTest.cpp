@@ -242,3 +242,13 @@ TEST_F(TerminalBesideWindow, TwoCommandsAtOnceAreBothCarriedOut)
     EXPECT_EQ(TodayFile(), DayRecord(u"完a\t") + DayRecord(u"未b\t") + DayRecord(u"完c\t") + DayRecord(u"未one\t"));
     EXPECT_EQ(Shown(), (std::vector<QString> {"[ ] b", "[ ] one", "[x] a", "[x] c"}));
 }
+
+TEST_F(TerminalBesideWindow, ASyncAskedOfAWindowWithoutAnAccountSaysWhatItSaysAlone)
+{
+    Open(kToday, {});
+    const std::string before = tmp.Snapshot();
+    const Outcome asked = Run({"sync"});
+    EXPECT_EQ(asked.status, 2);
+    EXPECT_EQ(asked.err, "mirelan: no sync account for " + tmp.Dir() + "; set one up with mirelan sync --setup URL\n");
+    EXPECT_EQ(tmp.Snapshot(), before);
+}
