@@ -110,13 +110,7 @@ void Fields(Io& io, Request& r, Str str, Opt opt, Bool flag)
     flag(io, r.dryRun);
 }
 
-CommandResult NotHanded(const std::string& rootDir, const std::string& why)
-{
-    return CommandResult {kExitLocked, {},
-                          "mirelan: " + Fill(Tr("Terminal", "the Mirelan window is open on %1 and %2; nothing was changed"),
-                                             {rootDir, why}) +
-                              "\n"};
-}
+CommandResult NotHanded(const std::string& message) { return CommandResult {kExitLocked, {}, "mirelan: " + message + "\n"}; }
 
 // `import -` reads standard input here, where it is, and hands its bytes on;
 // a relative FILE is made absolute, as the window runs elsewhere.
@@ -247,11 +241,14 @@ std::optional<CommandResult> HandToWindow(const CommandRequest& given, const std
         // runs alone; or it did not answer in time, and closing the socket
         // now means it never will.
         if (!timedOut) return std::nullopt;
-        return NotHanded(rootDir, Tr("Terminal", "did not answer within 5 seconds (a box may be open in it)"));
+        return NotHanded(Fill(Tr("Terminal", "the Mirelan window is open on %1 and did not answer within 5 seconds (a box may be "
+                                             "open in it); nothing was changed"),
+                              {rootDir}));
     }
     if (!SendFrame(fd, kGo)) {
         ::close(fd);
-        return NotHanded(rootDir, Tr("Terminal", "ended before it could take the command"));
+        return NotHanded(
+            Fill(Tr("Terminal", "the Mirelan window on %1 ended before it could take the command; nothing was changed"), {rootDir}));
     }
     if (!ReceiveFrame(fd, &answer, kResultMs, kMaxResultBytes, &timedOut)) {
         ::close(fd);
