@@ -121,6 +121,11 @@ bool PrivateSocketFolder(const std::string& socketPath, bool create, std::string
 int ListenCommandSocket(const std::string& path, std::string* error)
 {
     if (!PrivateSocketFolder(path, true, error)) return -1;
+    return ListenUserSocket(path, error);
+}
+
+int ListenUserSocket(const std::string& path, std::string* error)
+{
     const std::string temp = path + ".new" + std::to_string(::getpid());
     sockaddr_un address {};
     if (!SocketAddress(temp, &address)) {

@@ -25,6 +25,10 @@ bool PrivateSocketFolder(const std::string& socketPath, bool create, std::string
 // path was left by a copy that ended. -1 with the reason.
 int ListenCommandSocket(const std::string& path, std::string* error);
 
+// The same without the folder's checks: a listening socket of mode 0600 put
+// in place at `path` by a rename, replacing what a copy that ended left there.
+int ListenUserSocket(const std::string& path, std::string* error);
+
 enum class ConnectOutcome {
     Connected,
     NoWindow,  // nothing listens there: no window holds the data folder

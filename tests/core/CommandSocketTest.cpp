@@ -123,7 +123,9 @@ TEST(CommandSocket, ConnectsOnlyToThisUsersSocketInAPrivateFolder)
         EXPECT_EQ(fd >= 0, c.outcome == ConnectOutcome::Connected);
         if (c.outcome == ConnectOutcome::Refused) {
             EXPECT_NE(error.find(path.substr(0, path.rfind('/'))), std::string::npos) << "names the place: " << error;
-            if (window.fd >= 0) EXPECT_FALSE(window.Reached()) << "nothing was said to whoever listens there";
+            if (window.fd >= 0) {
+                EXPECT_FALSE(window.Reached()) << "nothing was said to whoever listens there";
+            }
         }
         if (fd >= 0) ::close(fd);
     }
