@@ -111,6 +111,44 @@ TEST_F(WindowCommands, TheWindowCarriesOutTheCommandThroughItsOwnLibrary)
     EXPECT_EQ(missing.err, "mirelan: 2030-01-05 has no task 9; nothing was changed\n");
 }
 
+TEST_F(WindowCommands, AnImportReadsTheTerminalsInputAndFilesAndSpeaksItsLanguage)
+{
+    // The same import alone, over a copy of the folder no window holds.
+    TempRoot alone, work;
+    alone.Write(kDay, Line("first"));
+    work.Write("todo.txt", "from a file due:2030-01-05\n");
+    const std::string program = MIRELAN_BINARY;
+    struct Case {
+        const char* name;
+        std::string shell;  // %R: the data folder
+        std::vector<std::string> extraEnv;
+    };
+    const Case cases[] = {
+        {"standard input", "printf 'piped due:2030-01-05\\n' | " + program + " --root %R import -", {}},
+        {"a file named from the command's folder", "cd " + work.Dir() + " && " + program + " --root %R import todo.txt", {}},
+        {"in Japanese", program + " --root %R done 9", {"LANG=ja_JP.UTF-8", "LC_ALL=ja_JP.UTF-8"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto run = [&](const TempRoot& root, const std::string& logName) {
+            std::string line = c.shell;
+            line.replace(line.find("%R"), 2, root.Dir());
+            std::vector<std::string> vars = c.extraEnv;
+            vars.insert(vars.end(), env.begin(), env.end());
+            return RunCaptured({"/bin/sh", "-c", line}, logs.Path(logName), vars);
+        };
+        logs.MakeDir(std::string(c.name) + "-window");
+        logs.MakeDir(std::string(c.name) + "-alone");
+        const Outcome window = run(data, std::string(c.name) + "-window");
+        const Outcome byItself = run(alone, std::string(c.name) + "-alone");
+        EXPECT_EQ(window.status, byItself.status) << window.err;
+        EXPECT_EQ(window.out, byItself.out);
+        EXPECT_EQ(window.err, byItself.err);
+        EXPECT_EQ(data.Read(kDay), alone.Read(kDay));
+    }
+    EXPECT_EQ(data.Read(kDay), Line("first") + Line("piped") + Line("from a file"));
+}
+
 TEST_F(WindowCommands, AWindowThatHangsIsGivenUpAfterFiveSecondsAndNeverCarriesTheCommandOut)
 {
     const std::string before = data.Snapshot();
