@@ -44,12 +44,14 @@ void ScratchRoot::Write(std::string_view relative, std::string_view bytes) const
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-std::string FullListBytes(std::string_view dateField, int count)
+namespace {
+
+std::string ListBytes(std::string_view dateField, int count, char16_t mark)
 {
     std::u16string text;
     for (int r = 0; r < count; ++r) {
         std::u16string line(dateField.begin(), dateField.end());
-        line.push_back(u'未');
+        line.push_back(mark);
         line += BenchTaskText(r, 99);
         line.push_back(u'\t');
         line += BenchRemarkText(r, 19);
@@ -58,6 +60,12 @@ std::string FullListBytes(std::string_view dateField, int count)
     }
     return EncodeCp932(text);
 }
+
+}  // namespace
+
+std::string FullListBytes(std::string_view dateField, int count) { return ListBytes(dateField, count, u'未'); }
+
+std::string FinishedListBytes(std::string_view dateField, int count) { return ListBytes(dateField, count, u'完'); }
 
 std::string DateField(const Date& date)
 {

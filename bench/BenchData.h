@@ -33,6 +33,9 @@ private:
 // Every task text differs, so nothing can be shared between them.
 std::string FullListBytes(std::string_view dateField, int count = 30);
 
+// As FullListBytes, every task done.
+std::string FinishedListBytes(std::string_view dateField, int count);
+
 // "20261213" for the date.
 std::string DateField(const Date& date);
 

@@ -11,6 +11,7 @@
 #include "calendar/MonthGrid.h"
 #include "calendar/Repeat.h"
 #include "platform/CodePage.h"
+#include "platform/File.h"
 #include "storage/Retention.h"
 #include "storage/TaskFile.h"
 #include "storage/TextFiles.h"
@@ -250,6 +251,33 @@ void BM_RepeatAtStart(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RepeatAtStart)->Arg(0)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+// The same 50 rules with their coming week not yet written: what a start
+// pays on the day the rules are new, or after a week away. Before each
+// round (untimed) the rules are put back as new and the week's lists taken
+// away.
+void BM_RepeatWriteWeek(benchmark::State& state)
+{
+    ScratchRoot root;
+    RepeatRoot(root, 50);
+    RepeatBook fresh;
+    LoadRepeatBook(root.Root(), fresh, nullptr);
+    for (RepeatEntry& e : fresh.entries) {
+        e.through.reset();
+        e.written.clear();
+        e.rule.first = AddDays(kToday, 1);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        SaveRepeatBook(root.Root(), fresh, nullptr);
+        for (int d = 1; d <= kRepeatDaysAhead; ++d) RemoveFile(root.Root(), MakeDayFileName(AddDays(kToday, d)), nullptr);
+        state.ResumeTiming();
+        HolidayCalendar calendar = CalendarOf(root.Root());
+        const RepeatOutcome out = WriteDueOccurrences(root.Root(), kToday, std::nullopt, calendar);
+        if (out.written == 0 || !out.notices.empty()) state.SkipWithError("the week was not written as it should");
+    }
+}
+BENCHMARK(BM_RepeatWriteWeek)->Unit(benchmark::kMicrosecond);
 
 // `repeat next N 5` past the process start: the rules read, the dates found.
 void BM_RepeatNext(benchmark::State& state)

@@ -2,7 +2,11 @@
 // offscreen, and takes for each run the time from exec to the first painted
 // frame (which both report under MIRELAN_FIRST_FRAME) and the peak resident
 // memory from wait4. The program runs over two roots: one holding today's
-// full list and ten years of day files, one holding no day file at all.
+// full list and ten years of day files, one holding no day file at all; and
+// over the same with a hundred years of day files, over one holding today's
+// list alone, and over a root whose retention period has 9 600 finished old
+// day files to delete at every start (they are made again, untimed, before
+// each start) beside the same root once they are gone.
 //
 //   mirelan_startup_bench PROGRAM BARE_WINDOW [RUNS [FLOOR_WINDOW]]
 //
@@ -13,10 +17,18 @@
 // the list, push buttons, check boxes), which is what Qt's own controls take
 // with none of the program around them. Page faults are counted too: on a
 // virtual machine each costs more than many instructions.
+//
+// One more subject holds the same ten years and 50 repeating tasks whose
+// coming week is not yet written: before each of its starts the rules are put
+// back as new and the week's lists taken away (untimed), so every start
+// writes a few hundred occurrences into eight lists before its first frame.
+// The difference to the plain ten years is taken round by round, and printed
+// with its spread.
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,10 +37,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "BenchData.h"
+#include "platform/CodePage.h"
+#include "storage/Retention.h"
 
 extern char** environ;
 
@@ -36,6 +52,11 @@ namespace mirelan::bench {
 namespace {
 
 constexpr int kPastDays = 3650;
+constexpr int kCenturyDays = 36500;
+// Day files of a root whose period is "１年間": the last year's stay, the rest
+// (9 634 of them) are due for deletion.
+constexpr int kSweepDays = 10000;
+constexpr int kKeptDays = 366;
 
 long long MonotonicNs()
 {
@@ -65,12 +86,44 @@ struct Subject {
     std::string name;
     std::vector<std::string> argv;
     std::vector<Sample> samples;
+    // Run before each start, untimed.
+    std::function<void()> before = {};
 };
+
+constexpr int kRules = 50;
+
+// 50 rules that each write in the coming week, none more than a list holds
+// on any day: twelve daily, twelve on working days, thirteen on one weekday,
+// thirteen on a day of the month, all starting tomorrow.
+std::string RulesBytes(const Date& today)
+{
+    const std::string first = DateField(AddDays(today, 1));
+    const char* weekdays[] = {"mon", "tue", "wed", "thu", "fri", "sat", "sun"};
+    std::string bytes;
+    for (int i = 0; i < kRules; ++i) {
+        const std::string pattern = i < 12   ? "daily"
+                                    : i < 24 ? "workdays"
+                                    : i < 37 ? std::string("weekly:") + weekdays[i % 7]
+                                             : "monthly:" + std::to_string((i - 37) * 2 + 1);
+        const std::u16string text = u"繰り返しのタスク " + std::u16string(1, static_cast<char16_t>(u'あ' + i));
+        bytes += pattern + "\tnone\t" + first + "\t-\t-\t-\t" + EncodeCp932(text) + "\t\n";
+    }
+    return bytes;
+}
+
+// Percentile p (0..1) of the values, nearest rank.
+double Percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    const size_t at = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[at];
+}
 
 // One start: exec, wait for the frame line, reap. Exits on any failure, as a
 // figure from a run that did not show its window would mean nothing.
 Sample StartOnce(const Subject& subject, const std::string& scratch)
 {
+    if (subject.before) subject.before();
     const std::string out = scratch + "/probe.out";
     const std::string err = scratch + "/probe.err";
     std::vector<char*> argv;
@@ -125,6 +178,33 @@ double MedianOf(const Subject& s, Field field)
     return Median(v);
 }
 
+// The spread of a ratio: each round's own ratio (the subjects ran side by
+// side in it), the quartiles of those.
+std::string RoundSpread(const Subject& of, const Subject& to)
+{
+    std::vector<double> r;
+    for (size_t i = 0; i < of.samples.size() && i < to.samples.size(); ++i) r.push_back(of.samples[i].ms / to.samples[i].ms);
+    if (r.empty()) return {};
+    std::sort(r.begin(), r.end());
+    char text[64];
+    std::snprintf(text, sizeof text, "  rounds %.2f-%.2f", r[r.size() / 4], r[(r.size() * 3) / 4]);
+    return text;
+}
+
+double MinMs(const Subject& s)
+{
+    double m = s.samples.front().ms;
+    for (const Sample& x : s.samples) m = std::min(m, x.ms);
+    return m;
+}
+
+double MaxMs(const Subject& s)
+{
+    double m = s.samples.front().ms;
+    for (const Sample& x : s.samples) m = std::max(m, x.ms);
+    return m;
+}
+
 double MedianMs(const Subject& s) { return MedianOf(s, [](const Sample& x) { return x.ms; }); }
 double MedianCpuMs(const Subject& s) { return MedianOf(s, [](const Sample& x) { return x.cpuMs; }); }
 double MedianFaults(const Subject& s) { return MedianOf(s, [](const Sample& x) { return x.pageFaults; }); }
@@ -155,11 +235,58 @@ int main(int argc, char** argv)
         full.Write(DayFilePath(date), FullListBytes(DateField(date), 3));
     }
     empty.Write("TODO/.keep", "");
+    ScratchRoot century;
+    century.Write(DayFilePath(today), FullListBytes(DateField(today)));
+    for (int d = 1; d < kCenturyDays; ++d) {
+        const Date date = AddDays(today, -d);
+        century.Write(DayFilePath(date), FullListBytes(DateField(date), 3));
+    }
+    ScratchRoot todayOnly;
+    todayOnly.Write(DayFilePath(today), FullListBytes(DateField(today)));
+    // The retention roots: the same settings and the same kept days; the
+    // first also holds the old finished days the period lets go.
+    ScratchRoot sweep;
+    ScratchRoot swept;
+    for (ScratchRoot* root : {&sweep, &swept}) {
+        root->Write("TODO/todoini.txt", EncodeCp932(kRetentionPeriodNames[2]));
+        root->Write(DayFilePath(today), FullListBytes(DateField(today)));
+        for (int d = 1; d < kKeptDays; ++d) {
+            const Date date = AddDays(today, -d);
+            root->Write(DayFilePath(date), FullListBytes(DateField(date), 3));
+        }
+    }
+    auto restoreOldDays = [&sweep, today] {
+        for (int d = kKeptDays; d < kSweepDays; ++d) {
+            const Date date = AddDays(today, -d);
+            const std::string relative = DayFilePath(date);
+            struct stat st {};
+            if (::stat((sweep.Dir() + "/" + relative).c_str(), &st) == 0) continue;
+            // Done tasks: a day with an open task is never swept.
+            sweep.Write(relative, FinishedListBytes(DateField(date), 3));
+        }
+    };
+    ScratchRoot rules;
+    rules.Write(DayFilePath(today), FullListBytes(DateField(today)));
+    for (int d = 1; d < kPastDays; ++d) {
+        const Date date = AddDays(today, -d);
+        rules.Write(DayFilePath(date), FullListBytes(DateField(date), 3));
+    }
+    const std::string rulesBytes = RulesBytes(today);
+    const auto freshRules = [&rules, &rulesBytes, today] {
+        rules.Write("TODO/repeat.txt", rulesBytes);
+        for (int d = 1; d <= 8; ++d) std::filesystem::remove(rules.Dir() + "/" + DayFilePath(AddDays(today, d)));
+        std::filesystem::remove_all(rules.Dir() + "/undo-journal");
+    };
 
     std::vector<Subject> subjects {
         {"bare Qt window", {argv[2]}, {}},
         {"mirelan, no day files", {argv[1], "--root", empty.Dir()}, {}},
         {"mirelan, 3650 day files", {argv[1], "--root", full.Dir()}, {}},
+        {"mirelan, 3650 + 50 rules", {argv[1], "--root", rules.Dir()}, {}, freshRules},
+        {"mirelan, 36500 day files", {argv[1], "--root", century.Dir()}, {}},
+        {"mirelan, today's list only", {argv[1], "--root", todayOnly.Dir()}, {}},
+        {"mirelan, 9634 to delete", {argv[1], "--root", sweep.Dir()}, {}, restoreOldDays},
+        {"mirelan, those deleted", {argv[1], "--root", swept.Dir()}, {}},
     };
     const bool floors = argc > 4;
     if (floors) {
@@ -183,10 +310,10 @@ int main(int argc, char** argv)
     }
 
     std::printf("Start-up to the first painted frame, offscreen, %d interleaved runs each (medians)\n", runs);
-    std::printf("%-26s %12s %12s %14s %12s\n", "", "time ms", "cpu ms", "peak RSS KiB", "page faults");
+    std::printf("%-28s %10s %13s %10s %14s %12s\n", "", "time ms", "min-max", "cpu ms", "peak RSS KiB", "page faults");
     for (const Subject& s : subjects)
-        std::printf("%-26s %12.1f %12.1f %14.0f %12.0f\n", s.name.c_str(), MedianMs(s), MedianCpuMs(s), MedianRssKb(s),
-                    MedianFaults(s));
+        std::printf("%-28s %10.1f %6.1f-%6.1f %10.1f %14.0f %12.0f\n", s.name.c_str(), MedianMs(s), MinMs(s), MaxMs(s),
+                    MedianCpuMs(s), MedianRssKb(s), MedianFaults(s));
     const Subject& bare = subjects[0];
     const Subject& none = subjects[1];
     const Subject& many = subjects[2];
@@ -198,25 +325,48 @@ int main(int argc, char** argv)
                 MedianRssKb(many) / MedianRssKb(bare));
     std::printf("ratio memory mirelan (no files)   / bare window: %.3f  (target <= 1.15)\n",
                 MedianRssKb(none) / MedianRssKb(bare));
-    std::printf("ratio time   3650 day files / no day files:      %.2f  (target <= 1.2)\n",
-                MedianMs(many) / MedianMs(none));
+    std::printf("ratio time   3650 day files / no day files:      %.2f  (target <= 1.05)%s\n",
+                MedianMs(many) / MedianMs(none), RoundSpread(many, none).c_str());
+    const Subject& century100 = subjects[4];
+    const Subject& listOnly = subjects[5];
+    std::printf("ratio time   36500 day files / no day files:     %.2f  (target <= 1.15)%s\n",
+                MedianMs(century100) / MedianMs(none), RoundSpread(century100, none).c_str());
+    std::printf("ratio time   3650 day files / today's list only: %.2f  (target <= 1.05)%s\n",
+                MedianMs(many) / MedianMs(listOnly), RoundSpread(many, listOnly).c_str());
+    std::printf("ratio time   36500 day files / today's list only:%.2f  (target <= 1.15)%s\n",
+                MedianMs(century100) / MedianMs(listOnly), RoundSpread(century100, listOnly).c_str());
+    std::printf("ratio time   today's list only / no day files:   %.2f%s\n", MedianMs(listOnly) / MedianMs(none),
+                RoundSpread(listOnly, none).c_str());
+    std::printf("ratio time   9634 to delete / those deleted:     %.2f  (target <= 1.1)%s\n",
+                MedianMs(subjects[6]) / MedianMs(subjects[7]), RoundSpread(subjects[6], subjects[7]).c_str());
     std::printf("ratio cpu    mirelan (3650 files) / bare window: %.2f\n", MedianCpuMs(many) / MedianCpuMs(bare));
     std::printf("ratio cpu    3650 day files / no day files:      %.2f\n", MedianCpuMs(many) / MedianCpuMs(none));
+    {
+        // Round by round, as the two ran next to each other in each.
+        const Subject& withRules = subjects[3];
+        std::vector<double> diff;
+        for (size_t i = 0; i < many.samples.size(); ++i) diff.push_back(withRules.samples[i].ms - many.samples[i].ms);
+        std::printf("50 rules writing their week, added to the first frame (3650 day files), per round: median %.2f ms, "
+                    "quartiles %.2f .. %.2f ms, range %.2f .. %.2f ms (target <= 5)\n",
+                    Percentile(diff, 0.5), Percentile(diff, 0.25), Percentile(diff, 0.75), Percentile(diff, 0.0),
+                    Percentile(diff, 1.0));
+    }
     if (floors) {
-        // Subjects by their place above: 0 bare, 1 no files, 2 3650 files,
-        // then the floors in the order they were added.
+        // Subjects by their place above: 0 bare, 1 no files, 2 3650 files, 3 rules,
+        // 4 to 7 the larger and the retention roots, then the floors in the
+        // order they were added.
         constexpr struct {
             const char* label;
             size_t of, to;
         } kFloorRatios[] = {
-            {"floor: the texts / bare window:", 3, 0},
-            {"floor: the texts and list / bare window:", 4, 0},
-            {"mirelan (no files) / floor: the texts:", 1, 3},
-            {"mirelan (3650 files) / floor: the list:", 2, 4},
-            {"floor: widgets, empty / bare window:", 5, 0},
-            {"floor: widgets, list / bare window:", 6, 0},
-            {"mirelan (no files) / floor: widgets:", 1, 5},
-            {"mirelan (3650 files) / floor: widgets:", 2, 6},
+            {"floor: the texts / bare window:", 8, 0},
+            {"floor: the texts and list / bare window:", 9, 0},
+            {"mirelan (no files) / floor: the texts:", 1, 8},
+            {"mirelan (3650 files) / floor: the list:", 2, 9},
+            {"floor: widgets, empty / bare window:", 10, 0},
+            {"floor: widgets, list / bare window:", 11, 0},
+            {"mirelan (no files) / floor: widgets:", 1, 10},
+            {"mirelan (3650 files) / floor: widgets:", 2, 11},
         };
         for (const auto& r : kFloorRatios)
             std::printf("ratio time   %-41s%.2f\n", r.label, MedianMs(subjects[r.of]) / MedianMs(subjects[r.to]));

@@ -93,6 +93,21 @@ def write_ics_folder(folder):
             f.write("\r\n".join(lines) + "\r\n")
 
 
+def make_home(top):
+    """A home of its own for the runs: its config and state folders, the
+    password file, no desktop session. The environment and the file."""
+    home = os.path.join(top, "home")
+    for sub in ("config", "state"):
+        os.makedirs(os.path.join(home, sub))
+    password_file = os.path.join(home, "password")
+    with open(password_file, "w") as f:
+        f.write(PASSWORD + "\n")
+    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+               XDG_STATE_HOME=os.path.join(home, "state"), MIRELAN_TODAY="2026-12-14",
+               DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(home, "no-bus"))
+    return env, password_file
+
+
 def make_collection(server, name):
     body = ('<?xml version="1.0" encoding="utf-8"?><C:mkcalendar xmlns:D="DAV:" '
             'xmlns:C="urn:ietf:params:xml:ns:caldav"><D:set><D:prop><C:supported-calendar-component-set>'
@@ -200,15 +215,7 @@ def main():
     try:
         for each in servers:
             each.start()
-        home = os.path.join(top, "home")
-        for sub in ("config", "state"):
-            os.makedirs(os.path.join(home, sub))
-        password_file = os.path.join(home, "password")
-        with open(password_file, "w") as f:
-            f.write(PASSWORD + "\n")
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_STATE_HOME=os.path.join(home, "state"), MIRELAN_TODAY="2026-12-14",
-                   DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(home, "no-bus"))
+        env, password_file = make_home(top)
         # vdirsyncer: the same to-dos as .ics files; each round pairs the
         # folder with a new collection.
         vdir = os.path.join(top, "vdir")

@@ -1471,5 +1471,13 @@ that answers carries a writing command out itself.
         <source>the Mirelan window on %1 ended before it could take the command; nothing was changed</source>
         <translation>%1 を開いている Mirelan のウィンドウは、コマンドを受け取る前に終了しました。何も変更していません</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot;: line %2 is not a repeating task and is kept as it is: %3</source>
+        <translation>「%1」の %2 行目は繰り返しのタスクとして読めないため、書き換えずに残しています: %3</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: is not a plain file (a link or a folder); the repeating tasks are left alone</source>
+        <translation>「%1」は通常のファイルではありません（リンクかフォルダー）。繰り返しのタスクには手を付けません</translation>
+    </message>
 </context>
 </TS>

@@ -41,11 +41,15 @@ int CTaskApp::InitInstance(const std::string& screenshotFile)
 {
     FirstRunSetup(m_root);
     CTaskDlg dlg(m_root, m_clock, m_prompts, nullptr, DesktopSettings().Colors());
+    if (m_listing) dlg.UseStartListing(*m_listing);
     if (!screenshotFile.empty()) {
         // Nobody can answer a box in this mode: each is answered at once and
         // said on standard error, and the status tells that one was shown.
         m_prompts.AnswerUnseen();
         dlg.OnInitDialog();
+        // No event loop runs here to wait for: what the start leaves until the
+        // first frame is done now, and its boxes are answered as the others.
+        dlg.FinishStartWork();
         const int status = m_prompts.UnseenCount() > 0 ? 1 : 0;
         if (g_closing == 1) return status;  // another copy runs
         QApplication::processEvents();
@@ -99,7 +103,8 @@ int CTaskApp::InitInstance(const std::string& screenshotFile)
     new ImportDrop(dlg, m_root, m_clock, m_prompts, exchange);
     dlg.SetAfterRedisplay([&windowSync] { windowSync.SyncSoon(); });
     commands.SetSync(&windowSync);
-    windowSync.Begin();
+    // Once the start's own work is done: it writes and deletes lists too.
+    dlg.SetAfterStartWork([&windowSync] { windowSync.Begin(); });
 
     if (m_started) m_started(dlg);
     // The start-up benchmark's stop watch; inert unless asked for.

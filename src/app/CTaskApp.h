@@ -9,6 +9,7 @@ class Clock;
 class CTaskDlg;
 class DataRoot;
 class Prompts;
+class StartListing;
 
 // Starts the program: the first-run set-up, then the main window, modally.
 class CTaskApp {
@@ -28,6 +29,8 @@ public:
     // Called once the window runs and holds the lock, before its event loop
     // starts; lets a test process stand in for the user's typing.
     void SetStartedHook(std::function<void(CTaskDlg&)> hook) { m_started = std::move(hook); }
+    // The start's read of the data folder, begun before Qt was set up.
+    void UseStartListing(StartListing& listing) { m_listing = &listing; }
 
     // On a first run (no settings file): the data folder and the settings file
     // holding the keep-everything setting.
@@ -43,6 +46,7 @@ private:
     Clock& m_clock;
     Prompts& m_prompts;
     std::function<void(CTaskDlg&)> m_started;
+    StartListing* m_listing = nullptr;
 };
 
 }  // namespace mirelan

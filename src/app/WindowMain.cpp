@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "app/CTaskApp.h"
@@ -10,9 +11,10 @@
 #include "platform/Clock.h"
 #include "platform/DataRoot.h"
 #include "platform/qt/Prompts.h"
+#include "storage/StartListing.h"
 #include "ui/DesktopSettings.h"
 
-int mirelan_window_main(char* argv0, const char* rootOption, const char* screenshot)
+int mirelan_window_main(char* argv0, const char* rootOption, const char* screenshot, void* startListing)
 {
     using namespace mirelan;
     // This library has its own copy of the terminal's texts: choose their
@@ -26,6 +28,14 @@ int mirelan_window_main(char* argv0, const char* rootOption, const char* screens
         return 1;
     }
 
+    // The data folder is read on a thread of its own while Qt sets up the
+    // window: ten years of day files then cost the first frame nothing. The
+    // program begins that read before it loads this library, when it can.
+    DataRoot root(rootDir);
+    std::optional<StartListing> ownListing;
+    StartListing* listing = static_cast<StartListing*>(startListing);
+    if (!listing) listing = &ownListing.emplace(rootDir);
+
     // The size setting is Qt's own scaling, which it takes only at its start.
     ApplyScaleSetting(DesktopSettings());
     int qtArgc = 1;
@@ -36,9 +46,9 @@ int mirelan_window_main(char* argv0, const char* rootOption, const char* screens
     // under the launcher's icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(MIRELAN_APP_ID));
 
-    DataRoot root(rootDir);
     SystemClock clock;
     QtPrompts prompts;
     CTaskApp taskApp(root, clock, prompts);
+    taskApp.UseStartListing(*listing);
     return taskApp.InitInstance(screenshot);
 }

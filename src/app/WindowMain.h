@@ -7,8 +7,11 @@ extern "C" {
 
 // Starts the window on the data folder named by `root` (empty: the default
 // one), or with a `screenshot` file name saves its picture and ends. Returns
-// the program's exit status. argv[0] names the program to Qt.
-typedef int (*MirelanWindowMain)(char* argv0, const char* root, const char* screenshot);
+// the program's exit status. argv[0] names the program to Qt. `startListing`,
+// when not null, is the program's mirelan::StartListing of that data folder,
+// begun before this library was loaded (the same code is built into both).
+typedef int (*MirelanWindowMain)(char* argv0, const char* root, const char* screenshot, void* startListing);
 
-__attribute__((visibility("default"))) int mirelan_window_main(char* argv0, const char* root, const char* screenshot);
+__attribute__((visibility("default"))) int mirelan_window_main(char* argv0, const char* root, const char* screenshot,
+                                                               void* startListing);
 }

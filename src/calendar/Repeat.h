@@ -70,6 +70,8 @@ struct RepeatRule {
     std::optional<Date> last;
     std::u16string text;
     std::u16string remark;
+
+    friend bool operator==(const RepeatRule&, const RepeatRule&) = default;
 };
 
 // Reads a pattern in either language: "daily", "workdays", "weekly:mon,thu",

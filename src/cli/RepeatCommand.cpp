@@ -7,6 +7,7 @@
 #include "language/TerminalLanguage.h"
 #include "platform/File.h"
 #include "storage/TaskFile.h"
+#include "tasks/RepeatEdits.h"
 #include "tasks/Repeats.h"
 #include "tasks/TaskMoves.h"
 #include "values/TaskRecord.h"
@@ -56,11 +57,31 @@ std::string NoticeText(const RepeatNotice& n)
     return {};
 }
 
+// The rules file's damaged lines, each a warning in the user's language.
+std::string DamageWarnings(const std::string& path, const std::vector<RepeatDamage>& damage)
+{
+    std::string err;
+    for (const RepeatDamage& d : damage) {
+        const std::string line = Fill(Tr("Terminal", "\"%1\": line %2 is not a repeating task and is kept as it is: %3"),
+                                      {path, std::to_string(d.line), ForTerminal(d.text)});
+        err += "mirelan: " + Fill(Tr("Terminal", "warning: %1"), {line}) + "\n";
+    }
+    return err;
+}
+
+// Why the rules file cannot be used, in the user's language where the
+// program knows the reason itself.
+std::string LoadRefusal(const std::string& path, bool notPlainFile, const std::string& error)
+{
+    if (!notPlainFile) return error;
+    return Fill(Tr("Terminal", "\"%1\": is not a plain file (a link or a folder); the repeating tasks are left alone"), {path});
+}
+
 void AddOutcome(const RepeatOutcome& outcome, std::string& err)
 {
-    for (const std::string& p : outcome.problems) err += "mirelan: " + Fill(Tr("Terminal", "warning: %1"), {p}) + "\n";
+    err += DamageWarnings(outcome.path, outcome.damage);
     for (const RepeatNotice& n : outcome.notices) err += "mirelan: " + NoticeText(n) + "\n";
-    if (!outcome.error.empty()) err += "mirelan: " + outcome.error + "\n";
+    if (!outcome.error.empty()) err += "mirelan: " + LoadRefusal(outcome.path, outcome.notPlainFile, outcome.error) + "\n";
 }
 
 // A rule's text is kept whole for every occurrence, so what a single task
@@ -132,20 +153,19 @@ CommandResult Add(const CommandRequest& request, const Environment& env, std::ve
     WriteSession session;
     if (auto stop = session.Begin(env)) return *stop;
     EnsureDataDirectory(env.root);
-    RepeatBook book;
-    std::string error;
-    if (!LoadRepeatBook(env.root, book, &error)) return CommandResult::Refused(error);
-    book.entries.push_back(entry);
-    if (!SaveRepeatBook(env.root, book, &error)) return CommandResult::Refused(error);
-    CommandResult result;
     HolidayCalendar calendar = CalendarOf(env.root);
+    // The coming week's lists show it at once, as in the window.
+    const RepeatEditOutcome added = AddRepeatRule(env.root, entry.rule, today, calendar);
+    if (!added.Ok()) return CommandResult::Refused(LoadRefusal(added.path, added.notPlainFile, added.error));
+    RepeatBook book;
+    LoadRepeatBook(env.root, book, nullptr);
+    CommandResult result;
     const auto next = NextRepeatDates(entry.rule, today, 1, calendar);
     result.out = Fill(Tr("Terminal", "repeating task %1 added: %2, next on %3"),
                       {std::to_string(book.entries.size()), PatternForUser(entry.rule.pattern),
                        next.empty() ? std::string("-") : FormatIsoDate(next.front())}) +
                  "\n";
-    // The coming week's lists show it at once, as in the window.
-    AddOutcome(WriteDueOccurrences(env.root, today, std::nullopt, calendar), result.err);
+    AddOutcome(added.written, result.err);
     return result;
 }
 
@@ -162,8 +182,9 @@ CommandResult List(const CommandRequest& request, const Environment& env)
     }
     RepeatBook book;
     std::string error;
-    if (!LoadRepeatBook(env.root, book, &error)) return CommandResult::Refused(error);
-    for (const std::string& p : book.problems) result.err += "mirelan: " + Fill(Tr("Terminal", "warning: %1"), {p}) + "\n";
+    if (!LoadRepeatBook(env.root, book, &error))
+        return CommandResult::Refused(LoadRefusal(book.path, book.notPlainFile, error));
+    result.err += DamageWarnings(book.path, book.damage);
     HolidayCalendar calendar = CalendarOf(env.root);
     const Date today = env.clock.Today();
     std::vector<std::string> objects;
@@ -201,42 +222,6 @@ CommandResult List(const CommandRequest& request, const Environment& env)
     return result;
 }
 
-// Takes the rule's open, unchanged occurrence out of each future day it
-// wrote; a ticked or edited one is the user's now and stays.
-int RemoveFutureOccurrences(const Environment& env, const RepeatEntry& e, const Date& today, std::string& err)
-{
-    HolidayCalendar calendar = CalendarOf(env.root);
-    std::vector<Date> days;
-    const Date tomorrow = DateFromSerial(DaySerial(today) + 1);
-    if (e.through && !DateBefore(*e.through, tomorrow)) days = RepeatDates(e.rule, tomorrow, *e.through, calendar);
-    for (const Date& d : e.written)
-        if (DateBefore(today, d) && !RepeatDates(e.rule, d, d, calendar).empty()) days.push_back(d);
-    int removed = 0;
-    for (const Date& d : days) {
-        const std::string name = MakeDayFileName(d);
-        File file;
-        std::string bytes;
-        if (!file.Open(env.root, name, File::Mode::Read, nullptr)) continue;
-        if (!file.ReadToEnd(bytes)) continue;
-        file.Close();
-        const std::string line = EncodeCp932(MakeRecordLine(DateField(d.year, d.month, d.day), false, e.rule.text, e.rule.remark));
-        size_t at = 0;
-        if (!bytes.starts_with(line)) {
-            at = bytes.find("\n" + line);
-            if (at == std::string::npos) continue;
-            ++at;
-        }
-        bytes.erase(at, line.size());
-        std::string error;
-        const bool ok = bytes.empty() ? RemoveFile(env.root, name, &error) : ReplaceFileContents(env.root, name, bytes, &error);
-        if (ok)
-            ++removed;
-        else
-            err += "mirelan: " + error + "\n";
-    }
-    return removed;
-}
-
 CommandResult Remove(const CommandRequest& request, const Environment& env, const std::vector<std::string>& operands)
 {
     if (operands.size() != 1) return CommandResult::Usage(Tr("Terminal", "give one number, as mirelan repeat list shows it"));
@@ -244,16 +229,18 @@ CommandResult Remove(const CommandRequest& request, const Environment& env, cons
     if (auto stop = session.Begin(env)) return *stop;
     RepeatBook book;
     std::string error;
-    if (!LoadRepeatBook(env.root, book, &error)) return CommandResult::Refused(error);
+    if (!LoadRepeatBook(env.root, book, &error))
+        return CommandResult::Refused(LoadRefusal(book.path, book.notPlainFile, error));
     const auto index = RuleIndex(book, operands.front(), &error);
     if (!index) return CommandResult::Refused(error);
-    const RepeatEntry gone = book.entries[*index];
-    book.entries.erase(book.entries.begin() + static_cast<std::ptrdiff_t>(*index));
-    if (!SaveRepeatBook(env.root, book, &error)) return CommandResult::Refused(error);
+    HolidayCalendar calendar = CalendarOf(env.root);
+    const RepeatEditOutcome ended =
+        EndRepeatRule(env.root, *index, book.entries[*index].rule, !request.keepFuture, env.clock.Today(), calendar);
+    if (!ended.Ok()) return CommandResult::Refused(LoadRefusal(ended.path, ended.notPlainFile, ended.error));
     CommandResult result;
-    const int removed = request.keepFuture ? 0 : RemoveFutureOccurrences(env, gone, env.clock.Today(), result.err);
+    for (const std::string& p : ended.problems) result.err += "mirelan: " + p + "\n";
     result.out = Fill(Tr("Terminal", "repeating task %1 removed (%2 open tasks of future days removed with it)"),
-                      {operands.front(), std::to_string(removed)}) +
+                      {operands.front(), std::to_string(ended.removed)}) +
                  "\n";
     return result;
 }
@@ -274,7 +261,8 @@ CommandResult Next(const Environment& env, const std::vector<std::string>& opera
     if (auto stop = CheckRootForReading(env, &rootMissing)) return *stop;
     RepeatBook book;
     std::string error;
-    if (!rootMissing && !LoadRepeatBook(env.root, book, &error)) return CommandResult::Refused(error);
+    if (!rootMissing && !LoadRepeatBook(env.root, book, &error))
+        return CommandResult::Refused(LoadRefusal(book.path, book.notPlainFile, error));
     const auto index = RuleIndex(book, operands.front(), &error);
     if (!index) return CommandResult::Refused(error);
     HolidayCalendar calendar = CalendarOf(env.root);

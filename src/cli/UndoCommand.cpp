@@ -128,7 +128,7 @@ std::string DescribeChange(const JournalEntry& entry)
         return Fill(Tr("Terminal", "removed %1 old day files as the keeping setting says (cannot be taken back)"),
                     {std::to_string(entry.files.size())});
     if (kind == "sync") return Fill(Tr("Terminal", "synchronised: %1"), {Files(entry)});
-    if (kind == "repeat") return Fill(Tr("Terminal", "repeating tasks: %1"), {Files(entry)});
+    if (kind == "repeat" || kind.starts_with("repeat-")) return Fill(Tr("Terminal", "repeating tasks: %1"), {Files(entry)});
     // An import reaches many days at once: one of them would stand for all.
     if (kind == "import" && entry.files.size() > 1)
         return Fill(Tr("Terminal", "imported into %1 lists"), {std::to_string(entry.files.size())});

@@ -88,6 +88,14 @@ struct DataRoot::FolderListing {
         ::clock_gettime(CLOCK_REALTIME_COARSE, &began);
         DIR* d = ::opendir(dir.c_str());
         if (!d) return;
+        // The folder's size in bytes is a little more than its names take:
+        // reserved at once, a hundred years of them are not copied as the
+        // buffer grows.
+        struct stat before {};
+        if (::fstat(::dirfd(d), &before) == 0 && before.st_size > 0) {
+            names.reserve(static_cast<size_t>(before.st_size));
+            sorted.reserve(static_cast<size_t>(before.st_size) / 24);
+        }
         while (dirent* e = ::readdir(d)) {
             sorted.push_back(static_cast<uint32_t>(names.size()));
             names.append(e->d_name).push_back('\0');
@@ -96,16 +104,31 @@ struct DataRoot::FolderListing {
         ::closedir(d);
         names.shrink_to_fit();
         sorted.shrink_to_fit();
-        // Sorted on a folded copy with strcmp: a name holds no NUL, so this is
-        // the order of CompareCaseless. Ten years of day files share their
-        // first eight letters, and folding them letter by letter in every
-        // comparison made this listing four times as dear at start-up.
-        std::string folded(names);
-        for (char& c : folded) c = AsciiLower(c);
-        std::sort(sorted.begin(), sorted.end(), [this, &folded](uint32_t a, uint32_t b) {
-            const int order = std::strcmp(folded.data() + a, folded.data() + b);
-            return order != 0 ? order < 0 : std::strcmp(names.data() + a, names.data() + b) < 0;
+        // Sorted in the order of CompareCaseless. Ten years of day files share
+        // their first eight letters, so each name's first sixteen bytes,
+        // folded, are taken ahead as two numbers that compare as the bytes do
+        // (a short name padded with NULs, which sort first): most comparisons
+        // are then two of numbers, with no look at the names.
+        struct Key {
+            uint64_t high, low;
+            uint32_t offset;
+        };
+        std::vector<Key> keys;
+        keys.reserve(sorted.size());
+        for (uint32_t offset : sorted) {
+            uint64_t part[2] = {0, 0};
+            const char* name = names.data() + offset;
+            for (int i = 0; i < 16 && name[i] != '\0'; ++i)
+                part[i / 8] |= static_cast<uint64_t>(static_cast<unsigned char>(AsciiLower(name[i]))) << (8 * (7 - i % 8));
+            keys.push_back({part[0], part[1], offset});
+        }
+        std::sort(keys.begin(), keys.end(), [this](const Key& a, const Key& b) {
+            if (a.high != b.high) return a.high < b.high;
+            if (a.low != b.low) return a.low < b.low;
+            const int order = CompareCaseless(NameAt(a.offset), NameAt(b.offset));
+            return order != 0 ? order < 0 : std::strcmp(names.data() + a.offset, names.data() + b.offset) < 0;
         });
+        for (size_t i = 0; i < keys.size(); ++i) sorted[i] = keys[i].offset;
     }
 
     // The smallest spelling of the component among the names, if any.
@@ -176,6 +199,28 @@ std::optional<std::vector<std::string>> DataRoot::KeptNamesStartingWith(const st
     const auto kept = m_kept.find(dir);
     if (kept == m_kept.end() || !kept->second->Unchanged(dir)) return std::nullopt;
     return kept->second->StartingWith(prefix);
+}
+
+std::shared_ptr<DataRoot::FolderListing> DataRoot::ReadListing(const std::string& dir)
+{
+    return std::make_shared<FolderListing>(dir);
+}
+
+std::vector<std::string> DataRoot::NamesOf(const FolderListing& listing)
+{
+    std::vector<std::string> names;
+    names.reserve(listing.sorted.size());
+    for (size_t at = 0; at < listing.names.size();) {
+        const std::string_view name(listing.names.data() + at);
+        if (name != "." && name != "..") names.emplace_back(name);
+        at += name.size() + 1;
+    }
+    return names;
+}
+
+void DataRoot::Keep(const std::string& dir, std::shared_ptr<FolderListing> listing) const
+{
+    if (listing && listing->keepable) m_kept[dir] = std::move(listing);
 }
 
 std::optional<std::string> DataRoot::Resolve(std::string_view name) const

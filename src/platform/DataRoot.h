@@ -68,6 +68,17 @@ public:
     // kind: the caller tells files from the rest.
     std::optional<std::vector<std::string>> KeptNamesStartingWith(const std::string& dir, std::string_view prefix) const;
 
+    // Reads folder `dir` (a path, as Resolve gives it) into a listing. Touches
+    // no root, so it may run on any thread: the window's start reads its data
+    // folder this way while Qt is still setting up.
+    static std::shared_ptr<FolderListing> ReadListing(const std::string& dir);
+    // Every name of a listing, "." and ".." never, in the listing's order.
+    static std::vector<std::string> NamesOf(const FolderListing& listing);
+    // Keeps a listing read by ReadListing as if this root had read it: it
+    // serves while the folder shows no change since the read, and not at all
+    // when the read could not be sure of that (see above).
+    void Keep(const std::string& dir, std::shared_ptr<FolderListing> listing) const;
+
 private:
     std::optional<std::string> FindCaseless(const std::string& dir, const std::string& component) const;
 

@@ -279,7 +279,8 @@ bool RemoveEmptyDirectory(const DataRoot& root, std::string_view name)
     return path && ::rmdir(path->c_str()) == 0;
 }
 
-int RemoveFilesIn(const DataRoot& root, std::string_view dir, const std::vector<std::string>& names)
+int RemoveFilesIn(const DataRoot& root, std::string_view dir, const std::vector<std::string>& names,
+                  std::vector<std::string>* removedNames)
 {
     ++g_others;
     if (names.empty()) return 0;
@@ -293,7 +294,9 @@ int RemoveFilesIn(const DataRoot& root, std::string_view dir, const std::vector<
         if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") continue;
         const std::string entry = *path + "/" + name;
         Before(entry, std::nullopt);
-        if (After(entry, ::unlinkat(dirFd, name.c_str(), 0) == 0)) ++removed;
+        if (!After(entry, ::unlinkat(dirFd, name.c_str(), 0) == 0)) continue;
+        ++removed;
+        if (removedNames) removedNames->push_back(name);
     }
     ::close(dirFd);
     return removed;
@@ -401,6 +404,13 @@ bool ReplaceFileContents(const DataRoot& root, std::string_view name, std::strin
     return After(*path, true);
 }
 
+namespace {
+
+// Up to this many files, ReplaceFilesTogether flushes each on its own.
+constexpr size_t kFlushEachUpTo = 16;
+
+}  // namespace
+
 bool ReplaceFilesTogether(const DataRoot& root, const std::vector<FileReplacement>& files, std::string* error,
                           size_t* replaced)
 {
@@ -445,6 +455,11 @@ bool ReplaceFilesTogether(const DataRoot& root, const std::vector<FileReplacemen
 
     mode_t mask = ::umask(0);
     ::umask(mask);
+    // A flush of the whole file system waits for everything every program
+    // has written to it: on a busy disk a tenth of a second, far more than a
+    // few files' own flushes. Those are taken for a handful of files (a
+    // week's lists), the one flush for many (a year brought in).
+    const bool flushEach = steps.size() <= kFlushEachUpTo;
     int anyFd = -1;
     for (Step& step : steps) {
         std::string temp = step.path + std::string(kTemporaryInfix) + std::string(kTemporaryRandomChars, 'X');
@@ -461,7 +476,8 @@ bool ReplaceFilesTogether(const DataRoot& root, const std::vector<FileReplacemen
         const mode_t mode = ::stat(step.path.c_str(), &target) == 0 ? (target.st_mode & 07777) : (0666 & ~mask);
         int err = 0;
         if (::fchmod(fd, mode) != 0 || !WriteAll(fd, step.bytes->data(), step.bytes->size())) err = errno;
-        if (err == 0 && anyFd < 0) {
+        if (err == 0 && flushEach && ::fsync(fd) != 0) err = errno;
+        if (err == 0 && !flushEach && anyFd < 0) {
             anyFd = fd;  // kept open for the one flush of the file system below
         } else if (::close(fd) != 0 && err == 0) {
             err = errno;
@@ -471,12 +487,14 @@ bool ReplaceFilesTogether(const DataRoot& root, const std::vector<FileReplacemen
             return giveUp(0, step.path, err);
         }
     }
-    // One flush for every temporary file: they all lie on the data folder's
-    // file system.
-    const bool flushed = ::syncfs(anyFd) == 0;
-    const int flushErr = errno;
-    ::close(anyFd);
-    if (!flushed) return giveUp(0, steps.front().path, flushErr);
+    // Many files: one flush for every temporary file, as they all lie on the
+    // data folder's file system.
+    if (!flushEach) {
+        const bool flushed = ::syncfs(anyFd) == 0;
+        const int flushErr = errno;
+        ::close(anyFd);
+        if (!flushed) return giveUp(0, steps.front().path, flushErr);
+    }
 
     std::vector<std::string> folders;
     for (size_t i = 0; i < steps.size(); ++i) {

@@ -74,8 +74,9 @@ bool RemoveFile(const DataRoot& root, std::string_view name, std::string* error)
 bool RemoveEmptyDirectory(const DataRoot& root, std::string_view name);
 // Removes the entries of folder `dir` named exactly as given (as a listing of
 // it returned them), through the folder opened once; never a folder. Returns
-// how many were removed.
-int RemoveFilesIn(const DataRoot& root, std::string_view dir, const std::vector<std::string>& names);
+// how many were removed, and with `removed` their names.
+int RemoveFilesIn(const DataRoot& root, std::string_view dir, const std::vector<std::string>& names,
+                  std::vector<std::string>* removed = nullptr);
 bool RenameFile(const DataRoot& root, std::string_view from, std::string_view to, std::string* error);
 
 // Replaces the whole file: the bytes go to a temporary file in the same folder,
@@ -87,9 +88,9 @@ bool ReplaceFileContents(const DataRoot& root, std::string_view name, std::strin
                          std::string* error);
 
 // Replaces several files, each as ReplaceFileContents would, for about the
-// cost of one: every temporary file is written first, then all are flushed
-// to disk together (one syncfs), then each is renamed over its target and
-// each folder flushed once. A crash still leaves each file old or new, never
+// cost of one: every temporary file is written first and flushed to disk
+// (each on its own for a handful of files, all together with one syncfs for
+// many), then each is renamed over its target and each folder flushed once. A crash still leaves each file old or new, never
 // cut. When a temporary file cannot be written, no target is touched; when a
 // rename fails, the files before it stay replaced (`*replaced` counts them)
 // and the others are left as they were. The watcher hears of all the files

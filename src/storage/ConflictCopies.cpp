@@ -358,11 +358,18 @@ std::vector<ConflictNotice> MergeAllConflictCopies(TextFiles& files)
 void RemoveConflictCopiesOfRemoved(const DataRoot& root, const std::vector<std::string>& removedDayFiles)
 {
     if (removedDayFiles.empty()) return;
+    RemoveConflictCopiesOfRemoved(root, removedDayFiles, ListConflictCopies(root));
+}
+
+void RemoveConflictCopiesOfRemoved(const DataRoot& root, const std::vector<std::string>& removedDayFiles,
+                                   const std::vector<ConflictCopy>& copies)
+{
+    if (removedDayFiles.empty()) return;
     std::vector<std::string> lower;
     for (const std::string& name : removedDayFiles) lower.push_back(Lower(name));
     std::sort(lower.begin(), lower.end());
     std::vector<std::string> going;
-    for (const ConflictCopy& copy : ListConflictCopies(root)) {
+    for (const ConflictCopy& copy : copies) {
         const std::string owner = Lower(copy.owner);
         if (!std::binary_search(lower.begin(), lower.end(), owner)) continue;
         // A day file that could not be deleted is kept, and so is its copy.

@@ -95,6 +95,9 @@ std::vector<ConflictNotice> MergeAllConflictCopies(TextFiles& files);
 // The retention sweep has deleted these day files (bare names): their copies
 // go with them. Copies of a day file that is still there stay.
 void RemoveConflictCopiesOfRemoved(const DataRoot& root, const std::vector<std::string>& removedDayFiles);
+// The same among copies listed before.
+void RemoveConflictCopiesOfRemoved(const DataRoot& root, const std::vector<std::string>& removedDayFiles,
+                                   const std::vector<ConflictCopy>& copies);
 
 // The merged records as the load reads them from a file, for a reader that
 // may not write (the window holds the lock).

@@ -1,6 +1,7 @@
 #include "storage/Retention.h"
 
 #include <cstdio>
+#include <limits>
 
 #include "calendar/DateMath.h"
 #include "platform/File.h"
@@ -121,37 +122,71 @@ OldDay ReadOldDay(TextFiles& files, const std::string& bareName)
 
 }  // namespace
 
-int ApplyRetention(TextFiles& files, const Date& today, int* keptOpen)
+RetentionSweep::RetentionSweep(TextFiles& files, const Date& today, std::vector<DayFile> dayFiles,
+                               std::optional<std::vector<ConflictCopy>> copies)
+    : m_files(files), m_today(today), m_copies(std::move(copies))
 {
-    if (keptOpen) *keptOpen = 0;
-    const auto period = PeriodFromName(ReadRetentionSetting(files));
-    if (!period) return 0;
-    const auto cutOff = RetentionCutOff(*period, today);
-    if (!cutOff) return 0;
-    const std::string cutOffText = DateText(*cutOff);
-    const std::string todayText = DateText(today);
-    std::vector<std::string> old;
-    for (DayFile& file : ListDayFiles(files.Root())) {
-        // Eight-digit dates compare as text in calendar order. Today's list and
-        // lists carried into the future are never old, whatever the period.
-        if (!(file.date < cutOffText && file.date < todayText)) continue;
-        switch (ReadOldDay(files, file.name)) {
-        case OldDay::Finished: old.push_back(std::move(file.name)); break;
-        case OldDay::HasOpenTask:
-            if (keptOpen) ++*keptOpen;
-            break;
+    const std::optional<std::string> cutOff = CutOffText();
+    if (!cutOff) return;
+    for (DayFile& file : dayFiles)
+        if (file.date < *cutOff) m_old.push_back(std::move(file));
+}
+
+std::optional<std::string> RetentionSweep::CutOffText() const
+{
+    const auto period = PeriodFromName(ReadRetentionSetting(m_files));
+    if (!period) return std::nullopt;
+    const auto cutOff = RetentionCutOff(*period, m_today);
+    if (!cutOff) return std::nullopt;
+    // Eight-digit dates compare as text in calendar order. Today's list and
+    // lists carried into the future are never old, whatever the period.
+    return std::min(DateText(*cutOff), DateText(m_today));
+}
+
+RetentionSweep::~RetentionSweep() = default;
+
+bool RetentionSweep::Step(size_t count, const std::function<bool(std::string_view bareName)>& spare)
+{
+    std::vector<std::string> going;
+    const std::optional<std::string> cutOff = CutOffText();
+    if (!cutOff) {
+        m_next = m_old.size();
+        return false;
+    }
+    const size_t end = m_next + std::min(count, m_old.size() - m_next);
+    for (; m_next < end; ++m_next) {
+        const std::string& name = m_old[m_next].name;
+        if (!(m_old[m_next].date < *cutOff)) continue;
+        if (spare && spare(name)) continue;
+        // A folder, a link or anything else of a day file's name is not one.
+        if (!IsRegularFile(m_files.Root(), std::string(kDataDirName) + "\\" + name)) continue;
+        switch (ReadOldDay(m_files, name)) {
+        case OldDay::Finished: going.push_back(name); break;
+        case OldDay::HasOpenTask: ++m_keptOpen; break;
         case OldDay::Unreadable: break;
         }
     }
-    const int removed = RemoveFilesIn(files.Root(), kDataDirName, old);
-    // Not to be taken back, but the user can see where the days went.
-    std::vector<std::string> names;
-    for (const std::string& name : old)
-        if (!FileExists(files.Root(), std::string(kDataDirName) + "\\" + name)) names.push_back(std::string(kDataDirName) + "\\" + name);
-    RecordJournalNote(files.Root(), "sweep", {}, names);
-    // Their conflict copies were merged into them at start-up: they go too.
-    RemoveConflictCopiesOfRemoved(files.Root(), old);
-    return removed;
+    std::vector<std::string> gone;
+    m_removed += RemoveFilesIn(m_files.Root(), kDataDirName, going, &gone);
+    if (!gone.empty()) {
+        // Not to be taken back, but the user can see where the days went. A
+        // sweep in steps adds to the note its first step wrote.
+        std::vector<std::string> names;
+        for (const std::string& name : gone) names.push_back(std::string(kDataDirName) + "\\" + name);
+        RecordJournalNote(m_files.Root(), "sweep", {}, names, m_removed > static_cast<int>(gone.size()));
+        // Their conflict copies were merged into them at start-up: they go too.
+        if (!m_copies) m_copies = ListConflictCopies(m_files.Root());
+        RemoveConflictCopiesOfRemoved(m_files.Root(), gone, *m_copies);
+    }
+    return !Finished();
+}
+
+int ApplyRetention(TextFiles& files, const Date& today, int* keptOpen)
+{
+    RetentionSweep sweep(files, today, ListDayFiles(files.Root()));
+    sweep.Step(std::numeric_limits<size_t>::max());
+    if (keptOpen) *keptOpen = sweep.KeptOpen();
+    return sweep.Removed();
 }
 
 DayFileCounts CountDayFiles(const DataRoot& root, const Date& today)

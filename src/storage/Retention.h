@@ -1,12 +1,14 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/DataRoot.h"
+#include "storage/ConflictCopies.h"
 #include "storage/TextFiles.h"
 #include "values/Date.h"
 
@@ -70,6 +72,44 @@ bool WriteRetentionSetting(TextFiles& files, RetentionPeriod period, std::string
 // be deleted stay for a later start. Returns how many went; `keptOpen` gets how
 // many old day files stayed for their open tasks.
 int ApplyRetention(TextFiles& files, const Date& today, int* keptOpen = nullptr);
+
+// The same sweep in steps, for the window, which must not stop for the whole
+// of it: made from day files already listed, it decides and deletes a few of
+// them at each step. A file is read for its open tasks right before it goes,
+// in the same step, so what a step deletes is what it has just seen.
+class RetentionSweep {
+public:
+    // The files dated before the stored period's cut-off and before today
+    // among `dayFiles`; none for "無期限保存" or an unknown setting. With
+    // `copies`, the folder's conflict copies as listed with the day files;
+    // without, they are listed when the first day file has gone.
+    RetentionSweep(TextFiles& files, const Date& today, std::vector<DayFile> dayFiles,
+                   std::optional<std::vector<ConflictCopy>> copies = std::nullopt);
+    ~RetentionSweep();
+
+    // Decides up to `count` more files and deletes those that may go; a file
+    // for which `spare` says true stays (a list the window has opened since
+    // the listing). The stored period is read again at each step: one the
+    // user has made longer meanwhile keeps what it keeps. True while files
+    // are left.
+    bool Step(size_t count, const std::function<bool(std::string_view bareName)>& spare = {});
+    bool Finished() const { return m_next >= m_old.size(); }
+    int Removed() const { return m_removed; }
+    int KeptOpen() const { return m_keptOpen; }
+
+private:
+    // The stored period's cut-off as date text, never after today; none when
+    // the period keeps everything.
+    std::optional<std::string> CutOffText() const;
+
+    TextFiles& m_files;
+    Date m_today;
+    std::vector<DayFile> m_old;
+    size_t m_next = 0;
+    int m_removed = 0;
+    int m_keptOpen = 0;
+    std::optional<std::vector<ConflictCopy>> m_copies;
+};
 
 struct DayFileCounts {
     int total = 0;

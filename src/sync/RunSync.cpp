@@ -4,10 +4,11 @@
 #include <ctime>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "platform/Clock.h"
+#include "sync/SyncPlan.h"
 #include "sync/SyncText.h"
-#include "sync/TaskMatching.h"
 #include "sync/TodoMapping.h"
 
 namespace mirelan::sync {
@@ -15,6 +16,7 @@ namespace mirelan::sync {
 namespace {
 
 using Kind = StateRecord::Kind;
+using Op = Operation::Kind;
 
 // A 412 sends the sync back to the item this many times before it leaves
 // the item to the next sync.
@@ -26,18 +28,10 @@ constexpr size_t kCreateBatch = 32;
 // before the server is read through anyway, by the server's clock: a server
 // that let a change slip past the time shows it within this.
 constexpr long long kMarkBelievedFor = 3600;
-// How the UID of a repeating task's occurrence begins.
-constexpr std::string_view kOccurrencePrefix = "mirelan-occurrence-";
-
-TaskEntry EntryOf(const TaskForm& form)
-{
-    return TaskEntry {std::u16string(1, form.done ? kDoneMark : kOpenMark), form.text, form.remark};
-}
-
-TaskForm FormOf(const std::string& list, const TaskEntry& entry)
-{
-    return TaskForm {list, entry.text, entry.remark, !entry.IsOpen()};
-}
+// Plans asked for within one sync. Each answer settles something for good
+// (an item fetched or gone, a list read, a refusal counted), so a sync needs
+// a handful; past this one the plan is going round in circles.
+constexpr int kMaxPlans = 64;
 
 std::string DescribeList(std::string_view list)
 {
@@ -48,41 +42,51 @@ std::string DescribeList(std::string_view list)
     return "Side B";
 }
 
-// What the server did to an item since the last sync.
-enum class ServerChange { None, Changed, Removed, Malformed };
-// What the lists did to a task since the last sync.
-enum class LocalChange { None, Changed, Removed, Retired, Unknown };
+bool Refused(const Operation& op, const WriteOutcome& out)
+{
+    if (!op.IsServerWrite() || out.status == WriteStatus::Done) return false;
+    // A delete that finds the item gone has done what it was for.
+    return !(op.kind == Op::Delete && out.status == WriteStatus::NotFound);
+}
 
-// One item the state knew, and where the sync takes it.
-struct Course {
-    StateRecord before;  // as the state had it
-    StateRecord after;   // as the state will have it
-    bool keep = true;    // false: the item leaves the state
-    ServerChange server = ServerChange::None;
-    RemoteItem item;     // when fetched
-    ItemView view;       // of `item`
-    LocalChange local = LocalChange::None;
-    TaskForm localForm;  // when Changed
-    std::vector<std::string> lists;  // the lists this course changes
-    int retries = 0;
+// What the plan asks the world, from the store and the lists; the answers a
+// LocalSide gives by the window's thread are asked once each.
+class RunContext final : public PlanContext {
+public:
+    RunContext(RemoteStore& remote, LocalSide& local, const Date& today) : m_remote(remote), m_local(local), m_today(today) {}
+
+    std::string HrefFor(const std::string& uid) const override { return m_remote.HrefFor(uid); }
+    std::string NewUid() override { return sync::NewUid(); }
+    std::optional<Date> RetentionCutOff() override
+    {
+        if (!m_cutOff) m_cutOff = m_local.RetentionCutOff(m_today);
+        return *m_cutOff;
+    }
+    std::string OccurrenceOf(const TaskForm& form) override
+    {
+        const auto key = std::tie(form.list, form.text, form.remark, form.done);
+        const auto known = m_occurrences.find(key);
+        if (known != m_occurrences.end()) return known->second;
+        std::string id = m_local.OccurrenceOf(form);
+        m_occurrences.emplace(std::make_tuple(form.list, form.text, form.remark, form.done), id);
+        return id;
+    }
+
+private:
+    RemoteStore& m_remote;
+    LocalSide& m_local;
+    Date m_today;
+    std::optional<std::optional<Date>> m_cutOff;
+    std::map<std::tuple<std::string, std::u16string, std::u16string, bool>, std::string, std::less<>> m_occurrences;
 };
 
-// One list as the sync works on it.
-struct ListWork {
-    bool read = false;
-    bool unreadable = false;
-    bool changedOnDisk = true;  // its stamp differs from the state's
-    bool touched = false;       // the sync changes its tasks
-    bool dirty = false;         // something of it was left to the next sync: read it then
-    std::vector<TaskEntry> tasks;
-    ListStamp stamp;
-};
-
+// One sync: asks the plan what to do, does it, and asks again with what the
+// server answered, until nothing is left to send; then the lists and the state.
 class SyncRun {
 public:
     SyncRun(RemoteStore& remote, LocalSide& local, std::string stateDir, const Clock& clock)
         : m_remote(remote), m_local(local), m_stateDir(std::move(stateDir)), m_today(clock.Today()),
-          m_now(std::time(nullptr))
+          m_now(std::time(nullptr)), m_context(remote, local, m_today)
     {
     }
 
@@ -99,138 +103,47 @@ private:
     bool ReadMark(const SyncState& head);
     bool NothingChanged(const SyncState& head);
     bool MarkSettled() const;
-    bool ReadServer();
-    bool ReadLists();
-    void MatchLocal();
-    void Decide();
-    bool SendAll();
-    void WriteLists();
-    bool WriteFinalState();
-
-    ListWork* Work(const std::string& list);
-    bool Room(const std::string& list, int wanted);
-    bool RemoveTask(const std::string& list, const TaskForm& form, const TaskForm* replacement = nullptr);
-    void AddTask(const std::string& list, const TaskForm& form);
-    void Unresolved(Course& c);
-    void NoteFull(const std::string& list);
-    void NoteMalformed(const std::string& href, const std::string& problem);
-
-    // The item's server side after a fetch, as seen against `known`.
-    void SetServerItem(Course& c, const RemoteItem& item);
-    void PlaceFromServer(Course& c, const TaskForm& form);
-    // A new item for the task; `occurrence` the identity of the repeating
-    // task's occurrence it is, when it is one, taken as the item's UID while
-    // no item of the collection has it yet.
-    void CreateFor(const TaskForm& form, const std::string& occurrence = {});
-    // The server's item of a repeating task's occurrence and this folder's
-    // own copy, both new to the state: one task, whose common form is the
-    // occurrence as its rule wrote it.
-    void PairOccurrence(const TaskForm& mine, const RemoteItem& item, const ItemView& view);
-    // New items whose occurrence UID another device took first: each is
-    // fetched and paired with this folder's copy.
-    bool PairRaced(const std::vector<StateRecord>& raced);
-    void DecideOne(Course& c);
-    bool Send(Course& c);
-    // What came of sending a new item: its state, or the failure of the sync.
-    bool Created(StateRecord& r, const WriteOutcome& out);
+    // The plan's first inputs: the server's listing and the lists' stamps.
+    bool Begin();
+    // The items and lists the plan asked to see.
+    bool Answer(const SyncPlan& plan);
+    // The server's writes, each conditional; false when the sync fails.
+    bool Send(const SyncPlan& plan, std::vector<WriteOutcome>& outcomes);
+    // The state's records once the plan's writes are answered, taken out of
+    // the plan: a refused one falls back to what the state had.
+    std::vector<StateRecord> Settle(SyncPlan& plan, const std::vector<WriteOutcome>& outcomes) const;
+    // The next plan's inputs: what was sent is agreed, and what the server
+    // refused is what it is to be asked about.
+    void Fold(SyncPlan& plan, const std::vector<WriteOutcome>& outcomes);
+    void WriteLists(const SyncPlan& plan, std::vector<StateRecord>& records);
+    bool WriteFinalState(const SyncPlan& plan, std::vector<StateRecord> records);
     bool SaveInterim();
+    // The state as the last sync left it: the plan's first input, kept
+    // aside once a refusal moves the plan's inputs on from it.
+    const SyncState& Old() const { return m_original ? *m_original : m_input.state; }
 
     RemoteStore& m_remote;
     LocalSide& m_local;
     std::string m_stateDir;
     Date m_today;
     std::time_t m_now;
+    RunContext m_context;
 
     SyncReport m_report;
-    SyncState m_old;
-    RemoteListing m_listing;
-    std::map<std::string, ListStamp> m_stamps;
-    std::map<std::string, ListWork> m_lists;
-    std::optional<std::optional<Date>> m_cutOff;
-
-    std::vector<Course> m_courses;
-    std::vector<RemoteItem> m_newItems;  // items the state did not know
-    std::vector<ItemView> m_newViews;
-    std::vector<TaskForm> m_newLocal;    // tasks the lists hold that the state did not know
-    std::vector<StateRecord> m_created;  // new items to send, pending until sent
-    std::vector<StateRecord> m_placed;   // server items newly written into the lists or kept aside
-    std::set<std::string> m_occurrenceUids;  // the UIDs of m_created that are occurrences' identities
-    std::vector<StateRecord> m_raced;        // of those, the ones another device sent first
+    std::optional<SyncState> m_original;  // see Old()
+    std::string m_token;  // the listing's, kept when nothing is left to the next sync
+    PlanInput m_input;
+    std::vector<StateRecord> m_pending;  // new items sent or about to be: in the interim state
     std::set<std::string> m_pendingSaved;
-    std::map<std::string, int> m_waiting;  // full lists: to-dos left on the server
+    std::map<std::string, int> m_retries;          // 412s by href
+    std::map<std::string, PlannedRecord> m_placed;  // items written into lists, by href: undone if a list is not written
+    std::map<std::string, ListStamp> m_written;     // the lists written, with their new stamps
+    std::set<std::string> m_left;                   // lists left to the next sync by the run
     bool m_unresolved = false;
     CollectionMark m_mark;  // read at the start
     MarkTrust m_trust = MarkTrust::Unknown;
     bool m_wrote = false;  // a write went to the server (whatever came of it)
 };
-
-ListWork* SyncRun::Work(const std::string& list)
-{
-    ListWork& w = m_lists[list];
-    if (!w.read && !w.unreadable) {
-        std::string error;
-        if (m_local.Read(list, w.tasks, w.stamp, &error)) {
-            w.read = true;
-        } else {
-            w.unreadable = true;
-            w.dirty = true;
-            m_report.notes.push_back(error);
-        }
-    }
-    return w.unreadable ? nullptr : &w;
-}
-
-bool SyncRun::Room(const std::string& list, int wanted)
-{
-    ListWork* w = Work(list);
-    return w && static_cast<int>(w->tasks.size()) + wanted <= TaskList::kSlots;
-}
-
-bool SyncRun::RemoveTask(const std::string& list, const TaskForm& form, const TaskForm* replacement)
-{
-    ListWork* w = Work(list);
-    if (!w) return false;
-    const TaskEntry wanted = EntryOf(form);
-    for (auto it = w->tasks.begin(); it != w->tasks.end(); ++it) {
-        if (it->text == wanted.text && it->remark == wanted.remark && it->status == wanted.status) {
-            // A task changed in its own list keeps its place there.
-            if (replacement) *it = EntryOf(*replacement);
-            else w->tasks.erase(it);
-            w->touched = true;
-            return true;
-        }
-    }
-    return false;
-}
-
-void SyncRun::AddTask(const std::string& list, const TaskForm& form)
-{
-    ListWork* w = Work(list);
-    w->tasks.push_back(EntryOf(form));
-    w->touched = true;
-}
-
-void SyncRun::Unresolved(Course& c)
-{
-    c.after = c.before;
-    c.keep = true;
-    m_unresolved = true;
-    if (IsList(c.before.form.list)) m_lists[c.before.form.list].dirty = true;
-    if (c.local == LocalChange::Changed) m_lists[c.localForm.list].dirty = true;
-}
-
-void SyncRun::NoteFull(const std::string& list)
-{
-    ++m_waiting[list];
-    m_unresolved = true;
-    m_lists[list].dirty = true;
-}
-
-void SyncRun::NoteMalformed(const std::string& href, const std::string& problem)
-{
-    m_report.notes.push_back("skipped the item " + href + " on " + m_remote.Describe() + ": " + problem);
-    m_unresolved = true;
-}
 
 bool SyncRun::ReadMark(const SyncState& head)
 {
@@ -279,439 +192,54 @@ bool SyncRun::NothingChanged(const SyncState& head)
     return true;
 }
 
-bool SyncRun::ReadServer()
+bool SyncRun::Begin()
 {
     std::string error;
-    std::optional<RemoteListing> listing = m_remote.List(m_old.token, &error);
+    std::optional<RemoteListing> listing = m_remote.List(Old().token, &error);
     if (!listing) return Fail(error);
-    m_listing = std::move(*listing);
-
-    std::map<std::string, std::string> listed;  // href -> etag
-    for (const RemoteEntry& e : m_listing.changed) listed[e.href] = e.etag;
-    std::set<std::string> removed(m_listing.removed.begin(), m_listing.removed.end());
-
-    std::vector<std::string> wanted;
-    std::map<std::string, size_t> courseOf;
-    m_courses.reserve(m_old.records.size());
-    for (const StateRecord& r : m_old.records) {
-        Course c;
-        c.before = r;
-        const auto found = listed.find(r.href);
-        if (r.kind == Kind::Pending) {
-            // Sent before a sync was cut short, or never: adopted when the
-            // server has it, else its task is new again. An occurrence's
-            // item there may be another folder's copy that won the race:
-            // both are new again, and paired as copies of one occurrence.
-            if (found == listed.end() || r.uid.starts_with(kOccurrencePrefix)) continue;
-            c.before.kind = Kind::Agreed;
-            c.before.etag.clear();
-        }
-        c.after = c.before;
-        if (found != listed.end()) {
-            if (found->second != c.before.etag || found->second.empty()) wanted.push_back(r.href);
-        } else if (m_listing.complete || removed.count(r.href)) {
-            c.server = ServerChange::Removed;
-        }
-        courseOf[r.href] = m_courses.size();
-        m_courses.push_back(std::move(c));
-    }
-    for (const RemoteEntry& e : m_listing.changed) {
-        if (!courseOf.count(e.href)) wanted.push_back(e.href);
-    }
-    if (wanted.empty()) return true;
-
-    std::optional<std::vector<RemoteItem>> items = m_remote.Fetch(wanted, &error);
-    if (!items) return Fail(error);
-    std::set<std::string> got;
-    for (RemoteItem& item : *items) {
-        if (!got.insert(item.href).second) continue;
-        const auto course = courseOf.find(item.href);
-        if (course == courseOf.end()) {
-            m_newViews.push_back(ReadItem(item.ics, m_today));
-            m_newItems.push_back(std::move(item));
-        } else {
-            SetServerItem(m_courses[course->second], item);
-        }
-    }
-    // Listed but gone by the time it was fetched.
-    for (const std::string& href : wanted) {
-        const auto course = courseOf.find(href);
-        if (course != courseOf.end() && !got.count(href)) m_courses[course->second].server = ServerChange::Removed;
-    }
+    m_token = listing->token;
+    m_input.server.complete = listing->complete;
+    m_input.server.listed = std::move(listing->changed);
+    m_input.server.removed.insert(listing->removed.begin(), listing->removed.end());
+    std::map<std::string, ListStamp> stamps;
+    if (!m_local.Stamps(stamps, &error)) return Fail(error);
+    for (const auto& [list, stamp] : stamps) m_input.lists[list].stamp = stamp;
+    m_input.today = m_today;
+    m_input.now = m_now;
+    m_input.serverName = m_remote.Describe();
     return true;
 }
 
-void SyncRun::SetServerItem(Course& c, const RemoteItem& item)
-{
-    c.item = item;
-    c.view = ReadItem(item.ics, m_today);
-    switch (c.view.kind) {
-    case ItemView::Kind::Malformed: c.server = ServerChange::Malformed; return;
-    case ItemView::Kind::Cancelled:
-    case ItemView::Kind::NotATask: c.server = ServerChange::Removed; return;
-    case ItemView::Kind::Task: break;
-    }
-    const bool shown = c.before.kind == Kind::Agreed || c.before.kind == Kind::Pending;
-    if (shown && ShowsAs(c.view.form, c.before.form)) {
-        // Only what the task book does not show changed (an alarm, a
-        // category): the agreement stands on the item's new text.
-        c.server = ServerChange::None;
-        c.before.etag = c.after.etag = item.etag;
-        c.before.ics = c.after.ics = item.ics;
-        c.before.uid = c.after.uid = c.view.uid.empty() ? c.before.uid : c.view.uid;
-        return;
-    }
-    c.server = ServerChange::Changed;
-}
-
-bool SyncRun::ReadLists()
-{
-    std::string error;
-    if (!m_local.Stamps(m_stamps, &error)) return Fail(error);
-    std::set<std::string> names;
-    for (const auto& [list, stamp] : m_stamps) names.insert(list);
-    for (const auto& [list, stamp] : m_old.lists) names.insert(list);
-    std::set<std::string> withTasks;
-    for (const Course& c : m_courses) {
-        if (c.before.kind == Kind::Agreed) withTasks.insert(c.before.form.list);
-    }
-    names.insert(withTasks.begin(), withTasks.end());
-    for (const std::string& list : names) {
-        const auto now = m_stamps.find(list);
-        const ListStamp current = now == m_stamps.end() ? ListStamp {} : now->second;
-        const auto before = m_old.lists.find(list);
-        ListWork& w = m_lists[list];
-        w.stamp = current;
-        w.changedOnDisk = before == m_old.lists.end() || !current.Unchanged(before->second);
-        // No file and nothing agreed in it: nothing to read.
-        if (current.size < 0 && current.sure && !withTasks.count(list)) w.changedOnDisk = false;
-        if (w.changedOnDisk) Work(list);
-    }
-    return true;
-}
-
-void SyncRun::MatchLocal()
-{
-    std::vector<TaskForm> agreed, current;
-    std::vector<size_t> agreedCourse;
-    for (size_t i = 0; i < m_courses.size(); ++i) {
-        Course& c = m_courses[i];
-        if (c.before.kind != Kind::Agreed) continue;
-        const ListWork& w = m_lists[c.before.form.list];
-        if (w.unreadable) {
-            c.local = LocalChange::Unknown;
-        } else if (w.changedOnDisk) {
-            agreed.push_back(c.before.form);
-            agreedCourse.push_back(i);
-        }
-    }
-    for (const auto& [list, w] : m_lists) {
-        if (!w.changedOnDisk || w.unreadable) continue;
-        for (const TaskEntry& e : w.tasks) current.push_back(FormOf(list, e));
-    }
-    const std::vector<int> match = MatchTasks(agreed, current);
-    std::vector<bool> used(current.size(), false);
-    for (size_t a = 0; a < agreed.size(); ++a) {
-        Course& c = m_courses[agreedCourse[a]];
-        if (match[a] < 0) {
-            c.local = LocalChange::Removed;
-            continue;
-        }
-        used[static_cast<size_t>(match[a])] = true;
-        c.localForm = current[static_cast<size_t>(match[a])];
-        c.local = c.localForm == c.before.form ? LocalChange::None : LocalChange::Changed;
-    }
-    // A task the server changed that the lists already hold in its new form
-    // (written by a sync cut short before it kept its state) is that item.
-    for (size_t a = 0; a < agreed.size(); ++a) {
-        Course& c = m_courses[agreedCourse[a]];
-        if (c.local != LocalChange::Removed || c.server != ServerChange::Changed) continue;
-        for (size_t k = 0; k < current.size(); ++k) {
-            if (!used[k] && ShowsAs(c.view.form, current[k])) {
-                used[k] = true;
-                c.local = LocalChange::Changed;
-                c.localForm = current[k];
-                break;
-            }
-        }
-    }
-    for (size_t k = 0; k < current.size(); ++k) {
-        if (!used[k]) m_newLocal.push_back(current[k]);
-    }
-    // A day file gone from before the retention cut-off with nothing open in
-    // it went to the retention sweep: its finished tasks stay on the server
-    // and are not shown again.
-    std::map<std::string, bool> allDone;
-    for (const Course& c : m_courses) {
-        if (c.local != LocalChange::Removed) continue;
-        auto [it, fresh] = allDone.emplace(c.before.form.list, true);
-        it->second = it->second && c.before.form.done;
-    }
-    for (Course& c : m_courses) {
-        if (c.local != LocalChange::Removed || !allDone[c.before.form.list]) continue;
-        const ListWork& w = m_lists[c.before.form.list];
-        const auto date = DateOfList(c.before.form.list);
-        if (!date || w.stamp.size >= 0) continue;
-        if (!m_cutOff) m_cutOff = m_local.RetentionCutOff(m_today);
-        if (*m_cutOff && c.before.form.list < ListOfDate(**m_cutOff)) c.local = LocalChange::Retired;
-    }
-}
-
-void SyncRun::PlaceFromServer(Course& c, const TaskForm& form)
-{
-    if (!Room(form.list, 1)) {
-        if (Work(form.list)) NoteFull(form.list);
-        Unresolved(c);
-        return;
-    }
-    AddTask(form.list, form);
-    c.lists.push_back(form.list);
-    ++m_report.received;
-}
-
-void SyncRun::CreateFor(const TaskForm& form, const std::string& occurrence)
-{
-    StateRecord r;
-    r.kind = Kind::Pending;
-    r.form = form;
-    r.uid = NewUid();
-    if (!occurrence.empty()) {
-        // Only while no item has that UID or its place: an item there already
-        // would refuse the new one at every sync. Two copies of one occurrence
-        // in one folder, or one typed again after the first was changed, go
-        // up as plain tasks.
-        const std::string href = m_remote.HrefFor(occurrence);
-        bool taken = m_occurrenceUids.count(occurrence) > 0;
-        for (const Course& c : m_courses) taken = taken || c.before.uid == occurrence || c.before.href == href;
-        for (size_t i = 0; i < m_newItems.size(); ++i)
-            taken = taken || m_newViews[i].uid == occurrence || m_newItems[i].href == href;
-        for (const StateRecord& p : m_placed) taken = taken || p.uid == occurrence || p.href == href;
-        if (!taken) {
-            r.uid = occurrence;
-            m_occurrenceUids.insert(occurrence);
-        }
-    }
-    r.href = m_remote.HrefFor(r.uid);
-    r.ics = NewItem(r.uid, form, m_now);
-    m_created.push_back(std::move(r));
-}
-
-// Where one known item goes, from what each side did to it.
-void SyncRun::DecideOne(Course& c)
-{
-    if (c.server == ServerChange::Malformed) {
-        NoteMalformed(c.before.href, c.view.problem);
-        Unresolved(c);
-        return;
-    }
-    const bool removedThere = c.server == ServerChange::Removed;
-    const bool hiddenThere = removedThere && c.item.href == c.before.href && !c.item.href.empty();
-    auto hideOrDrop = [&] {
-        c.keep = hiddenThere;
-        if (hiddenThere) {
-            c.after = StateRecord {Kind::Hidden, {}, c.view.uid, c.before.href, c.item.etag, {}};
-        }
-    };
-    if (c.before.kind == Kind::Hidden || c.before.kind == Kind::Retired) {
-        if (c.server == ServerChange::None) return;
-        if (removedThere) return hideOrDrop();
-        // A finished task kept aside stays aside; anything else comes back.
-        if (c.before.kind == Kind::Retired && c.view.form.done) {
-            c.after.form = c.view.form;
-            c.after.etag = c.item.etag;
-            return;
-        }
-        c.after = StateRecord {Kind::Agreed, c.view.form, c.view.uid, c.before.href, c.item.etag, c.item.ics};
-        PlaceFromServer(c, c.view.form);
-        return;
-    }
-
-    const TaskForm& mine = c.localForm;
-    switch (c.local) {
-    case LocalChange::Unknown:
-        // The list cannot be read: the item waits for it.
-        if (c.server != ServerChange::None) Unresolved(c);
-        return;
-    case LocalChange::Retired:
-        if (c.server == ServerChange::Changed && !c.view.form.done) {
-            c.after = StateRecord {Kind::Agreed, c.view.form, c.view.uid, c.before.href, c.item.etag, c.item.ics};
-            PlaceFromServer(c, c.view.form);
-        } else if (removedThere) {
-            hideOrDrop();
-        } else {
-            c.after.kind = Kind::Retired;
-            c.after.ics.clear();
-            if (c.server == ServerChange::Changed) c.after.form = c.view.form, c.after.etag = c.item.etag;
-        }
-        return;
-    case LocalChange::None:
-        if (c.server == ServerChange::None) return;
-        if (removedThere) {
-            if (!RemoveTask(c.before.form.list, c.before.form)) return Unresolved(c);
-            c.lists.push_back(c.before.form.list);
-            ++m_report.received;
-            return hideOrDrop();
-        } else {
-            const TaskForm& theirs = c.view.form;
-            const bool moves = theirs.list != c.before.form.list;
-            if (moves && !Room(theirs.list, 1)) {
-                if (Work(theirs.list)) NoteFull(theirs.list);
-                return Unresolved(c);
-            }
-            if (!RemoveTask(c.before.form.list, c.before.form, moves ? nullptr : &theirs)) return Unresolved(c);
-            if (moves) AddTask(theirs.list, theirs);
-            c.lists = {c.before.form.list, theirs.list};
-            ++m_report.received;
-            c.after = StateRecord {Kind::Agreed, theirs, c.view.uid, c.before.href, c.item.etag, c.item.ics};
-        }
-        return;
-    case LocalChange::Changed:
-        if (c.server == ServerChange::None) return;  // sent in SendAll
-        if (removedThere) {
-            // Changed here, gone there: the change is kept, as a new item.
-            hideOrDrop();
-            CreateFor(mine);
-            return;
-        }
-        if (ShowsAs(c.view.form, mine)) {
-            c.after = StateRecord {Kind::Agreed, mine, c.view.uid, c.before.href, c.item.etag, c.item.ics};
-            return;
-        }
-        // Both changed it, differently: the server's form goes into the
-        // list beside ours, and ours becomes an item of its own.
-        if (!Room(c.view.form.list, 1)) {
-            if (Work(c.view.form.list)) NoteFull(c.view.form.list);
-            return Unresolved(c);
-        }
-        c.after = StateRecord {Kind::Agreed, c.view.form, c.view.uid, c.before.href, c.item.etag, c.item.ics};
-        PlaceFromServer(c, c.view.form);
-        CreateFor(mine);
-        ++m_report.conflicts;
-        return;
-    case LocalChange::Removed:
-        if (c.server == ServerChange::Changed) {
-            // Removed here, changed there: the change is kept.
-            c.after = StateRecord {Kind::Agreed, c.view.form, c.view.uid, c.before.href, c.item.etag, c.item.ics};
-            PlaceFromServer(c, c.view.form);
-            return;
-        }
-        if (removedThere) return hideOrDrop();
-        return;  // deleted in SendAll
-    }
-}
-
-void SyncRun::Decide()
-{
-    // Removals first, so their room is there for what comes in.
-    for (Course& c : m_courses) {
-        if (c.local == LocalChange::None && c.server == ServerChange::Removed) DecideOne(c);
-    }
-    for (Course& c : m_courses) {
-        if (!(c.local == LocalChange::None && c.server == ServerChange::Removed)) DecideOne(c);
-    }
-    // New on both sides in the same form: one task, the server's item.
-    std::vector<bool> taken(m_newItems.size(), false);
-    std::vector<std::pair<TaskForm, std::string>> unmatched;
-    // An occurrence of a repeating task first: another folder with the same
-    // rule sent its copy under the same identity, whatever became of it
-    // there since (ticked, moved), and the two are one task.
-    std::vector<std::string> occurrences(m_newLocal.size());
-    std::vector<bool> paired(m_newLocal.size(), false);
-    for (size_t k = 0; k < m_newLocal.size(); ++k) {
-        occurrences[k] = m_local.OccurrenceOf(m_newLocal[k]);
-        if (occurrences[k].empty()) continue;
-        for (size_t i = 0; i < m_newItems.size() && !paired[k]; ++i) {
-            if (taken[i] || m_newViews[i].kind != ItemView::Kind::Task || m_newViews[i].uid != occurrences[k]) continue;
-            taken[i] = paired[k] = true;
-            PairOccurrence(m_newLocal[k], m_newItems[i], m_newViews[i]);
-        }
-    }
-    for (size_t k = 0; k < m_newLocal.size(); ++k) {
-        if (paired[k]) continue;
-        const TaskForm& form = m_newLocal[k];
-        bool adopted = false;
-        for (size_t i = 0; i < m_newItems.size() && !adopted; ++i) {
-            if (taken[i] || m_newViews[i].kind != ItemView::Kind::Task || !ShowsAs(m_newViews[i].form, form)) continue;
-            taken[i] = adopted = true;
-            m_placed.push_back(StateRecord {Kind::Agreed, form, m_newViews[i].uid, m_newItems[i].href,
-                                            m_newItems[i].etag, m_newItems[i].ics});
-        }
-        if (!adopted) unmatched.emplace_back(form, occurrences[k]);
-    }
-    for (size_t i = 0; i < m_newItems.size(); ++i) {
-        if (taken[i]) continue;
-        const ItemView& view = m_newViews[i];
-        const RemoteItem& item = m_newItems[i];
-        if (view.kind == ItemView::Kind::Malformed) {
-            NoteMalformed(item.href, view.problem);
-            continue;
-        }
-        if (view.kind != ItemView::Kind::Task) {
-            m_placed.push_back(StateRecord {Kind::Hidden, {}, view.uid, item.href, item.etag, {}});
-            continue;
-        }
-        // A finished task of a day the retention sweep has already passed
-        // would only be swept away again.
-        if (view.form.done && DateOfList(view.form.list)) {
-            if (!m_cutOff) m_cutOff = m_local.RetentionCutOff(m_today);
-            if (*m_cutOff && view.form.list < ListOfDate(**m_cutOff)) {
-                m_placed.push_back(StateRecord {Kind::Retired, view.form, view.uid, item.href, item.etag, {}});
-                continue;
-            }
-        }
-        if (!Room(view.form.list, 1)) {
-            if (Work(view.form.list)) NoteFull(view.form.list);
-            else m_unresolved = true;
-            continue;
-        }
-        AddTask(view.form.list, view.form);
-        ++m_report.received;
-        m_placed.push_back(StateRecord {Kind::Agreed, view.form, view.uid, item.href, item.etag, item.ics});
-    }
-    for (const auto& [form, occurrence] : unmatched) CreateFor(form, occurrence);
-}
-
-void SyncRun::PairOccurrence(const TaskForm& mine, const RemoteItem& item, const ItemView& view)
-{
-    // Both copies were written by the rule as an open task of its day; what
-    // either side did to it since is a change from that form, settled as any
-    // change of an agreed task is (a tick on one side wins over no change).
-    TaskForm written = mine;
-    written.done = false;
-    Course c;
-    c.before = StateRecord {Kind::Agreed, written, view.uid, item.href, item.etag, item.ics};
-    c.after = c.before;
-    SetServerItem(c, item);
-    c.localForm = mine;
-    c.local = mine == written ? LocalChange::None : LocalChange::Changed;
-    m_courses.push_back(std::move(c));
-    DecideOne(m_courses.back());
-}
-
-bool SyncRun::PairRaced(const std::vector<StateRecord>& raced)
+bool SyncRun::Answer(const SyncPlan& plan)
 {
     std::vector<std::string> hrefs;
-    for (const StateRecord& r : raced) hrefs.push_back(r.href);
+    for (const Operation& op : plan.operations) {
+        if (op.kind == Op::Fetch) hrefs.push_back(op.href);
+    }
     std::string error;
-    std::optional<std::vector<RemoteItem>> items = m_remote.Fetch(hrefs, &error);
-    if (!items) return Fail(error);
-    for (const StateRecord& r : raced) {
-        bool paired = false;
-        for (const RemoteItem& item : *items) {
-            if (item.href != r.href) continue;
-            const ItemView view = ReadItem(item.ics, m_today);
-            if (view.kind != ItemView::Kind::Task || view.uid != r.uid) break;
-            PairOccurrence(r.form, item, view);
-            paired = true;
-            // This folder's change of it goes up now.
-            if (!Send(m_courses.back())) return false;
-            break;
+    if (!hrefs.empty()) {
+        std::optional<std::vector<RemoteItem>> items = m_remote.Fetch(hrefs, &error);
+        if (!items) return Fail(error);
+        std::set<std::string> got;
+        std::vector<RemoteItem> fresh;
+        for (RemoteItem& item : *items) {
+            if (got.insert(item.href).second) fresh.push_back(std::move(item));
         }
-        // Anything else at that place: the task stays new, and the next sync
-        // sends it under a UID of its own.
-        if (!paired) {
-            m_unresolved = true;
-            m_lists[r.form.list].dirty = true;
+        m_input.server.Fetched(std::move(fresh));
+        // Listed but gone by the time it was fetched.
+        for (const std::string& href : hrefs) {
+            if (!got.count(href)) m_input.server.Gone(href);
+        }
+    }
+    for (const Operation& op : plan.operations) {
+        if (op.kind != Op::ReadList) continue;
+        LocalList& w = m_input.lists[op.list];
+        if (m_local.Read(op.list, w.tasks, w.read, &error)) {
+            w.state = LocalList::State::Read;
+        } else {
+            w.state = LocalList::State::Unreadable;
+            w.tasks.clear();
+            m_report.notes.push_back(error);
         }
     }
     return true;
@@ -719,15 +247,14 @@ bool SyncRun::PairRaced(const std::vector<StateRecord>& raced)
 
 bool SyncRun::SaveInterim()
 {
-    SyncState interim = m_old;
+    SyncState interim = Old();
     interim.collection = m_remote.Describe();
     // Writes are about to go: the time read now is the one they must move.
     interim.mark.clear();
     interim.markTrust = m_trust;
     interim.markBeforeWrite = m_mark.kind == CollectionMark::Kind::Given ? m_mark.modified : std::string();
     interim.markAnswered = m_mark.answeredAt;
-    for (const StateRecord& r : m_created) {
-        if (r.href.empty()) continue;
+    for (const StateRecord& r : m_pending) {
         interim.records.push_back(r);
         interim.records.back().kind = Kind::Pending;
         m_pendingSaved.insert(r.href);
@@ -737,134 +264,129 @@ bool SyncRun::SaveInterim()
     return true;
 }
 
-bool SyncRun::Created(StateRecord& r, const WriteOutcome& out)
+bool SyncRun::Send(const SyncPlan& plan, std::vector<WriteOutcome>& outcomes)
 {
-    switch (out.status) {
-    case WriteStatus::Done:
-        r.kind = Kind::Agreed;
-        r.etag = out.etag;
-        ++m_report.sent;
-        return true;
-    case WriteStatus::PreconditionFailed:
-    case WriteStatus::NotFound:
-        // Its href is taken: the task stays new and goes up next time; an
-        // occurrence another device sent first is paired with that copy.
-        if (out.status == WriteStatus::PreconditionFailed && m_occurrenceUids.count(r.uid)) {
-            m_raced.push_back(r);
-            r.href.clear();
-            return true;
+    outcomes.assign(plan.operations.size(), WriteOutcome {WriteStatus::Done, {}, {}});
+    std::vector<size_t> creates;
+    for (const PlannedRecord& r : plan.records) {
+        if (r.operation >= 0 && plan.operations[static_cast<size_t>(r.operation)].kind == Op::PutNew) {
+            creates.push_back(static_cast<size_t>(r.operation));
+            m_pending.push_back(*r.after);
         }
-        r.href.clear();
-        m_unresolved = true;
-        m_lists[r.form.list].dirty = true;
-        return true;
-    case WriteStatus::Failed: return Fail(out.error);
     }
-    return true;
-}
-
-bool SyncRun::Send(Course& c)
-{
-    const bool change = c.local == LocalChange::Changed && c.server == ServerChange::None;
-    const bool remove = c.local == LocalChange::Removed && c.server == ServerChange::None;
-    if (c.before.kind != Kind::Agreed || (!change && !remove)) return true;
-    std::string error;
-    WriteOutcome out;
-    std::string ics;
-    if (change) {
-        const std::optional<std::string> changed = ChangeItem(c.before.ics, c.localForm, m_today, m_now, &error, &c.before.form.list);
-        if (!changed) {
-            NoteMalformed(c.before.href, error);
-            Unresolved(c);
-            return true;
-        }
-        ics = *changed;
+    // New items are in the state, pending, before any write is sent, so one
+    // the server took whose answer never came is found there next time, not
+    // sent twice.
+    if (!creates.empty() && !SaveInterim()) return false;
+    for (size_t i = 0; i < plan.operations.size(); ++i) {
+        const Operation& op = plan.operations[i];
+        if (op.kind != Op::PutChange && op.kind != Op::Delete) continue;
         m_wrote = true;
-        out = m_remote.Put(c.before.href, ics, c.before.etag);
-    } else {
-        m_wrote = true;
-        out = m_remote.Delete(c.before.href, c.before.etag);
+        outcomes[i] = op.kind == Op::PutChange ? m_remote.Put(op.href, op.ics, op.ifMatch) : m_remote.Delete(op.href, op.ifMatch);
+        if (outcomes[i].status == WriteStatus::Failed) return Fail(outcomes[i].error);
+        if (outcomes[i].status == WriteStatus::Done) ++m_report.sent;
     }
-    switch (out.status) {
-    case WriteStatus::Done:
-        ++m_report.sent;
-        if (change) c.after = StateRecord {Kind::Agreed, c.localForm, c.before.uid, c.before.href, out.etag, ics};
-        else c.keep = false;
-        return true;
-    case WriteStatus::NotFound:
-        if (remove) {
-            c.keep = false;
-            return true;
-        }
-        c.server = ServerChange::Removed;
-        c.item = {};
-        DecideOne(c);
-        return true;
-    case WriteStatus::PreconditionFailed: {
-        // Another device was faster: look again and decide again.
-        if (++c.retries > kMaxRetries) {
-            Unresolved(c);
-            return true;
-        }
-        std::optional<std::vector<RemoteItem>> items = m_remote.Fetch({c.before.href}, &error);
-        if (!items) return Fail(error);
-        if (items->empty()) {
-            c.server = ServerChange::Removed;
-            c.item = {};
-        } else {
-            SetServerItem(c, items->front());
-        }
-        if (c.server == ServerChange::None) return Send(c);
-        DecideOne(c);
-        return true;
-    }
-    case WriteStatus::Failed: return Fail(out.error);
-    }
-    return true;
-}
-
-bool SyncRun::SendAll()
-{
-    for (Course& c : m_courses) {
-        if (!Send(c)) return false;
-    }
-    // Creates last: a 412 above may have added some. Each is in the saved
-    // state as pending before it goes, so one the server took whose answer
-    // never came is found there next time, not sent twice. They go in
-    // batches, as many on their way at once as the store sends.
-    for (size_t from = 0; from < m_created.size(); from += kCreateBatch) {
-        const size_t to = std::min(m_created.size(), from + kCreateBatch);
-        for (size_t i = from; i < to; ++i) {
-            if (!m_pendingSaved.count(m_created[i].href) && !SaveInterim()) return false;
-        }
+    // New items last, in batches, as many on their way at once as the store sends.
+    std::sort(creates.begin(), creates.end());
+    for (size_t from = 0; from < creates.size(); from += kCreateBatch) {
+        const size_t to = std::min(creates.size(), from + kCreateBatch);
         std::vector<PutRequest> puts;
-        for (size_t i = from; i < to; ++i) puts.push_back({m_created[i].href, m_created[i].ics, std::string()});
-        m_wrote = true;
-        const std::vector<WriteOutcome> outcomes = m_remote.PutMany(puts);
-        for (size_t i = from; i < to; ++i) {
-            if (!Created(m_created[i], outcomes[i - from])) return false;
+        bool saved = true;
+        for (size_t k = from; k < to; ++k) {
+            const Operation& op = plan.operations[creates[k]];
+            saved = saved && m_pendingSaved.count(op.href);
+            puts.push_back({op.href, op.ics, std::string()});
         }
-        if (!m_raced.empty()) {
-            const std::vector<StateRecord> raced = std::move(m_raced);
-            m_raced.clear();
-            if (!PairRaced(raced)) return false;
+        if (!saved && !SaveInterim()) return false;
+        m_wrote = true;
+        const std::vector<WriteOutcome> answers = m_remote.PutMany(puts);
+        for (size_t k = from; k < to; ++k) {
+            const WriteOutcome& out = answers[k - from];
+            if (out.status == WriteStatus::Failed) return Fail(out.error);
+            if (out.status == WriteStatus::Done) ++m_report.sent;
+            outcomes[creates[k]] = out;
         }
     }
     return true;
 }
 
-void SyncRun::WriteLists()
+std::vector<StateRecord> SyncRun::Settle(SyncPlan& plan, const std::vector<WriteOutcome>& outcomes) const
+{
+    std::vector<StateRecord> records;
+    records.reserve(plan.records.size());
+    for (PlannedRecord& r : plan.records) {
+        if (r.operation < 0) {
+            if (r.after) records.push_back(std::move(*r.after));
+            continue;
+        }
+        const Operation& op = plan.operations[static_cast<size_t>(r.operation)];
+        const WriteOutcome& out = outcomes[static_cast<size_t>(r.operation)];
+        if (Refused(op, out)) {
+            if (r.before) records.push_back(std::move(*r.before));
+        } else if (r.after) {
+            records.push_back(std::move(*r.after));
+            records.back().etag = out.etag;
+        }
+    }
+    plan.records.clear();
+    return records;
+}
+
+void SyncRun::Fold(SyncPlan& plan, const std::vector<WriteOutcome>& outcomes)
+{
+    std::map<size_t, const PlannedRecord*> recordOf;
+    for (const PlannedRecord& r : plan.records) {
+        if (r.operation >= 0) recordOf[static_cast<size_t>(r.operation)] = &r;
+    }
+    ServerView& server = m_input.server;
+    std::vector<RemoteItem> written;
+    for (size_t i = 0; i < plan.operations.size(); ++i) {
+        const Operation& op = plan.operations[i];
+        const WriteOutcome& out = outcomes[i];
+        if (!op.IsServerWrite()) continue;
+        if (!Refused(op, out)) {
+            if (op.kind == Op::Delete) server.Gone(op.href);
+            else written.push_back(RemoteItem {op.href, out.etag, op.ics});
+            continue;
+        }
+        if (op.kind == Op::PutNew) {
+            // Its href is taken: the task stays new and goes up next time; an
+            // occurrence another device sent first is paired with that copy.
+            std::erase_if(m_pending, [&](const StateRecord& r) { return r.href == op.href; });
+            const TaskForm& form = recordOf.at(i)->after->form;
+            if (out.status == WriteStatus::PreconditionFailed && op.occurrence) {
+                m_input.raced[op.href] = form;
+                server.Listed(op.href, {});
+            } else {
+                m_input.refusedNew.push_back(form);
+            }
+        } else if (out.status == WriteStatus::NotFound) {
+            // Gone: a change goes up as a new item.
+            server.Gone(op.href);
+        } else if (++m_retries[op.href] > kMaxRetries) {
+            m_input.leftAlone.insert(op.href);
+        } else {
+            // Another device was faster: look again and decide again.
+            server.Listed(op.href, {});
+        }
+    }
+    server.Written(std::move(written));
+    if (!m_original) m_original = m_input.state;
+    m_input.lists = plan.lists;
+    m_input.state.records = Settle(plan, outcomes);
+}
+
+void SyncRun::WriteLists(const SyncPlan& plan, std::vector<StateRecord>& records)
 {
     std::set<std::string> failed;
-    for (auto& [list, w] : m_lists) {
-        if (!w.touched || w.unreadable) continue;
-        if (w.tasks.size() > static_cast<size_t>(TaskList::kSlots)) w.tasks.resize(TaskList::kSlots);
+    for (const Operation& op : plan.operations) {
+        if (op.kind != Op::WriteList) continue;
         std::string error;
         ListStamp after;
-        switch (m_local.Write(list, w.tasks, w.stamp, after, &error)) {
+        switch (m_local.Write(op.list, op.tasks, op.stamp, after, &error)) {
         case LocalSide::WriteResult::Written:
-            w.stamp = after;
-            m_report.changedLists.push_back(ListFileName(list));
+            m_written[op.list] = after;
+            m_report.changedLists.push_back(ListFileName(op.list));
             continue;
         case LocalSide::WriteResult::Failed:
             m_report.ok = false;
@@ -872,43 +394,41 @@ void SyncRun::WriteLists()
             break;
         case LocalSide::WriteResult::ChangedMeanwhile: break;
         }
-        failed.insert(list);
-        w.dirty = true;
+        failed.insert(op.list);
+        m_left.insert(op.list);
     }
     if (failed.empty()) return;
     // What was to be written there stays as the last agreement had it; the
     // next sync finds each side as it is and settles it then.
-    for (Course& c : m_courses) {
-        for (const std::string& list : c.lists) {
-            if (failed.count(list)) {
-                Unresolved(c);
-                break;
-            }
-        }
+    for (const auto& [href, placed] : m_placed) {
+        if (std::none_of(placed.lists.begin(), placed.lists.end(), [&](const std::string& l) { return failed.count(l) > 0; }))
+            continue;
+        std::erase_if(records, [&](const StateRecord& r) { return r.href == href; });
+        if (!placed.before) continue;
+        records.push_back(*placed.before);
+        if (IsList(placed.before->form.list)) m_left.insert(placed.before->form.list);
     }
-    std::erase_if(m_placed, [&](const StateRecord& r) { return r.kind == Kind::Agreed && failed.count(r.form.list); });
     m_unresolved = true;
 }
 
-bool SyncRun::WriteFinalState()
+bool SyncRun::WriteFinalState(const SyncPlan& plan, std::vector<StateRecord> records)
 {
+    const bool unresolved = plan.unresolved || m_unresolved;
+    std::set<std::string> left = plan.leftForNext;
+    left.insert(m_left.begin(), m_left.end());
     SyncState state;
     state.collection = m_remote.Describe();
-    state.token = m_unresolved ? m_old.token : m_listing.token;
-    for (const Course& c : m_courses) {
-        if (c.keep) state.records.push_back(c.after);
-    }
-    for (const StateRecord& r : m_placed) state.records.push_back(r);
-    for (const StateRecord& r : m_created) {
-        if (!r.href.empty()) state.records.push_back(r);
-    }
-    for (const auto& [list, w] : m_lists) {
-        if (w.dirty) continue;
+    state.token = unresolved ? Old().token : m_token;
+    state.records = std::move(records);
+    for (const auto& [list, w] : plan.lists) {
+        if (left.count(list)) continue;
         // A list read or written now has its new stamp; one left unread the
         // stamp it had.
-        if (w.read || w.touched) {
-            if (w.stamp.size >= 0 && w.stamp.sure) state.lists[list] = w.stamp;
-        } else if (const auto before = m_old.lists.find(list); before != m_old.lists.end()) {
+        if (w.state == LocalList::State::Read || w.touched) {
+            const auto written = m_written.find(list);
+            const ListStamp& stamp = written == m_written.end() ? w.read : written->second;
+            if (stamp.size >= 0 && stamp.sure) state.lists[list] = stamp;
+        } else if (const auto before = Old().lists.find(list); before != Old().lists.end()) {
             if (w.stamp.size >= 0) state.lists[list] = before->second;
         }
     }
@@ -917,10 +437,10 @@ bool SyncRun::WriteFinalState()
         if (m_wrote) {
             state.markBeforeWrite = m_mark.kind == CollectionMark::Kind::Given ? m_mark.modified : std::string();
             state.markAnswered = m_mark.answeredAt;
-        } else if (MarkSettled() && m_report.ok && !m_unresolved) {
+        } else if (MarkSettled() && m_report.ok && !unresolved) {
             // Read through with nothing left undone: while the time stays, so
             // does the collection. Only when the state holds every list.
-            bool whole = std::none_of(m_lists.begin(), m_lists.end(), [](const auto& l) { return l.second.dirty; });
+            bool whole = left.empty();
             for (const StateRecord& r : state.records) {
                 if (r.kind == Kind::Pending || (r.kind == Kind::Agreed && !state.lists.count(r.form.list))) whole = false;
             }
@@ -931,7 +451,7 @@ bool SyncRun::WriteFinalState()
         }
     }
     // A sync that changed nothing leaves the file as it is.
-    if (state == m_old) return true;
+    if (state == Old()) return true;
     std::string error;
     if (!SaveState(m_stateDir, state, &error)) return Fail(error);
     return true;
@@ -954,23 +474,45 @@ SyncReport SyncRun::Run()
         return m_report;
     }
     if (!ReadMark(head) || NothingChanged(head)) return m_report;
-    if (!LoadState(m_stateDir, m_old, &error)) {
+    if (!LoadState(m_stateDir, m_input.state, &error)) {
         Fail(error);
         return m_report;
     }
-    // 1. Both sides' changes, and every decision.
-    if (!ReadServer() || !ReadLists()) return m_report;
-    MatchLocal();
-    Decide();
-    // 2. New items are in the state, pending, before any is sent.
-    if (!m_created.empty() && !SaveInterim()) return m_report;
-    // 3. The server's writes, each conditional.
-    if (!SendAll()) return m_report;
+    if (!Begin()) return m_report;
+    // 1. Both sides' changes, and every decision; 2. new items in the state,
+    // pending; 3. the server's writes, each conditional. A refused write is
+    // one more thing the next plan knows, until the server refuses nothing.
+    SyncPlan plan;
+    std::vector<WriteOutcome> outcomes;
+    for (int plans = 1;; ++plans) {
+        if (plans > kMaxPlans) {
+            Fail("the sync with " + m_remote.Describe() + " did not settle; nothing more was written");
+            return m_report;
+        }
+        plan = Plan(m_input, m_context);
+        if (plan.Reads()) {
+            if (!Answer(plan)) return m_report;
+            continue;
+        }
+        if (!Send(plan, outcomes)) return m_report;
+        m_report.received += plan.received;
+        m_report.conflicts += plan.conflicts;
+        for (const PlannedRecord& r : plan.records) {
+            if (r.lists.empty()) continue;
+            m_placed.emplace(r.after ? r.after->href : r.before->href, r);
+        }
+        bool refused = false;
+        for (size_t i = 0; i < plan.operations.size(); ++i) refused = refused || Refused(plan.operations[i], outcomes[i]);
+        if (!refused) break;
+        Fold(plan, outcomes);
+    }
+    std::vector<StateRecord> records = Settle(plan, outcomes);
     // 4. The lists.
-    WriteLists();
+    WriteLists(plan, records);
     // 5. The state that describes them.
-    WriteFinalState();
-    for (const auto& [list, count] : m_waiting) {
+    WriteFinalState(plan, std::move(records));
+    for (const std::string& note : plan.notes) m_report.notes.push_back(note);
+    for (const auto& [list, count] : plan.waiting) {
         m_report.notes.push_back(DescribeList(list) + " already holds 30 tasks: " + std::to_string(count) +
                                  (count == 1 ? " to-do stays" : " to-dos stay") + " on the server until there is room");
     }

@@ -128,8 +128,11 @@ std::optional<RepeatEntry> ParseRepeatLine(std::u16string_view line)
         for (auto part : Split(fields[5], u',')) {
             const auto d = ParseDigits(part);
             if (!d) return std::nullopt;
-            e.MarkHandled(*d);
+            // Kept as written, those within `through` included (see
+            // WriteDueOccurrences: a day handled under an earlier form).
+            if (std::find(e.written.begin(), e.written.end(), *d) == e.written.end()) e.written.push_back(*d);
         }
+        std::sort(e.written.begin(), e.written.end(), DateBefore);
     }
     e.rule.text = std::u16string(fields[6]);
     e.rule.remark = std::u16string(fields[7]);
@@ -139,15 +142,14 @@ std::optional<RepeatEntry> ParseRepeatLine(std::u16string_view line)
 bool LoadRepeatBook(const DataRoot& root, RepeatBook& book, std::string* error)
 {
     book = {};
+    book.path = root.Resolve(kRepeatFileName).value_or(kRepeatFileName);
     if (!FileExists(root, kRepeatFileName)) return true;
     File file;
     if (!IsRegularFile(root, kRepeatFileName)) {
         // A link could make the rules' rewrite land outside the data folder,
         // or replace the link with a file of our own: neither is asked for.
-        if (error) {
-            const std::string path = root.Resolve(kRepeatFileName).value_or(kRepeatFileName);
-            *error = "\"" + path + "\": is not a plain file (a link or a folder); the repeating tasks are left alone";
-        }
+        book.notPlainFile = true;
+        if (error) *error = "\"" + book.path + "\": is not a plain file (a link or a folder); the repeating tasks are left alone";
         return false;
     }
     if (!file.Open(root, kRepeatFileName, File::Mode::Read, error)) return false;
@@ -172,6 +174,7 @@ bool LoadRepeatBook(const DataRoot& root, RepeatBook& book, std::string* error)
         RepeatEntry kept;
         kept.damaged = std::string(raw);
         book.entries.push_back(std::move(kept));
+        book.damage.push_back({number, line});
         book.problems.push_back("\"" + file.Path() + "\": line " + std::to_string(number) +
                                 " is not a repeating task and is kept as it is: " + Utf8(line));
     }
@@ -277,17 +280,21 @@ bool DayHolds(const RawRecordList& raw, std::u16string_view text, std::u16string
 }  // namespace
 
 RepeatOutcome WriteDueOccurrences(const DataRoot& root, const Date& today, std::optional<Date> alsoDay,
-                                  HolidayCalendar& calendar)
+                                  HolidayCalendar& calendar, int daysAhead)
 {
     RepeatOutcome out;
     RepeatBook book;
-    if (!LoadRepeatBook(root, book, &out.error)) return out;
+    const bool loaded = LoadRepeatBook(root, book, &out.error);
+    out.path = book.path;
+    out.notPlainFile = book.notPlainFile;
+    if (!loaded) return out;
     out.problems = book.problems;
+    out.damage = book.damage;
     if (book.entries.empty()) return out;
     const std::string before = RepeatBookBytes(book);
 
     const long todaySerial = DaySerial(today);
-    const Date horizon = DateFromSerial(todaySerial + kRepeatDaysAhead);
+    const Date horizon = DateFromSerial(todaySerial + std::clamp(daysAhead, 0, kRepeatDaysAhead));
     const Date yesterday = DateFromSerial(todaySerial - 1);
     if (alsoDay && !DateBefore(horizon, *alsoDay)) alsoDay.reset();
     if (alsoDay && DateBefore(*alsoDay, today)) alsoDay.reset();
@@ -324,47 +331,72 @@ RepeatOutcome WriteDueOccurrences(const DataRoot& root, const Date& today, std::
     std::vector<std::pair<size_t, Date>> failed;
     TextFiles files(root);
     ChangeScope change(root, "repeat");
-    for (auto& [day, dues] : days) {
-        const std::string path = MakeDayFileName(day);
-        const std::u16string field = DateDigits(day);
-        RawRecordList raw;
-        std::string unreadable;
-        ReadRawRecords(files, path, raw, &unreadable);
-        int room = kMaxTargetRecords - CountLoadedLines(files, path);
-        std::u16string lines;
-        std::vector<const Due*> writing;
-        for (Due& due : dues) {
-            const RepeatEntry& e = book.entries[due.entry];
-            if (!unreadable.empty()) {
-                out.notices.push_back({RepeatNotice::Kind::WriteFailed, e.rule.text, day, day, unreadable});
-                failed.push_back({due.entry, due.missed ? due.missedDate : day});
+    // Every day's new bytes, written together at the end: one journal entry
+    // and one flush for the whole week instead of two for each list.
+    std::vector<FileReplacement> replacements;
+    std::vector<std::pair<Date, std::vector<const Due*>>> written;
+    {
+        // Nothing is written while the days are read: the week's missing lists
+        // are looked for in one pass over the folder, not a few passes each.
+        DataRoot::ListingScope listing(root);
+        for (auto& [day, dues] : days) {
+            const std::string path = MakeDayFileName(day);
+            const std::u16string field = DateDigits(day);
+            RawRecordList raw;
+            std::string unreadable;
+            ReadRawRecords(files, path, raw, &unreadable);
+            int room = kMaxTargetRecords - CountLoadedLines(files, path);
+            std::u16string lines;
+            std::vector<const Due*> writing;
+            for (Due& due : dues) {
+                const RepeatEntry& e = book.entries[due.entry];
+                if (!unreadable.empty()) {
+                    out.notices.push_back({RepeatNotice::Kind::WriteFailed, e.rule.text, day, day, unreadable});
+                    failed.push_back({due.entry, due.missed ? due.missedDate : day});
+                    continue;
+                }
+                bool fits = true;
+                if (due.missed) due.remark = MissedRemark(e.rule.remark, due.missedDate, &fits);
+                // A day that holds the task already: written before a kill cut the
+                // run short, or typed by hand. Either way, not twice.
+                if (DayHolds(raw, e.rule.text, due.remark)) continue;
+                if (room <= 0) {
+                    out.notices.push_back({due.missed ? RepeatNotice::Kind::MissedDayFull : RepeatNotice::Kind::DayFull,
+                                           e.rule.text, day, due.missed ? due.missedDate : day, {}});
+                    continue;
+                }
+                --room;
+                lines += MakeRecordLine(field, false, e.rule.text, due.remark);
+                writing.push_back(&due);
+                if (due.missed)
+                    out.notices.push_back({fits ? RepeatNotice::Kind::MissedWritten : RepeatNotice::Kind::MissedNoDate,
+                                           e.rule.text, day, due.missedDate, {}});
+            }
+            if (lines.empty()) continue;
+            std::string bytes;
+            std::string error;
+            if (!BytesWithRecordLine(root, path, lines, bytes, &error)) {
+                for (const Due* due : writing) {
+                    out.notices.push_back({RepeatNotice::Kind::WriteFailed, book.entries[due->entry].rule.text, day, day, error});
+                    failed.push_back({due->entry, due->missed ? due->missedDate : day});
+                }
                 continue;
             }
-            bool fits = true;
-            if (due.missed) due.remark = MissedRemark(e.rule.remark, due.missedDate, &fits);
-            // A day that holds the task already: written before a kill cut the
-            // run short, or typed by hand. Either way, not twice.
-            if (DayHolds(raw, e.rule.text, due.remark)) continue;
-            if (room <= 0) {
-                out.notices.push_back({due.missed ? RepeatNotice::Kind::MissedDayFull : RepeatNotice::Kind::DayFull,
-                                       e.rule.text, day, due.missed ? due.missedDate : day, {}});
-                continue;
-            }
-            --room;
-            lines += MakeRecordLine(field, false, e.rule.text, due.remark);
-            writing.push_back(&due);
-            if (due.missed)
-                out.notices.push_back({fits ? RepeatNotice::Kind::MissedWritten : RepeatNotice::Kind::MissedNoDate,
-                                       e.rule.text, day, due.missedDate, {}});
+            replacements.push_back({path, std::move(bytes)});
+            written.emplace_back(day, std::move(writing));
         }
-        if (lines.empty()) continue;
-        std::string error;
-        if (AppendRecordLine(root, path, lines, nullptr, &error)) {
+    }
+    std::string writeError;
+    size_t replaced = 0;
+    ReplaceFilesTogether(root, replacements, &writeError, &replaced);
+    for (size_t i = 0; i < written.size(); ++i) {
+        const auto& [day, writing] = written[i];
+        if (i < replaced) {
             out.written += static_cast<int>(writing.size());
             continue;
         }
         for (const Due* due : writing) {
-            out.notices.push_back({RepeatNotice::Kind::WriteFailed, book.entries[due->entry].rule.text, day, day, error});
+            out.notices.push_back({RepeatNotice::Kind::WriteFailed, book.entries[due->entry].rule.text, day, day, writeError});
             failed.push_back({due->entry, due->missed ? due->missedDate : day});
         }
     }
@@ -390,7 +422,15 @@ RepeatOutcome WriteDueOccurrences(const DataRoot& root, const Date& today, std::
         if (!e.through || DateBefore(*e.through, newThrough)) {
             if (!firstFailed || !DateBefore(*firstFailed, today)) e.through = newThrough;
         }
-        if (e.through) std::erase_if(e.written, [&e](const Date& d) { return !DateBefore(*e.through, d); });
+        // A day up to `through` needs no single mark, but for a coming day
+        // the rule does not fall on: marked there, it was handled under an
+        // earlier form of the rule (an occurrence the user deleted or
+        // edited), which a change back to that day must not revive.
+        if (e.through)
+            std::erase_if(e.written, [&](const Date& d) {
+                return !DateBefore(*e.through, d) &&
+                       (DateBefore(d, today) || !RepeatDates(e.rule, d, d, calendar).empty());
+            });
     }
     // The day files' writes are the change an undo takes back; the rules'
     // state stays, so what was taken back is not written again at the next

@@ -36,10 +36,21 @@ struct RepeatEntry {
     void MarkHandled(const Date& day);
 };
 
+// A line of the rules file that does not read as a rule.
+struct RepeatDamage {
+    int line = 0;  // 1-based
+    std::u16string text;
+};
+
 struct RepeatBook {
     std::vector<RepeatEntry> entries;
-    // The damaged lines, each as "FILE: line N is not a rule: TEXT".
+    // The damaged lines, each as "FILE: line N is not a rule: TEXT"; and the
+    // same as numbers and texts, for a message in the user's language.
     std::vector<std::string> problems;
+    std::vector<RepeatDamage> damage;
+    // The file's path, and whether it was refused for being no plain file.
+    std::string path;
+    bool notPlainFile = false;
 };
 
 // One line of the file, with its LF; and back (without the LF). A line that
@@ -85,9 +96,13 @@ struct RepeatOutcome {
     // (or the occurrences written will be found and not doubled next time).
     std::string error;
     std::vector<std::string> problems;
+    // As in RepeatBook: for the messages in the user's language.
+    std::vector<RepeatDamage> damage;
+    std::string path;
+    bool notPlainFile = false;
 };
 
-// Writes the occurrences due from today through today + kRepeatDaysAhead, and
+// Writes the occurrences due from today through today + `daysAhead`, and
 // on `alsoDay` when given (a later day whose list is being read), each into
 // its day's list as an open task, then records in the rules file which days
 // are handled. Days passed while the program did not run get nothing, except
@@ -99,7 +114,7 @@ struct RepeatOutcome {
 // it (and only when its state changed), so an undo of the writing stays
 // undone.
 RepeatOutcome WriteDueOccurrences(const DataRoot& root, const Date& today, std::optional<Date> alsoDay,
-                                  HolidayCalendar& calendar);
+                                  HolidayCalendar& calendar, int daysAhead = kRepeatDaysAhead);
 
 // The holiday flags as the calendar shows them, read from the data folder.
 HolidayCalendar CalendarOf(const DataRoot& root);

@@ -94,14 +94,33 @@ bool CarryTargetFull(TextFiles& files, std::string_view path, std::u16string_vie
            CountLoadedLines(files, path) >= kMaxTargetRecords;
 }
 
+namespace {
+
+void AddLine(std::string& bytes, std::u16string_view line)
+{
+    if (!bytes.empty() && bytes.back() != '\n') bytes.push_back('\n');
+    bytes += EncodeCp932(line);
+}
+
+}  // namespace
+
+bool BytesWithRecordLine(const DataRoot& root, std::string_view path, std::u16string_view line, std::string& bytes,
+                         std::string* error)
+{
+    TargetBackup old;
+    if (!ReadWholeFile(root, path, old, error)) return false;
+    bytes = std::move(old.bytes);
+    AddLine(bytes, line);
+    return true;
+}
+
 bool AppendRecordLine(const DataRoot& root, std::string_view path, std::u16string_view line, TargetBackup* before,
                       std::string* error)
 {
     TargetBackup old;
     if (!ReadWholeFile(root, path, old, error)) return false;
     std::string bytes = old.bytes;
-    if (!bytes.empty() && bytes.back() != '\n') bytes.push_back('\n');
-    bytes += EncodeCp932(line);
+    AddLine(bytes, line);
     if (!ReplaceFileContents(root, path, bytes, error)) return false;
     if (before) *before = std::move(old);
     return true;

@@ -58,6 +58,11 @@ struct TargetBackup {
 // when the file cannot be read or written; it is then unchanged.
 bool AppendRecordLine(const DataRoot& root, std::string_view path, std::u16string_view line, TargetBackup* before,
                       std::string* error);
+// The bytes AppendRecordLine would write, read and put together without
+// writing them, for a caller that writes several files together; false as
+// AppendRecordLine when the file cannot be read.
+bool BytesWithRecordLine(const DataRoot& root, std::string_view path, std::u16string_view line, std::string& bytes,
+                         std::string* error);
 
 // Puts the target back as the backup holds it: the old bytes, or no file.
 bool RestoreTarget(const DataRoot& root, std::string_view path, const TargetBackup& before, std::string* error);

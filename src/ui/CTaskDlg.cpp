@@ -19,12 +19,15 @@
 #include "platform/qt/Prompts.h"
 #include "storage/ChangeJournal.h"
 #include "storage/ConflictCopies.h"
+#include "storage/StartListing.h"
 #include "storage/TaskFile.h"
 #include "ui/CDoneDlg.h"
 #include "ui/ControlIds.h"
 #include "ui/FileBoxes.h"
 #include "ui/FramePainter.h"
+#include "ui/RepeatActions.h"
 #include "ui/Resources.h"
+#include "ui/StartWork.h"
 
 namespace mirelan {
 
@@ -56,6 +59,7 @@ CTaskDlg::CTaskDlg(const DataRoot& root, Clock& clock, Prompts& prompts, QWidget
     ConnectControls();
     ConnectSaveAsYouGo();
     ConnectKeys();
+    m_repeatActions = new RepeatActions(*this, m_root, m_clock, m_prompts);
 }
 
 CTaskDlg::~CTaskDlg() = default;
@@ -85,18 +89,18 @@ bool CTaskDlg::OnInitDialog()
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         return true;
     }
-    // With the lock held no other copy can be mid-save, so a temporary file in
-    // the data folder can only be one that a killed run left behind.
-    RemoveStaleTemporaryFiles(m_root, kDataDirName);
     // Only now: a copy that holds the lock may be replacing this very file.
     if (!FileExists(m_root, kHolidayFileName)) GenerateHolidayFile();
-    // A file-sync tool's conflict copies join their lists before anything is
-    // shown, and before the retention sweep decides which days go.
-    // Their notices wait for the window to be drawn, for the box to stand
-    // over it rather than over nothing.
-    const std::vector<ConflictNotice> startNotices = MergeAllConflictCopies(m_text);
-
-    ApplyRetention();
+    // The folder read once for the start (ahead, on a thread of its own):
+    // the month's marks and the shown list's copies come from it, and so
+    // does what is left for after the first frame (temporary files a killed
+    // run left, the other lists' copies and the days the retention period
+    // lets go). Waited for only where it is first needed, below.
+    if (!m_startListing) {
+        m_ownListing = std::make_unique<StartListing>(m_root.Dir());
+        m_startListing = m_ownListing.get();
+    }
+    BeginStartWork();
     BindControls();
     LayoutControls();
     m_radioSideA->setChecked(true);
@@ -106,7 +110,9 @@ bool CTaskDlg::OnInitDialog()
     m_displayedDate = m_clock.Today();
     m_calYear = m_calMonth = m_calDay = 0;
     LoadHolidayYear(m_displayedDate.year);
-    // Before the grid, so that its marks show the coming week's occurrences.
+    m_startListing->Ready(m_root);
+    // Today's before the grid and its list; the rest of the week once the
+    // window is drawn.
     WriteRepeatOccurrences(std::nullopt);
     BuildMonthGrid(m_displayedDate.year, m_displayedDate.month, m_displayedDate.day);
     LoadTaskFile();
@@ -115,11 +121,36 @@ bool CTaskDlg::OnInitDialog()
     m_knownToday = m_displayedDate;
     m_dayWatch.start();
     show();
-    if (!startNotices.empty()) {
-        repaint();
-        m_conflictNotices.Tell(m_prompts, this, startNotices);
-    }
+    // From the first frame on: the boxes of the start come at its end.
+    m_startWork->Begin();
     return true;
+}
+
+void CTaskDlg::BeginStartWork()
+{
+    StartWork::Window hooks;
+    hooks.ending = [] { return g_closing == 1; };
+    hooks.mayWork = [this] {
+        // A box or dialog open means a command under way: its files are its own.
+        const QWidget* modal = QApplication::activeModalWidget();
+        return m_prompts.OpenCount() == 0 && (!modal || modal == this);
+    };
+    hooks.tellKeptOpen = [this](int keptOpen) { TellKeptOpenDays(keptOpen); };
+    hooks.tellConflicts = [this](const std::vector<ConflictNotice>& notices) {
+        m_conflictNotices.Tell(m_prompts, this, notices);
+    };
+    hooks.dayFilesGone = [this] { MarkDayFileCells(); };
+    m_startWork = new StartWork(*this, m_text, m_clock.Today(), *m_startListing, std::move(hooks));
+    connect(m_startWork, &StartWork::Done, this, [this] {
+        if (m_afterStartWork) m_afterStartWork();
+    });
+}
+
+bool CTaskDlg::StartWorkDone() const { return m_startWork && m_startWork->Finished(); }
+
+void CTaskDlg::FinishStartWork()
+{
+    if (m_startWork) m_startWork->RunToEnd();
 }
 
 bool CTaskDlg::OpenLockFile()
@@ -153,7 +184,14 @@ void CTaskDlg::LoadTaskFile()
     const std::vector<ConflictNotice> notices = MergeConflictCopies(m_text, m_taskFilePath);
     ReadRawRecords(m_text, m_taskFilePath, m_rawRecords, &m_taskFileUnreadable);
     ShowStatus(m_syncNote, m_syncDetail);
-    m_conflictNotices.Tell(m_prompts, this, notices);
+    // A list loaded while the start's work runs is that work's no more.
+    if (m_startWork) m_startWork->Opened(m_taskFilePath);
+    // The start's own load: its boxes wait for the window to be drawn, for
+    // them to stand over it rather than over nothing.
+    if (m_startWork && m_startWork->HoldsNotices())
+        m_startWork->Hold(notices);
+    else
+        m_conflictNotices.Tell(m_prompts, this, notices);
     if (!m_taskFileUnreadable.empty()) {
         m_prompts.Message(this, UnreadableOnLoadBox(m_taskFileUnreadable));
         return;

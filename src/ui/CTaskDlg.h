@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,8 @@ namespace mirelan {
 
 class Clock;
 class Prompts;
+class RepeatActions;
+struct RepeatOutcome;
 
 // 1 while the main window is ending: Enter and Esc then end it at once instead
 // of acting on the rows. Set by "CLOSE" and by a lock held elsewhere.
@@ -46,6 +49,9 @@ extern std::uint8_t g_closing;
 // The main window. It owns every piece of state of the running program: the
 // shown date and calendar position, the shown file and its records, the task
 // list, the rows and the calendar pane, the fonts and colours, and the lock.
+class StartListing;
+class StartWork;
+
 class CTaskDlg : public QDialog {
     Q_OBJECT
 
@@ -58,6 +64,16 @@ public:
     // The start-up sequence. Returns true; when another copy holds the lock the
     // window ends itself as soon as its event loop runs, and nothing is loaded.
     bool OnInitDialog();
+
+    // The start's read of the data folder, begun before the window was made
+    // (it must outlive the window's start); without one the start reads the
+    // folder itself.
+    void UseStartListing(StartListing& listing) { m_startListing = &listing; }
+    // What the start leaves until the window is on screen (ui/StartWork.h):
+    // whether it is done, all of it at once, and what to do once it is done.
+    bool StartWorkDone() const;
+    void FinishStartWork();
+    void SetAfterStartWork(std::function<void()> then) { m_afterStartWork = std::move(then); }
 
     // Where the window opens: the top-left corner unless the start-up gives a
     // place (the one it was closed at, or the centre of the screen).
@@ -168,10 +184,23 @@ public:
 
     // Repeating tasks: the occurrences due for the coming week (and on `day`,
     // a later day being shown) written into their lists, and the rows that
-    // are one marked.
+    // are one marked. Today's and the shown day's are written at once, the
+    // rest of the week once the list is drawn (WriteRestOfRepeatWeek, which
+    // never touches the shown list: its day is written already), with the
+    // calendar's marks then.
     void WriteRepeatOccurrences(std::optional<Date> day);
+    void WriteRestOfRepeatWeek();
     void MarkRepeatRows();
     HolidayCalendar RepeatCalendar();
+    // What writing occurrences has to tell the user (a full day, a missed
+    // one, a file that cannot be written), in one box.
+    void TellRepeatOutcome(const RepeatOutcome& outcome);
+    // The rules file is there now: the window made it.
+    void NoteRepeatsPresent() { m_repeatsPresent = true; }
+    // "繰り返し…" on the current row (RepeatActions).
+    RepeatActions& Repeats() { return *m_repeatActions; }
+    // The page holding slot n (1-based), its row current with the focus.
+    void ShowRow(int slot);
 
     // The shown list: load, build, save.
     void LoadTaskFile();
@@ -264,8 +293,11 @@ private:
     // "CLOSE"'s save: true when the window may end (saved, or the user chose
     // to end without saving); g_closing is then set.
     bool SaveBeforeEnd();
-    // Deletes the day files the retention setting no longer keeps.
-    void ApplyRetention();
+    // The start's work after the first frame, set going.
+    void BeginStartWork();
+    // Says, once per number, how many old day files the retention sweep kept
+    // for their open tasks.
+    void TellKeptOpenDays(int keptOpen);
     // The focus to row 0's task edit, as after a reload.
     void FocusFirstRow();
     // Copies the rows back and writes the shown list; no box.
@@ -332,6 +364,10 @@ private:
     QString m_syncDetail;
     QPoint m_startPlace;
     LockFile m_lockFile;
+    StartListing* m_startListing = nullptr;
+    std::unique_ptr<StartListing> m_ownListing;
+    StartWork* m_startWork = nullptr;  // a child of the window
+    std::function<void()> m_afterStartWork;
     Date m_displayedDate;
     int m_calYear = 0;
     int m_calMonth = 0;
@@ -342,6 +378,7 @@ private:
     // so a day click need not look again.
     bool m_repeatsPresent = false;
     bool m_repeatProblemsTold = false;
+    RepeatActions* m_repeatActions = nullptr;  // a child of the window
     // The flags of a year line that could not be read to its end, as far as
     // they were read. While none is toggled, that line is left as it stands:
     // written back, it would lose every day after the damage.

@@ -23,10 +23,8 @@
 
 namespace mirelan {
 
-void CTaskDlg::ApplyRetention()
+void CTaskDlg::TellKeptOpenDays(int keptOpen)
 {
-    int keptOpen = 0;
-    mirelan::ApplyRetention(m_text, m_clock.Today(), &keptOpen);
     // Said once, not at every start: again only when the number changes.
     DesktopSettings desktop;
     const QString folder = QString::fromStdString(m_root.Dir());

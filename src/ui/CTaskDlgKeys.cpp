@@ -19,6 +19,7 @@
 #include "ui/CTaskDlg.h"
 #include "ui/CalendarGrid.h"
 #include "ui/ControlIds.h"
+#include "ui/RepeatActions.h"
 
 namespace mirelan {
 
@@ -144,6 +145,7 @@ void CTaskDlg::ConnectKeys()
         {{0, nullptr, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)}}, [this] {
              if (m_controls.at(ctl::kCarryForward)->isEnabled()) OnCarryForwardToChosenDay();
          }},
+        {{0, nullptr, {QKeySequence(Qt::CTRL | Qt::Key_R)}}, [this] { m_repeatActions->OnRepeat(); }},
         {{ctl::kHelp, u"ヘルプを開く", {QKeySequence(Qt::Key_F1)}}, press(ctl::kHelp)},
         {{ctl::kClose, u"保存して終了", {QKeySequence(Qt::CTRL | Qt::Key_Q)}}, press(ctl::kClose)},
         {{ctl::kSettings, u"設定", {QKeySequence(Qt::CTRL | Qt::Key_Comma)}}, press(ctl::kSettings)},

@@ -28,8 +28,10 @@ bool CTaskDlg::OutsideChangeMayRunNow() const
 {
     // A box belongs to a command half done, whose rows must not change under
     // it; a text still being composed cannot be saved yet; a window that is
-    // ending has saved for the last time.
-    return g_closing != 1 && !m_composing && !QApplication::activeModalWidget() && m_prompts.OpenCount() == 0;
+    // ending has saved for the last time; the start's own work after the
+    // first frame writes and deletes lists of its own.
+    return g_closing != 1 && !m_composing && !QApplication::activeModalWidget() && m_prompts.OpenCount() == 0 &&
+           StartWorkDone();
 }
 
 bool CTaskDlg::TakeOutsideChange(const std::function<void()>& change, std::string* error)

@@ -4,7 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <QLineEdit>
 #include <QRadioButton>
+
+#include <algorithm>
 
 #include "calendar/HolidayFile.h"
 #include "calendar/HolidayStore.h"
@@ -14,6 +17,7 @@
 #include "platform/qt/Prompts.h"
 #include "tasks/Repeats.h"
 #include "ui/CTaskDlg.h"
+#include "ui/RepeatActions.h"
 
 namespace mirelan {
 
@@ -39,16 +43,38 @@ HolidayCalendar CTaskDlg::RepeatCalendar()
 void CTaskDlg::WriteRepeatOccurrences(std::optional<Date> day)
 {
     // No rules file, no work: looked for once, at start-up (`day` none).
-    if (!day) m_repeatsPresent = FileExists(m_root, kRepeatFileName);
+    // A missing name is looked for in every spelling: through the folder's
+    // kept listing (the start's own read), not through a read of its own.
+    if (!day) {
+        const DataRoot::ListingScope listings(m_root);
+        m_repeatsPresent = FileExists(m_root, kRepeatFileName);
+    }
     if (!m_repeatsPresent) return;
     HolidayCalendar calendar = RepeatCalendar();
-    const RepeatOutcome outcome = WriteDueOccurrences(m_root, m_clock.Today(), day, calendar);
+    // A week of new lists in a folder of years of them would hold up the
+    // frame; what the frame shows goes first.
+    TellRepeatOutcome(WriteDueOccurrences(m_root, m_clock.Today(), day, calendar, 0));
+    m_repeatActions->QueueWeek();
+}
+
+void CTaskDlg::WriteRestOfRepeatWeek()
+{
+    // Never the shown list's file: today's was written before the first
+    // frame, and any other day shown since had its own written as its list
+    // was read.
+    if (!m_repeatsPresent || g_closing == 1) return;
+    HolidayCalendar calendar = RepeatCalendar();
+    const RepeatOutcome outcome = WriteDueOccurrences(m_root, m_clock.Today(), std::nullopt, calendar);
+    TellRepeatOutcome(outcome);
+    if (outcome.written > 0) MarkDayFileCells();
+}
+
+void CTaskDlg::TellRepeatOutcome(const RepeatOutcome& outcome)
+{
     QStringList lines;
     // A damaged rule or an unreadable rules file is said once a run.
     if (!m_repeatProblemsTold) {
-        for (const std::string& p : outcome.problems) lines << QString::fromStdString(p);
-        if (!outcome.error.empty())
-            lines << QStringLiteral("繰り返しのタスクのファイルを使えません。\n") + QString::fromStdString(outcome.error);
+        lines << RepeatFileProblems(outcome.path, outcome.damage, outcome.notPlainFile, outcome.error);
         m_repeatProblemsTold = !lines.isEmpty();
     }
     for (const RepeatNotice& n : outcome.notices) {
@@ -89,6 +115,17 @@ void CTaskDlg::MarkRepeatRows()
         }
     }
     m_rows.SetRepeatSlots(marked);
+}
+
+void CTaskDlg::ShowRow(int slot)
+{
+    slot = std::clamp(slot, 1, TaskList::kSlots);
+    const int first = (slot - 1) / TaskRows::kRows * TaskRows::kRows + 1;
+    if (first != 1) m_rows.ShowPage(first, m_taskList);
+    const int row = slot - first;
+    m_rows.SetCurrentRow(row);
+    m_lastFocusRow = row;
+    m_rows.m_rowText[static_cast<size_t>(row)]->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace mirelan

@@ -10,13 +10,16 @@
 
 #include <strings.h>
 
+#include "platform/File.h"
 #include "platform/qt/Prompts.h"
 #include "storage/ChangeJournal.h"
 #include "storage/ChangeSummary.h"
+#include "tasks/Repeats.h"
 #include "storage/Retention.h"
 #include "storage/TaskFile.h"
 #include "ui/CTaskDlg.h"
 #include "ui/FileBoxes.h"
+#include "ui/RepeatActions.h"
 
 namespace mirelan {
 
@@ -48,6 +51,7 @@ QString DescribeChangeForWindow(const JournalEntry& entry)
     if (kind == "holiday") return QStringLiteral("%1年の休日の設定").arg(QString::fromStdString(entry.detail));
     if (kind == "theme") return QStringLiteral("テーマの変更");
     if (kind == "settings") return QStringLiteral("保存日数の設定");
+    if (auto repeat = RepeatActions::DescribeChange(entry)) return *repeat;
     const ChangeSummary s = SummarizeChange(entry);
     if (kind == "sync" || s.list.empty()) return kind == "sync" ? QStringLiteral("同期による変更") : QStringLiteral("変更");
     QString task = QStringLiteral("「%1」").arg(QString::fromStdU16String(s.task));
@@ -117,6 +121,9 @@ void CTaskDlg::TakeBack(bool undo)
     // Taken back, a moved task is in the list it left; put back, where it went.
     const std::string& changed = !undo && !summary.to.empty() ? summary.to : summary.list;
     LoadHolidayYear(m_calYear);
+    // A rule's creation taken back or put back can take the rules file away
+    // or bring it.
+    m_repeatsPresent = FileExists(m_root, kRepeatFileName);
     if (!touchesShown && !changed.empty()) {
         row = 0;
         if (SameName(changed, kSideBFileName)) {

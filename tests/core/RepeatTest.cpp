@@ -9,7 +9,10 @@
 #include "calendar/HolidayFile.h"
 #include "calendar/HolidayStore.h"
 #include "calendar/Holidays.h"
+#include "calendar/DateMath.h"
 #include "calendar/Repeat.h"
+#include "calendar/RepeatChoice.h"
+#include "platform/CodePage.h"
 #include "support/SharedData.h"
 #include "support/TempRoot.h"
 
@@ -289,4 +292,46 @@ TEST(RepeatDates, SerialDaysMatchTheStandardCalendar)
         ASSERT_EQ(DateFromSerial(DaySerial(date)), date);
         ASSERT_EQ(WeekdayOf(date), static_cast<int>(chr::weekday {d}.c_encoding()) + 1);
     }
+}
+
+// The dialog's choices show every pattern and give it back unchanged, and
+// refuse what makes no pattern.
+TEST(RepeatChoices, EveryPatternRoundTripsAndNonsenseIsRefused)
+{
+    const Date day {2027, 1, 14};  // a Thursday, the second of the month
+    for (const char16_t* form : {u"daily", u"workdays", u"weekly:mon,thu", u"weekly:sun", u"every:3d", u"every:2w",
+                                 u"every:999d", u"monthly:25", u"monthly:31", u"monthly:last", u"monthly:5fri",
+                                 u"yearly:12-24", u"yearly:2-29"}) {
+        const RepeatPattern pattern = *ParseRepeatPattern(form);
+        const RepeatChoice choice = ChoiceOfPattern(pattern, day);
+        EXPECT_EQ(PatternOfChoice(choice), pattern) << Utf8(form);
+    }
+    // A new rule's numbers come from its day, so another kind shows that day.
+    const RepeatChoice fresh = ChoiceForDay(day);
+    EXPECT_EQ(fresh.kind, RepeatChoice::Kind::Daily);
+    EXPECT_EQ(FormatRepeatPattern(*PatternOfChoice({RepeatChoice::Kind::Weekly, fresh.weekdays})), "weekly:thu");
+    RepeatChoice nth = fresh;
+    nth.kind = RepeatChoice::Kind::MonthlyNth;
+    EXPECT_EQ(FormatRepeatPattern(*PatternOfChoice(nth)), "monthly:2thu");
+    RepeatChoice yearly = fresh;
+    yearly.kind = RepeatChoice::Kind::Yearly;
+    EXPECT_EQ(FormatRepeatPattern(*PatternOfChoice(yearly)), "yearly:1-14");
+
+    using K = RepeatChoice::Kind;
+    const struct {
+        const char* name;
+        RepeatChoice choice;
+    } refused[] = {
+        {"weekly, no weekday", {K::Weekly, 0}},
+        {"weekly, bit 0 only", {K::Weekly, 1}},
+        {"every 0 days", {K::EveryDays, 0, 0}},
+        {"every 1000 weeks", {K::EveryWeeks, 0, 1000}},
+        {"day 0", {K::MonthlyDay, 0, 1, 0}},
+        {"day 32", {K::MonthlyDay, 0, 1, 32}},
+        {"30 February", {K::Yearly, 0, 1, 30, 2}},
+        {"month 13", {K::Yearly, 0, 1, 1, 13}},
+        {"sixth Tuesday", {K::MonthlyNth, 0, 1, 1, 1, 6, kTuesday}},
+        {"weekday 8", {K::MonthlyNth, 0, 1, 1, 1, 1, 8}},
+    };
+    for (const auto& r : refused) EXPECT_FALSE(PatternOfChoice(r.choice)) << r.name;
 }

@@ -12,6 +12,7 @@
 #include "storage/ChangeJournal.h"
 #include "storage/TaskFile.h"
 #include "support/TempRoot.h"
+#include "tasks/RepeatEdits.h"
 #include "tasks/Repeats.h"
 #include "tasks/TaskMoves.h"
 
@@ -241,4 +242,84 @@ TEST(RepeatOccurrences, UndoTakesTheWritingBackForGood)
     EXPECT_EQ(WriteDue(tmp, kToday).written, 0);
     EXPECT_EQ(RedoNextChange(tmp.Root()).status, UndoOutcome::Status::Done);
     EXPECT_EQ(Copies(tmp, kToday, u"日報"), 1);
+}
+
+// What the window's dialog refuses before anything is written.
+TEST(RepeatEdits, RuleFaults)
+{
+    const auto rule = [](const char16_t* pattern, RepeatShift shift, std::optional<Date> last, std::u16string text,
+                         std::u16string remark) {
+        RepeatRule r = Rule(pattern, std::move(text), kToday, std::move(remark)).rule;
+        r.shift = shift;
+        r.last = last;
+        return r;
+    };
+    const struct {
+        const char* name;
+        RepeatRule rule;
+        RepeatRuleFault fault;
+    } cases[] = {
+        {"fine", rule(u"monthly:25", RepeatShift::Before, Plus(kToday, 0), u"経費精算", u""), RepeatRuleFault::None},
+        {"last day before first", rule(u"daily", RepeatShift::None, Plus(kToday, -1), u"日報", u""),
+         RepeatRuleFault::LastBeforeFirst},
+        {"shift on a weekly rule", rule(u"weekly:mon", RepeatShift::After, {}, u"日報", u""), RepeatRuleFault::ShiftNotTaken},
+        {"blank text", rule(u"daily", RepeatShift::None, {}, u"\u3000 ", u""), RepeatRuleFault::TextBlank},
+        {"text too long", rule(u"daily", RepeatShift::None, {}, std::u16string(100, u'あ'), u""), RepeatRuleFault::TextTooLong},
+        {"text CP932 cannot hold", rule(u"daily", RepeatShift::None, {}, u"안녕", u""), RepeatRuleFault::TextNotCp932},
+        {"remark too long", rule(u"daily", RepeatShift::None, {}, u"日報", std::u16string(20, u'x')),
+         RepeatRuleFault::RemarkTooLong},
+        {"remark CP932 cannot hold", rule(u"daily", RepeatShift::None, {}, u"日報", u"\U0001F600"),
+         RepeatRuleFault::RemarkNotCp932},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CheckRepeatRule(c.rule), c.fault) << c.name;
+}
+
+// A rule changed or ended by another copy since the dialog read it is left
+// alone: nothing is written, and the reason names the file.
+TEST(RepeatEdits, ARuleNoLongerThereIsNotTouched)
+{
+    TempRoot tmp;
+    SaveRules(tmp, {Rule(u"daily", u"日報")});
+    WriteDue(tmp, kToday);
+    const std::string rules = tmp.Read("TODO/repeat.txt");
+    const std::string tomorrow = tmp.Read(DayPath(Plus(kToday, 1)));
+    HolidayCalendar calendar([](int) { return HolidayFlags {}; });
+    RepeatRule other = Rule(u"daily", u"日報（別）").rule;
+    RepeatRule weekly = Rule(u"weekly:mon", u"日報").rule;
+    for (size_t index : {size_t {0}, size_t {5}}) {
+        const RepeatEditOutcome changed = ChangeRepeatRule(tmp.Root(), index, other, weekly, kToday, calendar);
+        EXPECT_NE(changed.error.find("repeat.txt\": the repeating task \"日報（別）\" is no longer in it"), std::string::npos)
+            << changed.error;
+        const RepeatEditOutcome ended = EndRepeatRule(tmp.Root(), index, other, true, kToday, calendar);
+        EXPECT_FALSE(ended.Ok());
+    }
+    EXPECT_EQ(tmp.Read("TODO/repeat.txt"), rules);
+    EXPECT_EQ(tmp.Read(DayPath(Plus(kToday, 1))), tomorrow);
+}
+
+// A rule changed back and forth: what the user did to an occurrence holds
+// through every change. An occurrence the change itself took out (the new
+// rule does not fall on its day) comes back when a later change falls on
+// that day again; one the user deleted, edited or ticked never does.
+TEST(RepeatEdits, ChangingARuleBackAndForthRevivesNothingTheUserDid)
+{
+    TempRoot tmp;
+    SaveRules(tmp, {Rule(u"daily", u"日報")});
+    WriteDue(tmp, kToday);  // 2027-01-04 is a Monday: the 4th to the 11th
+    const Date tue = Plus(kToday, 1), wed = Plus(kToday, 2), thu = Plus(kToday, 3), fri = Plus(kToday, 4);
+    ASSERT_TRUE(RemoveFile(tmp.Root(), MakeDayFileName(tue), nullptr));
+    tmp.Write(DayPath(wed), Record(wed, u"未日報（午後）\t"));
+    tmp.Write(DayPath(thu), Record(thu, u"完日報\t"));
+    HolidayCalendar calendar([](int) { return HolidayFlags {}; });
+    const RepeatRule daily = Rule(u"daily", u"日報").rule;
+    const RepeatRule mondays = Rule(u"weekly:mon", u"日報").rule;
+
+    ASSERT_TRUE(ChangeRepeatRule(tmp.Root(), 0, daily, mondays, kToday, calendar).Ok());
+    EXPECT_EQ(Copies(tmp, fri, u"日報"), 0);  // taken out by the change
+    ASSERT_TRUE(ChangeRepeatRule(tmp.Root(), 0, mondays, daily, kToday, calendar).Ok());
+    EXPECT_EQ(Copies(tmp, tue, u"日報"), 0);
+    EXPECT_EQ(tmp.Read(DayPath(wed)), Record(wed, u"未日報（午後）\t"));
+    EXPECT_EQ(tmp.Read(DayPath(thu)), Record(thu, u"完日報\t"));
+    EXPECT_EQ(Copies(tmp, fri, u"日報"), 1);
+    for (int i : {0, 7}) EXPECT_EQ(Copies(tmp, Plus(kToday, i), u"日報"), 1) << i;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "storage/ChangeJournal.h"
 #include "storage/Retention.h"
 #include "support/TempRoot.h"
 
@@ -188,4 +189,40 @@ TEST(Retention, OldDaysWithOpenTasksStay)
     // The next start keeps them again, and says so again.
     ApplyRetention(files, {2026, 12, 14}, &keptOpen);
     EXPECT_EQ(keptOpen, canReadAnyway ? 4 : 3);
+}
+
+TEST(Retention, InStepsTheStoredPeriodIsReadAgainAndTheDaysGoInOneNote)
+{
+    // The sweep starts with "１ヶ月間", which lets all three days go; between
+    // its first and second step the user chooses another period.
+    const struct {
+        const char16_t* period;
+        bool octoberStays, novemberStays;
+    } cases[] = {
+        {u"１ヶ月間", false, false},
+        {u"２ヶ月間", false, true},
+        {u"無期限保存", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(EncodeCp932(c.period));
+        TempRoot tmp;
+        WriteSetting(tmp, u"１ヶ月間");
+        for (const char* date : {"20260101", "20261001", "20261101"})
+            tmp.Write(DayPath(date), std::string(date) + "\x8A\xAE" + "done\t\n");
+        TextFiles files(tmp.Root());
+        RetentionSweep sweep(files, {2026, 12, 13}, ListDayFiles(tmp.Root()));
+        EXPECT_TRUE(sweep.Step(1));
+        EXPECT_FALSE(tmp.Exists(DayPath("20260101")));
+        WriteSetting(tmp, c.period);
+        while (sweep.Step(1)) {
+        }
+        EXPECT_EQ(tmp.Exists(DayPath("20261001")), c.octoberStays);
+        EXPECT_EQ(tmp.Exists(DayPath("20261101")), c.novemberStays);
+        EXPECT_EQ(sweep.Removed(), 3 - c.octoberStays - c.novemberStays);
+        // What went, in one note however many steps it took.
+        const std::vector<JournalEntry> journal = ReadJournal(tmp.Root());
+        ASSERT_EQ(journal.size(), 1u);
+        EXPECT_EQ(journal[0].kind, "sweep");
+        EXPECT_EQ(journal[0].files.size(), static_cast<size_t>(sweep.Removed()));
+    }
 }

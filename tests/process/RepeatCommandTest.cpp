@@ -88,6 +88,22 @@ TEST_F(RepeatCommandTest, Refusals)
     EXPECT_NE(added.err.find("line 1 is not a repeating task"), std::string::npos) << added.err;
     EXPECT_EQ(data.Read("TODO/repeat.txt").rfind("garbage line\n", 0), 0u);
     EXPECT_EQ(Mirelan({"repeat", "list", "--format", "tsv"}).out, "2\tdaily\t2026-12-14\ty\t\n");
+
+    // A Japanese terminal hears the rules file's own problems in Japanese.
+    const auto japanese = [this](std::vector<std::string> args) {
+        args.insert(args.begin(), {MIRELAN_BINARY, "--root", data.Dir()});
+        return RunCaptured(args, logs.Dir(), {"MIRELAN_TODAY=2026-12-14", "LANG=ja_JP.UTF-8", "LC_ALL=ja_JP.UTF-8",
+                                              "LANGUAGE=ja", "DISPLAY=", "WAYLAND_DISPLAY="});
+    };
+    const Outcome damagedJa = japanese({"repeat", "list"});
+    EXPECT_NE(damagedJa.err.find("の 1 行目は繰り返しのタスクとして読めないため、書き換えずに残しています: garbage line"),
+              std::string::npos)
+        << damagedJa.err;
+    fs::remove(data.Path("TODO/repeat.txt"));
+    fs::create_symlink(elsewhere.Path("rules.txt"), data.Path("TODO/repeat.txt"));
+    const Outcome linkedJa = japanese({"repeat", "next", "1"});
+    EXPECT_EQ(linkedJa.status, 1);
+    EXPECT_NE(linkedJa.err.find("は通常のファイルではありません（リンクかフォルダー）"), std::string::npos) << linkedJa.err;
 }
 
 TEST_F(RepeatCommandTest, AddListNextAndRemove)

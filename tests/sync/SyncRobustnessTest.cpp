@@ -197,6 +197,56 @@ TEST(SyncConflicts, ADeleteThatMeetsAChangeKeepsTheChange)
     EXPECT_EQ(ServerTasks(store), d.Tasks());
 }
 
+// A change whose item another device deleted meanwhile (a 404) goes up as a
+// new item in the same sync.
+TEST(SyncConflicts, AChangeThatMeetsADeletionGoesUpAsANewItem)
+{
+    Device d;
+    MemoryStore store;
+    d.SetList("20261214", {{"a"}, {"b"}});
+    ASSERT_TRUE(d.Sync(store).ok);
+    d.SetList("20261214", {{"a", "", true}, {"b"}});
+    const std::string href = HrefOf(store, "a");
+    store.beforeCall = [&](const std::string& kind, const std::string& at) {
+        if (kind == "put" && at == href && store.items.count(href)) store.Remove(href);
+    };
+    const sync::SyncReport report = d.Sync(store);
+    ASSERT_TRUE(report.ok) << report.error;
+    store.beforeCall = nullptr;
+    EXPECT_EQ(d.Tasks(), (Set {"20261214 [x] a", "20261214 [ ] b"}));
+    EXPECT_EQ(ServerTasks(store), d.Tasks());
+    EXPECT_EQ(store.items.count(href), 0u);
+    const sync::SyncReport again = d.Sync(store);
+    EXPECT_EQ(again.sent + again.received, 0);
+}
+
+// A server that refuses the same change again and again does not hold the
+// sync: after the third refusal the change waits for the next sync.
+TEST(SyncConflicts, AChangeRefusedAgainAndAgainWaitsForTheNextSync)
+{
+    Device d;
+    MemoryStore store;
+    d.SetList("20261214", {{"a"}});
+    ASSERT_TRUE(d.Sync(store).ok);
+    d.SetList("20261214", {{"a", "", true}});
+    int refusals = 0;
+    store.beforeCall = [&](const std::string& kind, const std::string&) {
+        if (kind != "put") return;
+        ++refusals;
+        // Only what the lists do not show: each time the change is sent again.
+        PhoneEdit(store, "a", [&](icalcomponent* t) { icalcomponent_set_sequence(t, refusals); });
+    };
+    const sync::SyncReport report = d.Sync(store);
+    EXPECT_TRUE(report.ok) << report.error;
+    EXPECT_EQ(refusals, 3);
+    EXPECT_EQ(ServerTasks(store), (Set {"20261214 [ ] a"}));
+    EXPECT_EQ(d.Tasks(), (Set {"20261214 [x] a"}));
+    store.beforeCall = nullptr;
+    ASSERT_TRUE(d.Sync(store).ok);
+    EXPECT_EQ(ServerTasks(store), (Set {"20261214 [x] a"}));
+    EXPECT_EQ(d.Tasks(), ServerTasks(store));
+}
+
 TEST(SyncFailures, AServerThatFailsChangesNoFileAndTheNextSyncCatchesUp)
 {
     for (bool writes : {false, true}) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -19,7 +20,10 @@
 #include "support/FakeClock.h"
 #include "support/FakePrompts.h"
 #include "support/TempRoot.h"
+#include "calendar/DateMath.h"
+#include "calendar/RepeatChoice.h"
 #include "ui/CAboutDlg.h"
+#include "ui/CRepeatDlg.h"
 #include "ui/CSettingsDlg.h"
 #include "ui/CThemeDlg.h"
 #include "ui/HelpPage.h"
@@ -60,6 +64,8 @@ std::vector<ShownText> JapaneseTexts(QWidget& dialog)
 {
     std::vector<ShownText> texts;
     for (QWidget* w : dialog.findChildren<QWidget*>()) {
+        // A control the dialog hides for now draws nothing.
+        if (!w->isVisibleTo(&dialog)) continue;
         if (auto* label = qobject_cast<QLabel*>(w); label && HasJapanese(label->text()))
             texts.push_back({w, label->text(), label->palette().color(label->foregroundRole())});
         else if (auto* button = qobject_cast<QAbstractButton*>(w); button && HasJapanese(button->text()))
@@ -170,4 +176,47 @@ TEST(DialogPictures, HelpPageRendersWithJapaneseText)
     const QImage empty = browser.grab().toImage();
     const int drawn = PixelsOfColour(image, browser, &browser, text), ground = PixelsOfColour(empty, browser, &browser, text);
     EXPECT_GT(drawn - ground, 500) << drawn << " with the page, " << ground << " without";
+}
+
+// The repeating task's dialog, for a new rule and for one to change: every
+// kind's controls inside the dialog and clear of each other, the Japanese
+// drawn.
+TEST(DialogPictures, RepeatDialog)
+{
+    FakePrompts prompts;
+    HolidayCalendar calendar(LawHolidays);
+    RepeatRule rule;
+    rule.text = u"ゴミ出し";
+    rule.remark = u"燃える";
+    rule.first = {2026, 12, 14};
+    CRepeatDlg fresh(rule, false, rule.first, calendar, prompts);
+    fresh.KindList()->setCurrentIndex(static_cast<int>(RepeatChoice::Kind::Weekly));
+    fresh.WeekdayBox(kThursday)->setChecked(true);
+    EXPECT_TRUE(FontHas(fresh.font(), u'繰'));
+    const QImage a = Picture(fresh, "repeat-dialog.png");
+    ExpectJapaneseTextsDrawn(fresh, a);
+
+    rule.text = u"経費精算";
+    rule.remark.clear();
+    rule.pattern = *ParseRepeatPattern(u"monthly:25");
+    rule.shift = RepeatShift::Before;
+    CRepeatDlg change(rule, true, rule.first, calendar, prompts);
+    const QImage b = Picture(change, "repeat-dialog-change.png");
+    ExpectJapaneseTextsDrawn(change, b);
+    EXPECT_NE(change.Preview()->text().indexOf(QStringLiteral("2027/04/23 (金)")), -1) << "25 April 2027 is a Sunday";
+
+    for (int kind = 0; kind < RepeatChoice::kKinds; ++kind) {
+        SCOPED_TRACE(kind);
+        change.KindList()->setCurrentIndex(kind);
+        QApplication::processEvents();
+        std::vector<QWidget*> shown;
+        for (QWidget* w : change.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (w->isVisible()) shown.push_back(w);
+        for (QWidget* w : shown) {
+            EXPECT_TRUE(change.rect().contains(w->geometry())) << w->objectName().toStdString();
+            for (QWidget* v : shown)
+                if (v != w) EXPECT_FALSE(w->geometry().intersects(v->geometry()))
+                    << w->objectName().toStdString() << " / " << v->objectName().toStdString();
+        }
+    }
 }

@@ -32,6 +32,12 @@ void TaskDlgTest::Start()
     dlg->OnInitDialog();
     dlg->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+    // What the start leaves until the first frame (old days, the other lists'
+    // copies, stale side files) done now, with nothing else of the event loop
+    // run: the tests look at the window once it is done. StartWorkTest runs
+    // it from the event loop, as the program does.
+    dlg->FinishStartWork();
+    ASSERT_TRUE(dlg->StartWorkDone());
 }
 
 QWidget* TaskDlgTest::Widget(int id) const

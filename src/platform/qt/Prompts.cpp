@@ -45,14 +45,14 @@ void PlaceOver(QDialog& dialog, QWidget* owner)
 PromptAnswer QtPrompts::Message(QWidget* parent, const MessageRequest& request)
 {
     // What a box that nobody answers means: Cancel where there is one.
-    const PromptAnswer unanswered = request.buttons == PromptButtons::OkCancel ? PromptAnswer::Cancel : PromptAnswer::Ok;
+    const PromptAnswer unanswered = request.buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::Cancel;
     if (m_ending) return unanswered;
     if (m_unseen) {
         // Nobody can see the box: it must neither wait nor go unsaid.
         ++m_unseenBoxes;
         const QString caption = request.caption.isEmpty() ? ApplicationName() : request.caption;
         std::fprintf(stderr, "mirelan: %s: %s\n", caption.toUtf8().constData(), request.text.toUtf8().constData());
-        return PromptAnswer::Ok;
+        return request.buttons == PromptButtons::YesNo ? PromptAnswer::Cancel : PromptAnswer::Ok;
     }
     // Qt centres a box over its parent; one without gets the active window.
     QMessageBox box(parent ? parent : OwnerWindow(nullptr));
@@ -66,9 +66,12 @@ PromptAnswer QtPrompts::Message(QWidget* parent, const MessageRequest& request)
     case PromptIcon::Error: box.setIcon(QMessageBox::Critical); break;
     case PromptIcon::Question: box.setIcon(QMessageBox::Question); break;
     }
-    QPushButton* ok = box.addButton(QMessageBox::Ok);
+    QPushButton* ok = request.buttons == PromptButtons::YesNo ? box.addButton(QStringLiteral("はい"), QMessageBox::YesRole)
+                                                                : box.addButton(QMessageBox::Ok);
     box.setDefaultButton(ok);
-    if (request.buttons == PromptButtons::OkCancel) {
+    if (request.buttons == PromptButtons::YesNo) {
+        box.setEscapeButton(box.addButton(QStringLiteral("いいえ"), QMessageBox::NoRole));
+    } else if (request.buttons == PromptButtons::OkCancel) {
         // Qt's own label is English unless its translations are installed;
         // the program speaks Japanese in every box.
         box.setEscapeButton(box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole));

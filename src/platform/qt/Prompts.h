@@ -10,7 +10,9 @@ class QWidget;
 
 namespace mirelan {
 
-enum class PromptButtons { Ok, OkCancel };
+// YesNo: "はい" answers Ok, "いいえ" (and Esc) Cancel; a box nobody can
+// answer is answered Cancel, which must be the choice that loses nothing.
+enum class PromptButtons { Ok, OkCancel, YesNo };
 enum class PromptIcon { None, Information, Exclamation, Error, Question };
 enum class PromptAnswer { Ok, Cancel };
 
@@ -41,7 +43,8 @@ public:
     // has not finished.
     virtual int OpenCount() const { return 0; }
     // For a run nobody can see (a screenshot): every box is answered at once
-    // with its default button and its text goes to standard error; a dialog
+    // with its default button (a YesNo box with "いいえ") and its text goes
+    // to standard error; a dialog
     // ends as Cancel.
     virtual void AnswerUnseen() {}
     // Boxes answered that way so far.
