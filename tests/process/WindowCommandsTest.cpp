@@ -120,22 +120,25 @@ TEST_F(WindowCommands, AnImportReadsTheTerminalsInputAndFilesAndSpeaksItsLanguag
     const std::string program = MIRELAN_BINARY;
     struct Case {
         const char* name;
-        std::string shell;  // %R: the data folder
-        std::vector<std::string> extraEnv;
+        std::string shell;  // %P: the program with its environment and data folder
+        std::string language;
     };
     const Case cases[] = {
-        {"standard input", "printf 'piped due:2030-01-05\\n' | " + program + " --root %R import -", {}},
-        {"a file named from the command's folder", "cd " + work.Dir() + " && " + program + " --root %R import todo.txt", {}},
-        {"in Japanese", program + " --root %R done 9", {"LANG=ja_JP.UTF-8", "LC_ALL=ja_JP.UTF-8"}},
+        {"standard input", "printf 'piped due:2030-01-05\\n' | %P import -", "C.UTF-8"},
+        {"a file named from the command's folder", "cd " + work.Dir() + " && %P import todo.txt", "C.UTF-8"},
+        {"in Japanese", "%P done 9", "ja_JP.UTF-8"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto run = [&](const TempRoot& root, const std::string& logName) {
+            // Set on the command itself: the shell's environment may hold
+            // the same names twice, and a shell keeps either.
+            std::string command;
+            for (const std::string& var : env) command += var + " ";
+            command += "LANG=" + c.language + " LC_ALL=" + c.language + " " + program + " --root " + root.Dir();
             std::string line = c.shell;
-            line.replace(line.find("%R"), 2, root.Dir());
-            std::vector<std::string> vars = c.extraEnv;
-            vars.insert(vars.end(), env.begin(), env.end());
-            return RunCaptured({"/bin/sh", "-c", line}, logs.Path(logName), vars);
+            line.replace(line.find("%P"), 2, command);
+            return RunCaptured({"/bin/sh", "-c", line}, logs.Path(logName));
         };
         logs.MakeDir(std::string(c.name) + "-window");
         logs.MakeDir(std::string(c.name) + "-alone");
