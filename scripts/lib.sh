@@ -31,6 +31,8 @@ MIRELAN_TEST_PACKAGES=(
   bash-completion zsh             # the shell completion, tried in both shells
   strace                          # which files a sync with nothing to do opens
   calcurse taskwarrior            # programs that write the files the import is tested with
+  dunst                           # a notification server for the reminders' tests
+  faketime                        # the reminders' clock set to the minute a test needs
 )
 # What scripts/bench needs on top: the peers it is measured against.
 MIRELAN_BENCH_PACKAGES=(

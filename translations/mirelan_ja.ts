@@ -114,7 +114,7 @@ YEAR は 1948 から 2099 までです。
         <translation>使い方: mirelan [--root DIR] %1</translation>
     </message>
     <message>
-        <source>Usage: mirelan [--root DIR] [--screenshot FILE]
+        <source>Usage: mirelan [--root DIR] [--screenshot FILE | --quick-add]
        mirelan [--root DIR] COMMAND [ARGUMENTS]
        mirelan --help | --version | help COMMAND
 
@@ -127,12 +127,14 @@ its first write.
   --root DIR         keep the data in DIR
   --screenshot FILE  start, save a picture of the window as PNG to FILE, and end
                      without saving anything else
+  --quick-add        a one-line box at the pointer: Enter adds the task to
+                     today, or to the day its first word names (tomorrow ...)
   --help             show this text
   --version          show the version
 
 Commands (they need no display; see mirelan help COMMAND):
 </source>
-        <translation>使い方: mirelan [--root DIR] [--screenshot FILE]
+        <translation>使い方: mirelan [--root DIR] [--screenshot FILE | --quick-add]
        mirelan [--root DIR] COMMAND [ARGUMENTS]
        mirelan --help | --version | help COMMAND
 
@@ -145,6 +147,8 @@ $MIRELAN_ROOT で指定したフォルダーが存在しなければ拒否し（
   --root DIR         データを DIR に置く
   --screenshot FILE  起動してウィンドウの画像を PNG 形式で FILE に保存し、ほかは
                      何も保存せずに終了する
+  --quick-add        ポインターの位置に一行の入力欄を開き、確定したタスクを今日に、
+                     または最初の語が示す日（明日 歯医者）に追加する
   --help             この説明を表示する
   --version          バージョンを表示する
 
@@ -493,6 +497,38 @@ due: の日（なければ t: の日）に、Taskwarrior の出力のタスク�
     <message>
         <source>only tasks on this day or earlier</source>
         <translation>この日以前のタスクだけ</translation>
+    </message>
+    <message>
+        <source>turn this computer&apos;s reminders on or off</source>
+        <translation>このコンピューターのリマインダーを入れる・切る</translation>
+    </message>
+    <message>
+        <source>Turns the reminders on or off for this computer&apos;s user, as the window&apos;s
+settings do, and says how they stand. While they are on, the window shows
+today&apos;s tasks once a day through the desktop&apos;s notifications, and each open
+task of today whose text begins with a time (10:00 会議, 9時半 歯医者) at that
+time less the lead: 0, 5, 10, 15 or 30 minutes. They are kept under
+$XDG_CONFIG_HOME/mirelan, not in the data folder, and are off until turned on.
+</source>
+        <translation>このコンピューターの利用者のリマインダーを、ウィンドウの設定と同じように入れ
+たり切ったりし、いまの状態を表示します。入っている間、ウィンドウはデスクトップの
+通知で一日に一度今日のタスクを知らせ、今日の未完了のタスクのうち時刻で始まる
+もの（10:00 会議、9時半 歯医者）をその時刻の指定の分（0、5、10、15、30 分）前に
+知らせます。設定はデータフォルダーではなく $XDG_CONFIG_HOME/mirelan に保存し、
+入れるまでは切れています。
+</translation>
+    </message>
+    <message>
+        <source>turn the reminders on</source>
+        <translation>リマインダーを入れる</translation>
+    </message>
+    <message>
+        <source>turn the reminders off</source>
+        <translation>リマインダーを切る</translation>
+    </message>
+    <message>
+        <source>remind this many minutes ahead: 0, 5, 10, 15 or 30</source>
+        <translation>この分だけ前に知らせる: 0、5、10、15、30</translation>
     </message>
     <message>
         <source>Status: 0 done, 1 refused, 2 bad command line, 3 the window is open on the
@@ -1448,6 +1484,50 @@ that answers carries a writing command out itself.
         <translation>%1 個のリストに取り込んだ</translation>
     </message>
     <message>
+        <source>give --on or --off, not both</source>
+        <translation>--on か --off のどちらか一方を指定してください</translation>
+    </message>
+    <message>
+        <source>bad lead: %1 (use 0, 5, 10, 15 or 30)</source>
+        <translation>知らせる分が正しくありません: %1（0、5、10、15、30 のどれか）</translation>
+    </message>
+    <message>
+        <source>reminders are on, %1 minutes ahead of a task&apos;s time</source>
+        <translation>リマインダーは入っています（タスクの時刻の %1 分前）</translation>
+    </message>
+    <message>
+        <source>reminders are off</source>
+        <translation>リマインダーは切れています</translation>
+    </message>
+    <message>
+        <source>--lead needs 0, 5, 10, 15 or 30</source>
+        <translation>--lead には 0、5、10、15、30 のどれかを指定してください</translation>
+    </message>
+    <message>
+        <source>give --quick-add or --screenshot, not both</source>
+        <translation>--quick-add と --screenshot のどちらか一方を指定してください</translation>
+    </message>
+    <message>
+        <source>--quick-add opens its own box, not %1</source>
+        <translation>--quick-add は専用の入力欄を開きます。%1 とは一緒に使えません</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: line %2 is not a repeating task and is kept as it is: %3</source>
+        <translation>「%1」の %2 行目は繰り返しのタスクとして読めないため、書き換えずに残しています: %3</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: is not a plain file (a link or a folder); the repeating tasks are left alone</source>
+        <translation>「%1」は通常のファイルではありません（リンクかフォルダー）。繰り返しのタスクには手を付けません</translation>
+    </message>
+    <message>
+        <source>the Mirelan window is open on %1 and did not answer within 5 seconds (a box may be open in it); nothing was changed</source>
+        <translation>Mirelan のウィンドウが %1 を開いていますが、5 秒以内に応答しませんでした（ボックスが開いているのかもしれません）。何も変更していません</translation>
+    </message>
+    <message>
+        <source>the Mirelan window on %1 ended before it could take the command; nothing was changed</source>
+        <translation>%1 を開いている Mirelan のウィンドウは、コマンドを受け取る前に終了しました。何も変更していません</translation>
+    </message>
+    <message>
         <source>the Mirelan window on %1 took the command but ended before it answered; see mirelan list for what it did</source>
         <translation>%1 を開いている Mirelan のウィンドウはコマンドを受け取りましたが、応答する前に終了しました。実行されたかどうかは mirelan list で確かめてください</translation>
     </message>
@@ -1462,22 +1542,6 @@ that answers carries a writing command out itself.
     <message>
         <source>the Mirelan window on %1 was started before its sync account was set up; start it again to sync</source>
         <translation>%1 を開いている Mirelan のウィンドウは同期のアカウントを設定する前に起動されました。同期するにはウィンドウを起動し直してください</translation>
-    </message>
-    <message>
-        <source>the Mirelan window is open on %1 and did not answer within 5 seconds (a box may be open in it); nothing was changed</source>
-        <translation>Mirelan のウィンドウが %1 を開いていますが、5 秒以内に応答しませんでした（ボックスが開いているのかもしれません）。何も変更していません</translation>
-    </message>
-    <message>
-        <source>the Mirelan window on %1 ended before it could take the command; nothing was changed</source>
-        <translation>%1 を開いている Mirelan のウィンドウは、コマンドを受け取る前に終了しました。何も変更していません</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot;: line %2 is not a repeating task and is kept as it is: %3</source>
-        <translation>「%1」の %2 行目は繰り返しのタスクとして読めないため、書き換えずに残しています: %3</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot;: is not a plain file (a link or a folder); the repeating tasks are left alone</source>
-        <translation>「%1」は通常のファイルではありません（リンクかフォルダー）。繰り返しのタスクには手を付けません</translation>
     </message>
 </context>
 </TS>

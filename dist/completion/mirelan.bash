@@ -10,7 +10,7 @@ _mirelan()
         words=("${COMP_WORDS[@]}")
         cword=$COMP_CWORD
     }
-    local commands="list add done undone remove edit carry move search export import sync holidays undo redo repeat help"
+    local commands="list add done undone remove edit carry move search export import sync holidays undo redo repeat remind help"
     local dates="today tomorrow yesterday mon tue wed thu fri sat sun +1 -1"
 
     # The command is the first word that is not an option or --root's value.
@@ -38,12 +38,13 @@ _mirelan()
         --to|--from|--until) COMPREPLY=($(compgen -W "$dates" -- "$cur")); return ;;
         --password-command) COMPREPLY=($(compgen -c -- "$cur")); return ;;
         --shift) COMPREPLY=($(compgen -W "before after skip" -- "$cur")); return ;;
+        --lead) COMPREPLY=($(compgen -W "0 5 10 15 30" -- "$cur")); return ;;
         --remark|--setup|--user) return ;;
     esac
 
     if [[ -z $command ]]; then
         if [[ $cur == -* ]]; then
-            COMPREPLY=($(compgen -W "--root --screenshot --help --version" -- "$cur"))
+            COMPREPLY=($(compgen -W "--root --screenshot --quick-add --help --version" -- "$cur"))
         else
             COMPREPLY=($(compgen -W "$commands" -- "$cur"))
         fi
@@ -62,6 +63,7 @@ _mirelan()
         export) options="--ics --from --to --side-b" ;;
         sync) options="--setup --user --password-command --ca --forget" ;;
         undo) options="--list" ;;
+        remind) options="--on --off --lead" ;;
         redo|holidays) options="" ;;
         repeat)
             if [[ $cur == --* ]]; then

@@ -11,6 +11,7 @@
 #include "app/FirstFrameProbe.h"
 #include "app/LoadedExchange.h"
 #include "app/SessionEnd.h"
+#include "desktop/DesktopReminders.h"
 #include "platform/File.h"
 #include "platform/qt/Prompts.h"
 #include "storage/TaskFile.h"
@@ -26,6 +27,9 @@ namespace mirelan {
 namespace {
 
 constexpr char kSettingsFile[] = "todo\\todoini.txt";
+// The reminders start once the window is on the screen: their read of today's
+// list and their first word with the desktop's bus cost the start nothing.
+constexpr int kRemindersStartMs = 1000;
 
 }  // namespace
 
@@ -105,6 +109,15 @@ int CTaskApp::InitInstance(const std::string& screenshotFile)
     commands.SetSync(&windowSync);
     // Once the start's own work is done: it writes and deletes lists too.
     dlg.SetAfterStartWork([&windowSync] { windowSync.Begin(); });
+
+    // Today's notice and a task's reminders, while the user has them on; a
+    // click on one brings this window up on today.
+    desktop::DesktopReminders reminders(m_root);
+    QObject::connect(&reminders, &desktop::DesktopReminders::OpenTodayRequested, &dlg, [&dlg, this] {
+        BringToFront(&dlg);
+        if (m_prompts.OpenCount() == 0) dlg.OnToday();
+    });
+    QTimer::singleShot(kRemindersStartMs, &reminders, [&reminders] { reminders.Start(); });
 
     if (m_started) m_started(dlg);
     // The start-up benchmark's stop watch; inert unless asked for.

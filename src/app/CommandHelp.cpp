@@ -189,6 +189,18 @@ const std::vector<CommandSpec>& Specs()
           {"shift", "SHIFT", QT_TRANSLATE_NOOP("Help", "before, after or skip"), QT_TRANSLATE_NOOP("Terminal", "--shift needs before, after or skip")},
           {"keep-future", nullptr, QT_TRANSLATE_NOOP("Help", "with remove: leave the tasks already written"), nullptr},
           {"format", "FORMAT", QT_TRANSLATE_NOOP("Help", "text, tsv or json"), QT_TRANSLATE_NOOP("Terminal", "--format needs text, tsv or json")}}},
+        {"remind", "remind [--on | --off] [--lead MINUTES]", QT_TRANSLATE_NOOP("Help", "turn this computer's reminders on or off"),
+         QT_TRANSLATE_NOOP("Help",
+         "Turns the reminders on or off for this computer's user, as the window's\n"
+         "settings do, and says how they stand. While they are on, the window shows\n"
+         "today's tasks once a day through the desktop's notifications, and each open\n"
+         "task of today whose text begins with a time (10:00 会議, 9時半 歯医者) at that\n"
+         "time less the lead: 0, 5, 10, 15 or 30 minutes. They are kept under\n"
+         "$XDG_CONFIG_HOME/mirelan, not in the data folder, and are off until turned on.\n"),
+         {{"on", nullptr, QT_TRANSLATE_NOOP("Help", "turn the reminders on"), nullptr},
+          {"off", nullptr, QT_TRANSLATE_NOOP("Help", "turn the reminders off"), nullptr},
+          {"lead", "MINUTES", QT_TRANSLATE_NOOP("Help", "remind this many minutes ahead: 0, 5, 10, 15 or 30"),
+           QT_TRANSLATE_NOOP("Terminal", "--lead needs 0, 5, 10, 15 or 30")}}},
         {"undo", "undo [--list]", QT_TRANSLATE_NOOP("Help", "take back the last change"),
          QT_TRANSLATE_NOOP("Help",
          "Takes back the last change to the data folder, whether the window or a\n"

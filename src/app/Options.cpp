@@ -296,6 +296,9 @@ Options ParseCommand(const std::string& root, const std::string& name, const std
     if (known("shift")) request.shift = value("shift");
     request.keepFuture = flag("keep-future");
     request.dryRun = flag("dry-run");
+    request.remindOn = flag("on");
+    request.remindOff = flag("off");
+    if (known("lead")) request.lead = value("lead");
     return options;
 }
 
@@ -314,6 +317,7 @@ Options ParseOptions(const std::vector<std::string>& given)
     reader.Add({"version"}, false);
     reader.Add({kRoot.name}, true);
     reader.Add({kScreenshot.name}, true);
+    reader.Add({"quick-add"}, false);
     const std::vector<ValueOption> values {kRoot, kScreenshot};
     if (!reader.Read(args)) return Fail("mirelan: " + ParseError(reader, values) + "\n" + UsageText());
     if (reader.IsSet("help")) return Help(UsageText());
@@ -330,12 +334,17 @@ Options ParseOptions(const std::vector<std::string>& given)
         Options options;
         options.root = root;
         options.screenshot = reader.Value("screenshot");
+        options.quickAdd = reader.IsSet("quick-add");
+        if (options.quickAdd && !options.screenshot.empty())
+            return Fail("mirelan: " + Tr("Terminal", "give --quick-add or --screenshot, not both") + "\n");
         return options;
     }
     const std::string name = operands.front();
     operands.erase(operands.begin());
     if (reader.IsSet("screenshot"))
         return Fail("mirelan: " + Fill(Tr("Terminal", "--screenshot is for the window, not for %1"), {name}) + "\n");
+    if (reader.IsSet("quick-add"))
+        return Fail("mirelan: " + Fill(Tr("Terminal", "--quick-add opens its own box, not %1"), {name}) + "\n");
     if (name == "help") {
         if (operands.empty()) return Help(UsageText());
         const CommandSpec* spec = FindCommandSpec(operands.front());
@@ -349,7 +358,7 @@ Options ParseOptions(const std::vector<std::string>& given)
 std::string UsageText()
 {
     return Tr("Help",
-              "Usage: mirelan [--root DIR] [--screenshot FILE]\n"
+              "Usage: mirelan [--root DIR] [--screenshot FILE | --quick-add]\n"
               "       mirelan [--root DIR] COMMAND [ARGUMENTS]\n"
               "       mirelan --help | --version | help COMMAND\n"
               "\n"
@@ -362,6 +371,8 @@ std::string UsageText()
               "  --root DIR         keep the data in DIR\n"
               "  --screenshot FILE  start, save a picture of the window as PNG to FILE, and end\n"
               "                     without saving anything else\n"
+              "  --quick-add        a one-line box at the pointer: Enter adds the task to\n"
+              "                     today, or to the day its first word names (tomorrow ...)\n"
               "  --help             show this text\n"
               "  --version          show the version\n"
               "\n"

@@ -13,6 +13,7 @@ struct Options {
     Action action = Action::Run;
     std::string root;        // --root DIR
     std::string screenshot;  // --screenshot FILE
+    bool quickAdd = false;   // --quick-add
     std::string text;        // Help: the text for standard output; Error: for standard error
     cli::CommandRequest command;  // Command: what to run
 };

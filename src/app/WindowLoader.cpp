@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <optional>
 
 #include "app/HeapWarmup.h"
 #include "app/ModuleLoader.h"
@@ -13,11 +14,13 @@
 
 namespace mirelan {
 
-int RunWindow(char* argv0, const std::string& root, const std::string& screenshot)
+int RunWindow(char* argv0, const std::string& root, const std::string& screenshot, bool quickAdd)
 {
     // The data folder's read begins now, before the window's libraries are
-    // mapped, and runs while they are: the window takes it over.
-    StartListing listing(ChooseDataRootDir(root));
+    // mapped, and runs while they are: the window takes it over. Quick add
+    // shows no list and needs none.
+    std::optional<StartListing> listing;
+    if (!quickAdd) listing.emplace(ChooseDataRootDir(root));
     // A little less than the heap holds at the first frame, so that the
     // warmed pages add nothing to the window's memory.
     WarmUpHeap(1536 * 1024);
@@ -25,7 +28,7 @@ int RunWindow(char* argv0, const std::string& root, const std::string& screensho
     if (void* library = OpenProgramModule(MIRELAN_WINDOW_LIBRARY, &reason)) {
         // Never closed: Qt's objects live until the process ends.
         if (auto entry = reinterpret_cast<MirelanWindowMain>(::dlsym(library, "mirelan_window_main")))
-            return entry(argv0, root.c_str(), screenshot.c_str(), &listing);
+            return entry(argv0, root.c_str(), screenshot.c_str(), listing ? &*listing : nullptr, quickAdd ? 1 : 0);
         reason = MIRELAN_WINDOW_LIBRARY ": no window entry";
     }
     const std::string message = "mirelan: " + Fill(Tr("Terminal", "cannot load the window (%1)"), {reason}) + "\n";

@@ -1,12 +1,15 @@
 #include "app/WindowMain.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QLineEdit>
 
 #include <cstdio>
 #include <optional>
 #include <string>
 
 #include "app/CTaskApp.h"
+#include "app/QuickAddBox.h"
 #include "language/TerminalLanguage.h"
 #include "platform/Clock.h"
 #include "platform/DataRoot.h"
@@ -14,7 +17,7 @@
 #include "storage/StartListing.h"
 #include "ui/DesktopSettings.h"
 
-int mirelan_window_main(char* argv0, const char* rootOption, const char* screenshot, void* startListing)
+int mirelan_window_main(char* argv0, const char* rootOption, const char* screenshot, void* startListing, int quickAdd)
 {
     using namespace mirelan;
     // This library has its own copy of the terminal's texts: choose their
@@ -34,7 +37,7 @@ int mirelan_window_main(char* argv0, const char* rootOption, const char* screens
     DataRoot root(rootDir);
     std::optional<StartListing> ownListing;
     StartListing* listing = static_cast<StartListing*>(startListing);
-    if (!listing) listing = &ownListing.emplace(rootDir);
+    if (!listing && !quickAdd) listing = &ownListing.emplace(rootDir);
 
     // The size setting is Qt's own scaling, which it takes only at its start.
     ApplyScaleSetting(DesktopSettings());
@@ -47,6 +50,16 @@ int mirelan_window_main(char* argv0, const char* rootOption, const char* screens
     QGuiApplication::setDesktopFileName(QStringLiteral(MIRELAN_APP_ID));
 
     SystemClock clock;
+    if (quickAdd) {
+        // A box of its own: no window, no lock until the task is written.
+        QuickAddBox box(root, clock);
+        box.PlaceAt(QCursor::pos());
+        box.show();
+        box.activateWindow();
+        box.Edit()->setFocus();
+        QObject::connect(&box, &QObject::destroyed, &app, &QApplication::quit);
+        return app.exec();
+    }
     QtPrompts prompts;
     CTaskApp taskApp(root, clock, prompts);
     taskApp.UseStartListing(*listing);

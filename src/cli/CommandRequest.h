@@ -35,6 +35,10 @@ struct CommandRequest {
     std::optional<std::string> shift;   // --shift
     bool keepFuture = false;            // --keep-future
     bool dryRun = false;                // import --dry-run
+    // remind
+    bool remindOn = false;              // --on
+    bool remindOff = false;             // --off
+    std::optional<std::string> lead;    // --lead MINUTES
 };
 
 }  // namespace mirelan::cli

@@ -45,13 +45,18 @@ int WeekdayIndex(const Date& d)
     return (y + y / 4 - y / 100 + y / 400 + offsets[d.month - 1] + d.day) % 7;
 }
 
-// "sun" ... "sat" in any letter case, or "日" ... "土": 0 to 6.
+// "sun" ... "sat" in any letter case, or "日" ... "土", also as "日曜" and
+// "日曜日": 0 to 6.
 std::optional<int> WeekdayName(std::string_view text)
 {
     static const char* const english[] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
     static const char* const japanese[] = {"日", "月", "火", "水", "木", "金", "土"};
     for (int i = 0; i < 7; ++i) {
-        if (text == japanese[i]) return i;
+        const std::string_view kanji = japanese[i];
+        if (text.substr(0, kanji.size()) == kanji) {
+            const std::string_view suffix = text.substr(kanji.size());
+            if (suffix.empty() || suffix == "曜" || suffix == "曜日") return i;
+        }
         if (text.size() != 3) continue;
         bool same = true;
         for (size_t k = 0; k < 3; ++k) same = same && (text[k] | 0x20) == english[i][k];
@@ -82,23 +87,24 @@ struct DateShape {
     int day = 0;
 };
 
-// Full-width digits and the full-width slash as their ASCII forms; anything
+// Full-width digits, slash, plus and minus as their ASCII forms; anything
 // else as it is.
 std::string NarrowDigits(std::string_view text)
 {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
-        // U+FF10..U+FF19 is EF BC 90..99, U+FF0F is EF BC 8F.
+        // U+FF10..U+FF19 is EF BC 90..99; U+FF0F, U+FF0B and U+FF0D are
+        // EF BC 8F, 8B and 8D.
         if (i + 2 < text.size() && static_cast<unsigned char>(text[i]) == 0xEF &&
             static_cast<unsigned char>(text[i + 1]) == 0xBC) {
             const unsigned char last = static_cast<unsigned char>(text[i + 2]);
-            if (last >= 0x90 && last <= 0x99) {
-                out += static_cast<char>('0' + (last - 0x90));
-                i += 2;
-                continue;
-            }
-            if (last == 0x8F) {
-                out += '/';
+            const char ascii = last >= 0x90 && last <= 0x99 ? static_cast<char>('0' + (last - 0x90))
+                               : last == 0x8F                ? '/'
+                               : last == 0x8B                ? '+'
+                               : last == 0x8D                ? '-'
+                                                             : '\0';
+            if (ascii != '\0') {
+                out += ascii;
                 i += 2;
                 continue;
             }
@@ -106,6 +112,34 @@ std::string NarrowDigits(std::string_view text)
         out += text[i];
     }
     return out;
+}
+
+// "今日", "明日", "あさって" and the like: days from today.
+std::optional<long> DayWord(std::string_view text)
+{
+    static const std::pair<std::string_view, long> words[] = {
+        {"today", 0},  {"tomorrow", 1}, {"yesterday", -1}, {"今日", 0},
+        {"明日", 1},   {"あした", 1},   {"あさって", 2},   {"明後日", 2},
+        {"昨日", -1},
+    };
+    for (const auto& [word, days] : words)
+        if (text == word) return days;
+    return std::nullopt;
+}
+
+// "来週月曜", "来週の金曜日", "来週水": that weekday in the week after this
+// one, weeks running Monday to Sunday as a diary's do, so that on a Sunday
+// "来週月曜" is tomorrow and on a Monday it is a week ahead.
+std::optional<int> NextWeekWeekday(std::string_view text)
+{
+    std::string_view rest = text;
+    constexpr std::string_view kNextWeek = "来週";
+    if (rest.substr(0, kNextWeek.size()) != kNextWeek) return std::nullopt;
+    rest.remove_prefix(kNextWeek.size());
+    if (rest.substr(0, 3) == "の") rest.remove_prefix(3);
+    // Only the Japanese names: "来週mon" is nobody's way of writing it.
+    if (rest.empty() || static_cast<unsigned char>(rest[0]) < 0x80) return std::nullopt;
+    return WeekdayName(rest);
 }
 
 // The run of digits at the front of `rest`, taken off it.
@@ -193,16 +227,23 @@ std::optional<Date> DateOfShape(const DateShape& shape, const Date& today)
 
 }  // namespace
 
-std::optional<Date> ParseDateArg(std::string_view text, const Date& today)
+std::optional<Date> ParseDateArg(std::string_view original, const Date& today)
 {
-    if (text == "today") return DaysAfter(today, 0);
-    if (text == "tomorrow") return DaysAfter(today, 1);
-    if (text == "yesterday") return DaysAfter(today, -1);
+    const std::string narrow = NarrowDigits(original);
+    const std::string_view text = narrow;
+    if (const auto days = DayWord(text)) return DaysAfter(today, *days);
     if (const auto weekday = WeekdayName(text)) {
         if (!Checked(today)) return std::nullopt;
         // The next such day: "mon" on a Monday is a week ahead, as a plan is.
         const int ahead = (*weekday - WeekdayIndex(today) + 6) % 7 + 1;
         return DaysAfter(today, ahead);
+    }
+    if (const auto weekday = NextWeekWeekday(text)) {
+        if (!Checked(today)) return std::nullopt;
+        // Monday is 0 here, Sunday 6.
+        const int sinceMonday = (WeekdayIndex(today) + 6) % 7;
+        const int target = (*weekday + 6) % 7;
+        return DaysAfter(today, 7 - sinceMonday + target);
     }
     if (text.size() > 1 && (text[0] == '+' || text[0] == '-') && AllDigits(text.substr(1))) {
         const auto days = DayOffset(text);
@@ -213,6 +254,42 @@ std::optional<Date> ParseDateArg(std::string_view text, const Date& today)
     return std::nullopt;
 }
 
+LeadingDate SplitLeadingDate(std::string_view text, const Date& today)
+{
+    // The word ends at the first space, ASCII or ideographic (an input method
+    // gives the latter); without one the whole text is the task.
+    size_t end = 0;
+    size_t after = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == ' ' || text[i] == '\t') {
+            end = i;
+            after = i + 1;
+            break;
+        }
+        if (text.substr(i, 3) == "\u3000") {
+            end = i;
+            after = i + 3;
+            break;
+        }
+    }
+    LeadingDate result {std::nullopt, false, std::string(text)};
+    if (after == 0) return result;
+    const std::string_view word = text.substr(0, end);
+    if (!LooksLikeDateArg(word)) return result;
+    while (after < text.size()) {
+        if (text[after] == ' ' || text[after] == '\t')
+            ++after;
+        else if (text.substr(after, 3) == "\u3000")
+            after += 3;
+        else
+            break;
+    }
+    result.named = true;
+    result.date = ParseDateArg(word, today);
+    result.text = std::string(text.substr(after));
+    return result;
+}
+
 std::string FormatIsoDate(const Date& date)
 {
     char text[32];
@@ -220,9 +297,11 @@ std::string FormatIsoDate(const Date& date)
     return text;
 }
 
-bool LooksLikeDateArg(std::string_view text)
+bool LooksLikeDateArg(std::string_view original)
 {
-    if (text == "today" || text == "tomorrow" || text == "yesterday" || WeekdayName(text)) return true;
+    const std::string narrow = NarrowDigits(original);
+    const std::string_view text = narrow;
+    if (DayWord(text) || WeekdayName(text) || NextWeekWeekday(text)) return true;
     if (text.size() > 1 && (text[0] == '+' || text[0] == '-') && AllDigits(text.substr(1))) return true;
     // Anything shaped like a date, a wrong one too, so that a typo is reported
     // instead of being taken as a task text.

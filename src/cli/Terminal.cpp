@@ -10,9 +10,11 @@
 #include "cli/EditCommands.h"
 #include "cli/ExportCommand.h"
 #include "cli/HolidaysCommand.h"
+#include "cli/RemindCommand.h"
 #include "cli/ImportCommand.h"
 #include "cli/ListCommand.h"
 #include "cli/MoveCommands.h"
+#include "cli/OneChange.h"
 #include "cli/RepeatCommand.h"
 #include "cli/SearchCommand.h"
 #include "cli/SyncCommand.h"
@@ -25,7 +27,7 @@ namespace mirelan::cli {
 
 namespace {
 
-using Runner = std::function<CommandResult(const CommandRequest&, const Environment&)>;
+using Runner = CommandRunner;
 
 const std::map<std::string, Runner>& Runners()
 {
@@ -39,6 +41,7 @@ const std::map<std::string, Runner>& Runners()
         {"search", RunSearch},
         {"repeat", RunRepeat},
         {"import", RunImport},
+        {"remind", RunRemind},
     };
     return runners;
 }
@@ -57,21 +60,7 @@ CommandResult RunCommand(const CommandRequest& request, const Environment& env)
 {
     auto it = Runners().find(request.command);
     if (it == Runners().end()) return CommandResult::Usage(Fill(Tr("Terminal", "unknown command: %1"), {request.command}));
-    // Whatever the command writes is one change for undo; undo and redo
-    // themselves are no change of their own.
-    std::optional<ChangeScope> change;
-    if (request.command != "undo" && request.command != "redo") change.emplace(env.root, request.command);
-    // The conflict copies are merged once for the whole command, and what
-    // they have to tell is said once, after it.
-    const Environment scoped {env.root, env.clock, env.rootNamed, std::make_shared<CopyMerges>(env.root), env.lockHeld};
-    CommandResult result = it->second(request, scoped);
-    result.err += scoped.merges->Notes();
-    if (change) {
-        change->Finish();
-        if (!change->Problem().empty())
-            result.err += "mirelan: " + Fill(Tr("Terminal", "warning: the change cannot be taken back: %1"), {change->Problem()}) + "\n";
-    }
-    return result;
+    return RunAsOneChange(request, env, it->second);
 }
 
 int RunTerminalCommand(const CommandRequest& request, const std::string& rootOption)

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "desktop/ReminderPlan.h"
+#include "desktop/ReminderSettings.h"
 #include "platform/Clock.h"
 #include "platform/qt/Prompts.h"
 #include "storage/Retention.h"
@@ -17,7 +19,7 @@ namespace {
 
 // The template gives the controls only; the dialog is as large as they need.
 constexpr int kWidthUnits = 164;
-constexpr int kHeightUnits = 136;
+constexpr int kHeightUnits = 152;
 
 // The data folder as a path the user can find in a file manager.
 QString ShownFolder(const DataRoot& root)
@@ -48,13 +50,13 @@ CSettingsDlg::CSettingsDlg(const DataRoot& root, const Clock& clock, Prompts& pr
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("ok"));
     ok->setDefault(true);
-    ok->setGeometry(du.ToPixels(25, 115, 50, 14));
+    ok->setGeometry(du.ToPixels(25, 131, 50, 14));
     connect(ok, &QPushButton::clicked, this, &CSettingsDlg::OnOK);
 
     auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
     cancel->setObjectName(QStringLiteral("cancel"));
     cancel->setAutoDefault(false);
-    cancel->setGeometry(du.ToPixels(80, 116, 50, 14));
+    cancel->setGeometry(du.ToPixels(80, 132, 50, 14));
     connect(cancel, &QPushButton::clicked, this, &CSettingsDlg::OnCancel);
 
     auto* label = new QLabel(QStringLiteral("保存日数"), this);
@@ -104,6 +106,22 @@ CSettingsDlg::CSettingsDlg(const DataRoot& root, const Clock& clock, Prompts& pr
     m_clearColors->setChecked(DesktopSettings().Colors() == ColorScheme::Clear);
     m_clearColors->setGeometry(du.ToPixels(8, 98, 120, 12));
 
+    // This computer's, kept beside the desktop's settings and not in the
+    // data folder; they take effect as soon as they are saved.
+    const desktop::ReminderSettings reminders = desktop::ReadReminderSettings();
+    m_reminders = new QCheckBox(QStringLiteral("リマインダー"), this);
+    m_reminders->setObjectName(QStringLiteral("reminders"));
+    m_reminders->setChecked(reminders.on);
+    m_reminders->setGeometry(du.ToPixels(8, 113, 60, 12));
+    m_reminderLead = new QComboBox(this);
+    m_reminderLead->setObjectName(QStringLiteral("reminderLead"));
+    for (int lead : desktop::kReminderLeads) {
+        m_reminderLead->addItem(lead == 0 ? QStringLiteral("時刻ちょうど") : QStringLiteral("%1分前").arg(lead), lead);
+        if (lead == reminders.leadMinutes) m_reminderLead->setCurrentIndex(m_reminderLead->count() - 1);
+    }
+    const QRect leadRect = du.ToPixels(72, 112, 60, 40);
+    m_reminderLead->setGeometry(leadRect.x(), leadRect.y(), leadRect.width(), m_reminderLead->sizeHint().height());
+
     m_infoText = new QLabel(QStringLiteral("Static"), this);
     m_infoText->setObjectName(QStringLiteral("info"));
     OnInitDialog();
@@ -140,6 +158,16 @@ void CSettingsDlg::OnOK()
     // The size goes to the desktop's own file, never into the settings file.
     DesktopSettings().SetScalePercent(m_sizeList->currentData().toInt());
     DesktopSettings().SetColors(m_clearColors->isChecked() ? ColorScheme::Clear : ColorScheme::Standard);
+    desktop::ReminderSettings reminders = desktop::ReadReminderSettings();
+    if (reminders.on != m_reminders->isChecked() || reminders.leadMinutes != m_reminderLead->currentData().toInt()) {
+        reminders.on = m_reminders->isChecked();
+        reminders.leadMinutes = m_reminderLead->currentData().toInt();
+        std::string error;
+        if (!desktop::WriteReminderSettings(reminders, &error)) {
+            m_prompts.Message(this, {QStringLiteral("リマインダーの設定を保存できませんでした。\n") + QString::fromStdString(error),
+                                     QStringLiteral("Mirelan"), PromptButtons::Ok, PromptIcon::Exclamation});
+        }
+    }
     const int selected = m_periodList->currentIndex();
     // Nothing selected (the file held no period's name): the file stays as it is.
     if (selected >= 0) {

@@ -15,8 +15,8 @@ class DataRoot;
 class Prompts;
 
 // "設定": how long past day files are kept, with how many day files there are,
-// how large the window is drawn and in which colours. The desktop's settings
-// take effect at the next start.
+// how large the window is drawn and in which colours (from the next start), and
+// this computer's reminders (at once).
 class CSettingsDlg : public QDialog {
     Q_OBJECT
 
@@ -41,6 +41,8 @@ public:
     QLabel* Explanation() const { return m_explanation; }
     QComboBox* SizeList() const { return m_sizeList; }
     QCheckBox* ClearColors() const { return m_clearColors; }
+    QCheckBox* Reminders() const { return m_reminders; }
+    QComboBox* ReminderLead() const { return m_reminderLead; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -54,6 +56,8 @@ private:
     QLabel* m_explanation = nullptr;
     QComboBox* m_sizeList = nullptr;
     QCheckBox* m_clearColors = nullptr;
+    QCheckBox* m_reminders = nullptr;
+    QComboBox* m_reminderLead = nullptr;
 };
 
 }  // namespace mirelan

@@ -36,6 +36,8 @@ TEST(Options, ErrorsSayTheFirstProblemInOurWords)
         {{"list", "-root"}, "mirelan: Missing value after '-root'. (see mirelan help list)"},
         {{"--screenshot", "a.png", "list"}, "mirelan: --screenshot is for the window, not for list"},
         {{"help", "frob"}, "mirelan: unknown command: frob (see mirelan --help)"},
+        {{"--quick-add", "--screenshot", "a.png"}, "mirelan: give --quick-add or --screenshot, not both"},
+        {{"--quick-add", "add", "x"}, "mirelan: --quick-add opens its own box, not add"},
     };
     for (const Case& c : cases) {
         const Options options = ParseOptions(c.args);
@@ -53,6 +55,10 @@ TEST(Options, OperandsValuesAndFlagsInEveryForm)
         const Options window = ParseOptions({"--root", "--version"});
         EXPECT_EQ(window.action, Options::Action::Run);
         EXPECT_EQ(window.root, "--version");
+        const Options quick = ParseOptions({"--quick-add", "--root", "/a"});
+        EXPECT_EQ(quick.action, Options::Action::Run);
+        EXPECT_TRUE(quick.quickAdd);
+        EXPECT_FALSE(ParseOptions({"--root", "/a"}).quickAdd);
     }
     const Options list = ParseOptions({"--root=/a", "list", "-side-b", "--format=json", "--format", "tsv"});
     ASSERT_EQ(list.action, Options::Action::Command) << list.text;

@@ -47,7 +47,7 @@ TEST(Completion, BashOffersCommandsOptionsAndDates)
         const char* offers;
     };
     const Case cases[] = {
-        {"mirelan ", "add carry done edit export help holidays import list move redo remove repeat search sync undo undone "},
+        {"mirelan ", "add carry done edit export help holidays import list move redo remind remove repeat search sync undo undone "},
         {"mirelan d", "done "},
         {"mirelan --root /tmp e", "edit export "},
         {"mirelan import --d", "--done --dry-run "},

@@ -67,7 +67,7 @@ std::optional<std::string> EnglishWord(const std::string& line)
         "sync",    "CalDAV",
         "edit",    "json",    "yesterday", "mon",    "sun",
         "undo",    "redo",
-        "search",  "repeat",
+        "search",  "repeat",  "remind",
         "import",  "ics",     "todotxt",   "todo.txt", "taskwarrior", "Taskwarrior", "due", "description", "status",
     };
     const std::string bare = std::regex_replace(line, std::regex("`[^`]*`"), " ");

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include "platform/CodePage.h"
 #include "support/FakeClock.h"
 #include "support/FakePrompts.h"
+#include "support/ScopedEnv.h"
 #include "support/TempRoot.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CSettingsDlg.h"
@@ -111,6 +113,39 @@ TEST_F(DialogsTest, SettingsOkWritesExactlyTheChosenNameAndCancelNothing)
     EXPECT_EQ(tmp.Read("TODO/todoini.txt"), EncodeCp932(u"２年間"));
     EXPECT_EQ(tmp.Read("TODO/todoini.txt").size(), 6u);
     EXPECT_TRUE(prompts.asked.empty());
+}
+
+TEST_F(DialogsTest, SettingsKeepTheRemindersBesideTheDesktopsNotInTheDataFolder)
+{
+    TempRoot config;
+    const ScopedEnv env {{"XDG_CONFIG_HOME", config.Dir()}};
+    {
+        // Off until turned on; OK without a change writes nothing.
+        CSettingsDlg dlg(tmp.Root(), clock, prompts);
+        EXPECT_FALSE(dlg.Reminders()->isChecked());
+        EXPECT_EQ(dlg.ReminderLead()->currentData().toInt(), 0);
+        Button(&dlg, "ok")->click();
+        EXPECT_FALSE(config.Exists("mirelan/reminders.conf"));
+    }
+    {
+        CSettingsDlg dlg(tmp.Root(), clock, prompts);
+        dlg.Reminders()->setChecked(true);
+        dlg.ReminderLead()->setCurrentIndex(dlg.ReminderLead()->findText(QStringLiteral("15分前")));
+        Button(&dlg, "cancel")->click();
+        EXPECT_FALSE(config.Exists("mirelan/reminders.conf"));
+    }
+    const std::string dataBefore = tmp.Snapshot();
+    CSettingsDlg dlg(tmp.Root(), clock, prompts);
+    dlg.Reminders()->setChecked(true);
+    dlg.ReminderLead()->setCurrentIndex(dlg.ReminderLead()->findText(QStringLiteral("15分前")));
+    Button(&dlg, "ok")->click();
+    EXPECT_NE(config.Read("mirelan/reminders.conf").find("reminders=on\nlead=15\n"), std::string::npos)
+        << config.Read("mirelan/reminders.conf");
+    EXPECT_EQ(tmp.Snapshot(), dataBefore);
+    // And read back as set.
+    CSettingsDlg again(tmp.Root(), clock, prompts);
+    EXPECT_TRUE(again.Reminders()->isChecked());
+    EXPECT_EQ(again.ReminderLead()->currentText(), QStringLiteral("15分前"));
 }
 
 TEST_F(DialogsTest, SettingsOkWithNothingSelectedKeepsTheFile)

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace mirelan::desktop {
+
+// Whether this computer's user wants to be reminded, and how far ahead. Kept
+// beside the desktop settings ($XDG_CONFIG_HOME/mirelan/reminders.conf), not
+// in the data folder: a folder shared through a file-sync tool must not make
+// a second computer speak up. Off until the user turns it on.
+struct ReminderSettings {
+    bool on = false;
+    int leadMinutes = 0;  // one of kReminderLeads
+    // The day today's notice was last shown, "2027-01-04", per data folder
+    // (by FolderKey), so that it comes once a day however often the program
+    // starts.
+    std::map<std::string, std::string> dailyShown;
+};
+
+std::string ReminderSettingsPath();
+
+// A missing file, an unreadable one or a damaged line reads as the defaults
+// for what it would have said.
+ReminderSettings ReadReminderSettings(const std::string& path = ReminderSettingsPath());
+
+// The whole file replaced at once; false with the file and the reason.
+bool WriteReminderSettings(const ReminderSettings& settings, std::string* error,
+                           const std::string& path = ReminderSettingsPath());
+
+}  // namespace mirelan::desktop

@@ -1,0 +1,356 @@
+// Today's notice and a task's reminders as the desktop shows them: a real
+// notification server (dunst) on a bus of the test's own and an X server for
+// it, the program under a clock set to the minute the case needs.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/CodePage.h"
+#include "values/TaskRecord.h"
+#include "support/Spawn.h"
+#include "support/TempRoot.h"
+
+using mirelan::test::Outcome;
+using mirelan::test::RunCaptured;
+using mirelan::test::Spawn;
+using mirelan::test::TempRoot;
+using mirelan::test::WaitFor;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr char kXvfb[] = "/usr/bin/Xvfb";
+constexpr char kDbusDaemon[] = "/usr/bin/dbus-daemon";
+constexpr char kDunst[] = "/usr/bin/dunst";
+constexpr char kDunstctl[] = "/usr/bin/dunstctl";
+constexpr char kFaketime[] = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+
+bool Within(std::chrono::milliseconds limit, const std::function<bool()>& done)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return done();
+}
+
+// The bus has no service folders: nothing is started on demand, so a test
+// without dunst has no notification service at all.
+constexpr char kBusConfig[] = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=DIR</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)";
+
+class Reminders : public ::testing::Test {
+protected:
+    TempRoot logs, data, config, runtime;
+    std::string display, bus;
+    std::vector<pid_t> started;
+
+    void SetUp() override
+    {
+        for (const char* tool : {kXvfb, kDbusDaemon, kDunst, kDunstctl, kFaketime})
+            ASSERT_TRUE(std::filesystem::exists(tool)) << tool << " is missing: scripts/lib.sh installs it";
+        logs.Write("lsan.supp", "leak:libdbus-1.so\n");
+        std::string busConfig = kBusConfig;
+        busConfig.replace(busConfig.find("DIR"), 3, logs.Dir());
+        logs.Write("bus.conf", busConfig);
+        ASSERT_GT(Background({kDbusDaemon, "--config-file=" + logs.Path("bus.conf"), "--nofork", "--print-address=1"},
+                             "bus"),
+                  0);
+        ASSERT_TRUE(Within(30s, [&] {
+            const std::string named = logs.Read("bus.out");
+            if (named.find('\n') == std::string::npos) return false;
+            bus = named.substr(0, named.find('\n'));
+            return true;
+        })) << logs.Read("bus.err");
+        ASSERT_GT(Background({kXvfb, "-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"}, "xvfb"), 0);
+        ASSERT_TRUE(Within(30s, [&] {
+            const std::string named = logs.Read("xvfb.out");
+            if (named.find('\n') == std::string::npos) return false;
+            display = ":" + named.substr(0, named.find('\n'));
+            return true;
+        })) << logs.Read("xvfb.err");
+        data.MakeDir("TODO");
+        std::filesystem::permissions(runtime.Dir(), std::filesystem::perms::owner_all);
+    }
+
+    void TearDown() override
+    {
+        for (auto it = started.rbegin(); it != started.rend(); ++it) {
+            ::kill(*it, SIGTERM);
+            WaitFor(*it, 5s);
+        }
+    }
+
+    std::vector<std::string> Env() const
+    {
+        return {"DISPLAY=" + display, "DBUS_SESSION_BUS_ADDRESS=" + bus, "XDG_CONFIG_HOME=" + config.Dir(),
+                "XDG_RUNTIME_DIR=" + runtime.Dir(),
+                "LSAN_OPTIONS=suppressions=" + logs.Path("lsan.supp")};
+    }
+
+    pid_t Background(const std::vector<std::string>& args, const std::string& name,
+                     const std::vector<std::string>& extra = {})
+    {
+        std::vector<std::string> env = extra;
+        for (const std::string& e : Env()) env.push_back(e);
+        const pid_t pid = Spawn(args, logs.Path(name + ".out"), logs.Path(name + ".err"), env);
+        if (pid > 0) started.push_back(pid);
+        return pid;
+    }
+
+    // dunst, with a menu program that picks "5分後" when the context menu
+    // of a notification is asked for.
+    void StartDunst()
+    {
+        logs.Write("menu", "#!/bin/sh\ncat > \"$0.in\"\ngrep 5分後 \"$0.in\" | head -1\n");
+        std::filesystem::permissions(logs.Path("menu"), std::filesystem::perms::owner_all);
+        logs.Write("dunstrc", "[global]\ndmenu = " + logs.Path("menu") + "\nshow_indicators = no\n");
+        ASSERT_GT(Background({kDunst, "-config", logs.Path("dunstrc")}, "dunst"), 0);
+        ASSERT_TRUE(Within(30s, [&] { return Dunstctl({"count"}).status == 0; })) << logs.Read("dunst.err");
+    }
+
+    Outcome Dunstctl(const std::vector<std::string>& args)
+    {
+        std::vector<std::string> argv {kDunstctl};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return RunCaptured(argv, logs.Dir(), Env(), 30s);
+    }
+
+    Outcome Mirelan(const std::vector<std::string>& args)
+    {
+        std::vector<std::string> argv {MIRELAN_BINARY};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return RunCaptured(argv, logs.Dir(), Env(), 60s);
+    }
+
+    // Today's list and tomorrow's, as the window writes them.
+    void WriteDay(const std::string& day, const std::vector<std::pair<bool, std::u16string>>& tasks)
+    {
+        std::u16string text;
+        for (const auto& [done, task] : tasks)
+            text += mirelan::MakeRecord(mirelan::FromUtf8(day), done ? u"完" : u"未", task, u"");
+        data.Write("TODO/todov" + day + ".txt", mirelan::EncodeCp932(text));
+    }
+
+    // The window, its clock started at `now` ("2027-01-04 09:59:57").
+    pid_t StartWindow(const std::string& now, const std::string& name = "window")
+    {
+        return Background({MIRELAN_BINARY, "--root", data.Dir()}, name,
+                          {"QT_QPA_PLATFORM=offscreen", "LD_PRELOAD=" + std::string(kFaketime), "FAKETIME=@" + now,
+                           "FAKETIME_NO_CACHE=1", "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0",
+                           "MIRELAN_FIRST_FRAME=stay"});
+    }
+
+    void EndWindow(pid_t pid)
+    {
+        ::kill(pid, SIGTERM);
+        EXPECT_EQ(WaitFor(pid, 30s), 0);
+        std::erase(started, pid);
+    }
+
+    // The summaries of every notification shown so far, closed first so that
+    // dunst's history holds them all.
+    std::vector<std::string> Shown()
+    {
+        Dunstctl({"close-all"});
+        std::this_thread::sleep_for(200ms);
+        const std::string history = Dunstctl({"history"}).out;
+        std::vector<std::string> summaries;
+        const std::string data = "\"data\" : \"";
+        for (size_t at = history.find("\"summary\""); at != std::string::npos; at = history.find("\"summary\"", at + 1)) {
+            const size_t begin = history.find(data, at) + data.size();
+            summaries.push_back(history.substr(begin, history.find('"', begin) - begin));
+        }
+        std::sort(summaries.begin(), summaries.end());
+        return summaries;
+    }
+
+    // The notifications on the screen now.
+    int Displayed()
+    {
+        const std::string count = Dunstctl({"count", "displayed"}).out;
+        return std::atoi(count.c_str());
+    }
+};
+
+}  // namespace
+
+TEST_F(Reminders, TodaysNoticeComesOnceADayAndNotWhenOff)
+{
+    StartDunst();
+    WriteDay("20270104", {{false, u"買い物"}, {true, u"済んだこと"}, {false, u"電話"}});
+    // Off, as they are until turned on: nothing is shown.
+    pid_t window = StartWindow("2027-01-04 08:00:00");
+    ASSERT_TRUE(Within(30s, [&] { return logs.Read("window.out").find("first-frame-ns") != std::string::npos; }));
+    std::this_thread::sleep_for(2500ms);
+    EXPECT_EQ(Displayed(), 0);
+    EndWindow(window);
+
+    ASSERT_EQ(Mirelan({"remind", "--on"}).status, 0);
+    window = StartWindow("2027-01-04 08:00:00");
+    ASSERT_TRUE(Within(30s, [&] { return Displayed() == 1; })) << logs.Read("window.err");
+    EndWindow(window);
+    // The second start of the day says nothing new.
+    window = StartWindow("2027-01-04 08:30:00", "again");
+    ASSERT_TRUE(Within(30s, [&] { return logs.Read("again.out").find("first-frame-ns") != std::string::npos; }));
+    std::this_thread::sleep_for(2500ms);
+    EXPECT_EQ(Displayed(), 1);
+    EndWindow(window);
+    EXPECT_EQ(Shown(), (std::vector<std::string> {"今日のタスク 2件"}));
+    const std::string history = Dunstctl({"history"}).out;
+    EXPECT_NE(history.find("買い物\\n電話"), std::string::npos) << history;
+    EXPECT_EQ(history.find("済んだこと"), std::string::npos) << history;
+}
+
+TEST_F(Reminders, TodaysNoticeNamesTheHoliday)
+{
+    StartDunst();
+    // A holiday with nothing to do is still worth a word.
+    WriteDay("20270111", {{true, u"済んだこと"}});
+    ASSERT_EQ(Mirelan({"remind", "--on"}).status, 0);
+    const pid_t window = StartWindow("2027-01-11 08:00:00");
+    ASSERT_TRUE(Within(30s, [&] { return Displayed() == 1; })) << logs.Read("window.err");
+    EndWindow(window);
+    EXPECT_EQ(Shown(), (std::vector<std::string> {"今日のタスク 0件"}));
+    const std::string history = Dunstctl({"history"}).out;
+    EXPECT_NE(history.find("今日は成人の日です"), std::string::npos) << history;
+}
+
+TEST_F(Reminders, ATaskIsRemindedAtItsTimeLessTheLeadWhileOpenOnToday)
+{
+    StartDunst();
+    struct Case {
+        const char* name;
+        const char* lead;
+        const char* start;     // the clock when the window starts, ten times as fast
+        std::u16string task;   // on today's list, open
+        bool reminded;         // within the next two minutes and a half
+    };
+    // Ninety seconds on the clock (nine here) leave a loaded machine time to
+    // start the window before the reminder's minute.
+    const Case cases[] = {
+        {"at its time", "0", "2027-01-04 09:58:30", u"10:00 会議", true},
+        {"five minutes ahead", "5", "2027-01-04 09:53:30", u"10時 会議", true},
+        {"not before its lead", "5", "2027-01-04 09:52:00", u"10:00 会議", false},
+        {"not for a time already past at the start", "0", "2027-01-04 10:01:30", u"10:00 会議", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteDay("20270104", {{false, c.task}, {true, u"10:00 済んだ打合せ"}, {false, u"買い物"}});
+        WriteDay("20270105", {{false, u"10:00 明日の会議"}});
+        ASSERT_EQ(Mirelan({"remind", "--on", "--lead", c.lead}).status, 0);
+        const std::vector<std::string> before = Shown();
+        const auto started = std::chrono::steady_clock::now();
+        const pid_t window = StartWindow(std::string(c.start) + " x10");
+        // Today's notice first; the reminder only when its minute has come.
+        ASSERT_TRUE(Within(30s, [&] { return Displayed() >= 1; })) << logs.Read("window.err");
+        std::this_thread::sleep_for(500ms);
+        EXPECT_EQ(Displayed(), 1);
+        std::this_thread::sleep_until(started + 15s);
+        EndWindow(window);
+        std::vector<std::string> expected {"今日のタスク 2件"};
+        if (c.reminded) expected.push_back(mirelan::Utf8(c.task));
+        std::sort(expected.begin(), expected.end());
+        // Never the done task, never tomorrow's.
+        std::vector<std::string> now = Shown();
+        for (const std::string& earlier : before) now.erase(std::find(now.begin(), now.end(), earlier));
+        EXPECT_EQ(now, expected);
+        // The day's notice again for the next case's start.
+        std::filesystem::remove(config.Path("mirelan/reminders.conf"));
+    }
+}
+
+TEST_F(Reminders, SnoozeShowsItAgainFiveMinutesLater)
+{
+    StartDunst();
+    WriteDay("20270104", {{false, u"10:00 会議"}});
+    ASSERT_EQ(Mirelan({"remind", "--on"}).status, 0);
+    // The clock runs twenty times as fast: five minutes in fifteen seconds.
+    const pid_t window = Background({MIRELAN_BINARY, "--root", data.Dir()}, "window",
+                                    {"QT_QPA_PLATFORM=offscreen", "LD_PRELOAD=" + std::string(kFaketime),
+                                     "FAKETIME=@2027-01-04 09:59:00 x20", "FAKETIME_NO_CACHE=1",
+                                     "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"});
+    ASSERT_TRUE(Within(30s, [&] { return Displayed() == 2; })) << logs.Read("window.err");
+    // The menu program picks "5分後", which only the reminder offers.
+    Dunstctl({"context"});
+    ASSERT_TRUE(Within(10s, [&] { return Displayed() < 2; })) << logs.Read("menu.in");
+    EXPECT_NE(logs.Read("menu.in").find("5分後"), std::string::npos);
+    // Not at once, but within the five minutes (fifteen seconds here) and a little.
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(Shown(), (std::vector<std::string> {"10:00 会議", "今日のタスク 1件"}));
+    EXPECT_TRUE(Within(30s, [&] { return Displayed() == 1; })) << logs.Read("window.err");
+    EndWindow(window);
+    EXPECT_EQ(Shown(), (std::vector<std::string> {"10:00 会議", "10:00 会議", "今日のタスク 1件"}));
+}
+
+TEST_F(Reminders, WithoutANotificationServiceNothingFailsOrWaits)
+{
+    // The bus is there, nothing answers for notifications on it.
+    WriteDay("20270104", {{false, u"10:00 会議"}});
+    ASSERT_EQ(Mirelan({"remind", "--on"}).status, 0);
+    const pid_t window = StartWindow("2027-01-04 09:59:56");
+    ASSERT_TRUE(Within(30s, [&] { return logs.Read("window.out").find("first-frame-ns") != std::string::npos; }));
+    std::this_thread::sleep_for(6s);
+    ASSERT_EQ(::waitpid(window, nullptr, WNOHANG), 0) << "the window ended: " << logs.Read("window.err");
+    EndWindow(window);
+    EXPECT_EQ(logs.Read("window.err"), "");
+    // No day's notice was shown, so the next start with a service still shows it.
+    EXPECT_EQ(config.Read("mirelan/reminders.conf").find("shown."), std::string::npos);
+}
+
+TEST(RemindCommand, TurnsThisComputersRemindersOnAndOff)
+{
+    TempRoot config, data, logs;
+    const std::vector<std::string> env {"XDG_CONFIG_HOME=" + config.Dir()};
+    auto run = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {MIRELAN_BINARY, "--root", data.Dir()});
+        return RunCaptured(args, logs.Dir(), env, 30s);
+    };
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"remind"}, 0, "reminders are off\n"},
+        {{"remind", "--on"}, 0, "reminders are on, 0 minutes ahead of a task's time\n"},
+        {{"remind", "--lead", "15"}, 0, "reminders are on, 15 minutes ahead of a task's time\n"},
+        {{"remind", "--lead", "20"}, 2, ""},
+        {{"remind", "--lead", "5x"}, 2, ""},
+        {{"remind", "--on", "--off"}, 2, ""},
+        {{"remind", "soon"}, 2, ""},
+        {{"remind"}, 0, "reminders are on, 15 minutes ahead of a task's time\n"},
+        {{"remind", "--off"}, 0, "reminders are off\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const Outcome got = run(c.args);
+        EXPECT_EQ(got.status, c.status) << got.err;
+        EXPECT_EQ(got.out, c.out);
+    }
+    // Kept beside the desktop's settings, nothing in the data folder.
+    EXPECT_TRUE(config.Exists("mirelan/reminders.conf"));
+    EXPECT_FALSE(data.Exists("TODO"));
+    EXPECT_FALSE(data.Exists("undo-journal"));
+}
