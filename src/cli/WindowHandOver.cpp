@@ -11,6 +11,8 @@
 #include "cli/ImportCommand.h"
 #include "language/TerminalLanguage.h"
 #include "platform/CommandSocket.h"
+#include "platform/DataRoot.h"
+#include "platform/LockFile.h"
 
 namespace mirelan::cli {
 
@@ -143,6 +145,17 @@ bool TakeInput(CommandRequest& request, std::string* input, std::string* error)
     return true;
 }
 
+// Whether some process holds the data folder's lock: tried, and let go at once.
+bool WindowHoldsFolder(const std::string& rootDir)
+{
+    const std::optional<std::string> path = DataRoot(rootDir).Resolve("lockfile.txt");
+    if (!path) return false;
+    LockFile lock;
+    bool heldElsewhere = false;
+    (void)lock.Open(*path, &heldElsewhere);
+    return heldElsewhere;
+}
+
 }  // namespace
 
 bool IsHandedToWindow(const CommandRequest& request)
@@ -216,7 +229,11 @@ std::optional<CommandResult> HandToWindow(const CommandRequest& given, const std
     int fd = -1;
     switch (ConnectCommandSocket(path, &fd, &error)) {
     case ConnectOutcome::NoWindow: return std::nullopt;
-    case ConnectOutcome::Refused: return CommandResult::Refused(error);
+    case ConnectOutcome::Refused:
+        // What is there is not to be trusted, but with no window holding the
+        // folder there is nobody to hand the command to: it runs alone.
+        if (!WindowHoldsFolder(rootDir)) return std::nullopt;
+        return CommandResult::Refused(error);
     case ConnectOutcome::Connected: break;
     }
     HandedCommand command {given, false, {}};

@@ -242,4 +242,12 @@ TEST_F(WindowCommands, ASocketReplacedByALinkIsRefused)
     EXPECT_EQ(refused.err, "mirelan: \"" + socket +
                                "\": not the window's socket (a link, another kind of file, or another user's); nothing was handed to it\n");
     EXPECT_EQ(data.Snapshot(), before);
+    // With no window holding the folder, whatever lies there keeps no
+    // command from running alone.
+    ::kill(window, SIGKILL);
+    WaitFor(window);
+    window = -1;
+    const Outcome alone = Run({"add", "x"});
+    EXPECT_EQ(alone.status, 0) << alone.err;
+    EXPECT_EQ(data.Read(kDay), Line("first") + Line("x"));
 }
