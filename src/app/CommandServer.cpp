@@ -9,6 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "app/ExchangeMain.h"
 #include "app/ModuleLoader.h"
 #include "language/TerminalLanguage.h"
@@ -33,6 +36,9 @@ public:
     {
         const auto& r = command.request;
         if (r.command != "import" || r.operands.size() != 1 || r.operands.front() != "-") return;
+        // Never the window's own standard input, which may be a terminal
+        // that would hold the window until someone types.
+        m_ok = false;
         const int fd = ::memfd_create("mirelan-import", MFD_CLOEXEC);
         if (fd < 0) return;
         size_t written = 0;
@@ -41,11 +47,12 @@ public:
             if (n <= 0) break;
             written += static_cast<size_t>(n);
         }
-        ::lseek(fd, 0, SEEK_SET);
         m_saved = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
-        ::dup2(fd, STDIN_FILENO);
+        m_ok = written == command.input.size() && ::lseek(fd, 0, SEEK_SET) == 0 && m_saved >= 0 && ::dup2(fd, STDIN_FILENO) >= 0;
         ::close(fd);
     }
+    // False when the bytes could not be put in standard input's place.
+    bool Ok() const { return m_ok; }
     ~HandedInput()
     {
         if (m_saved < 0) return;
@@ -57,12 +64,13 @@ public:
 
 private:
     int m_saved = -1;
+    bool m_ok = true;
 };
 
 }  // namespace
 
 CommandServer::CommandServer(CTaskDlg& dlg, const DataRoot& root, Runner runner)
-    : QObject(&dlg), m_dlg(dlg), m_root(root), m_runner(std::move(runner))
+    : m_dlg(dlg), m_root(root), m_runner(std::move(runner))
 {
     m_retry.setSingleShot(true);
     m_retry.setInterval(kRetryMs);
@@ -73,11 +81,10 @@ CommandServer::~CommandServer()
 {
     for (const Waiting& w : m_waiting) ::close(w.fd);
     if (m_socket < 0) return;
-    // The socket goes with the window; a later window's is left alone.
-    struct stat mine {}, there {};
-    const bool same = ::fstat(m_socket, &mine) == 0 && ::lstat(m_path.c_str(), &there) == 0 && S_ISSOCK(there.st_mode);
+    // The socket goes with the window. The window still holds the lock, so
+    // no later window has made one in its place.
     ::close(m_socket);
-    if (same) ::unlink(m_path.c_str());
+    ::unlink(m_path.c_str());
 }
 
 bool CommandServer::Open(std::string* error)
@@ -147,7 +154,14 @@ cli::CommandResult CommandServer::Carry(const cli::HandedCommand& command)
     const bool ran = m_dlg.TakeOutsideChange(
         [&] {
             HandedInput input(command);
-            result = m_runner(command.request, command.japanese);
+            if (input.Ok()) {
+                result = m_runner(command.request, command.japanese);
+                return;
+            }
+            const bool before = UseJapaneseTexts(command.japanese);
+            result = cli::CommandResult::Refused(
+                Fill(Tr("Terminal", "cannot read \"%1\": %2"), {Tr("Terminal", "standard input"), std::strerror(errno)}));
+            UseJapaneseTexts(before);
         },
         &error);
     if (ran) return result;
