@@ -142,7 +142,7 @@ TEST_F(TerminalBesideWindow, CommandsAreCarriedOutByTheWindowAsAloneAndShownAtOn
             alone.Write(kTomorrowFile, "20261214" + DayRecord(kTomorrow[0]).substr(8));
         }
         Open(kToday, kTomorrow);
-        if (c.showTomorrow) dlg->OnNextDay();
+        if (c.showTomorrow) dlg->Commands().OnNextDay();
         cli::CommandResult expected;
         Outcome got;
         for (const auto& command : c.commands) {
@@ -195,7 +195,7 @@ TEST_F(TerminalBesideWindow, ARowBeingTypedIntoKeepsItsTypingWhenACommandAddsToI
         // The typing goes on, and its save (which writes the rows in their
         // order, open tasks first) keeps the task that came meanwhile.
         Type(Text(c.rowAfter), " on");
-        dlg->FinishEdit();
+        dlg->List().FinishEdit();
         EXPECT_EQ(TodayFile(), c.file);
         server.reset();
         dlg.reset();

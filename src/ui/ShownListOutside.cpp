@@ -8,13 +8,16 @@
 
 #include <cstdlib>
 
-#include "platform/File.h"
 #include "platform/qt/Prompts.h"
 #include "storage/TaskFile.h"
 #include "storage/TextFiles.h"
-#include "tasks/Repeats.h"
-#include "ui/CTaskDlg.h"
+#include "ui/CalendarPane.h"
 #include "ui/ControlIds.h"
+#include "ui/RepeatTasks.h"
+#include "ui/ShownList.h"
+#include "ui/TaskRows.h"
+#include "ui/WindowClosing.h"
+#include "ui/WindowControls.h"
 
 namespace mirelan {
 
@@ -24,17 +27,15 @@ bool SameTask(const TaskEntry& a, const TaskEntry& b) { return a.status == b.sta
 
 }  // namespace
 
-bool CTaskDlg::OutsideChangeMayRunNow() const
+bool ShownList::OutsideChangeMayRunNow() const
 {
     // A box belongs to a command half done, whose rows must not change under
     // it; a text still being composed cannot be saved yet; a window that is
-    // ending has saved for the last time; the start's own work after the
-    // first frame writes and deletes lists of its own.
-    return g_closing != 1 && !m_composing && !QApplication::activeModalWidget() && m_prompts.OpenCount() == 0 &&
-           StartWorkDone();
+    // ending has saved for the last time.
+    return g_closing != 1 && !m_composing && !QApplication::activeModalWidget() && m_seams.prompts.OpenCount() == 0;
 }
 
-bool CTaskDlg::TakeOutsideChange(const std::function<void()>& change, std::string* error)
+bool ShownList::TakeOutsideChange(const std::function<void()>& change, std::string* error)
 {
     // What has been typed into a row goes to the file first, as a pause in
     // typing would save it: the change is then made over it.
@@ -45,7 +46,7 @@ bool CTaskDlg::TakeOutsideChange(const std::function<void()>& change, std::strin
     auto* edit = qobject_cast<QLineEdit*>(focus);
     const int caret = edit ? edit->cursorPosition() : -1;
     const int focusRow = RowOfEdit(focus);
-    const bool inRemark = focusRow >= 0 && focus == m_controls.at(ctl::kRowRemark[static_cast<size_t>(focusRow)]);
+    const bool inRemark = focusRow >= 0 && focus == m_controls.Control(ctl::kRowRemark[static_cast<size_t>(focusRow)]);
     const int firstSlot = std::max(1, m_rows.RowSlotNumber(0));
     const int focusSlot = focusRow >= 0 ? m_rows.RowSlotNumber(focusRow) - 1 : -1;
     const TaskEntry focusTask = focusSlot >= 0 && focusSlot < TaskList::kSlots ? m_taskList.Slot(focusSlot) : TaskEntry {};
@@ -57,11 +58,11 @@ bool CTaskDlg::TakeOutsideChange(const std::function<void()>& change, std::strin
     // Quietly, as after a sync: the boxes of opening the list were said
     // when it was opened, and a box now would keep the command waiting.
     m_rawRecords.Clear();
-    ReadRawRecords(m_text, m_taskFilePath, m_rawRecords, &m_taskFileUnreadable);
-    BuildTaskList();
+    ReadRawRecords(m_seams.text, m_taskFilePath, m_rawRecords, &m_taskFileUnreadable);
     // A rules file the command made is looked for from now on.
-    m_repeatsPresent = FileExists(m_root, kRepeatFileName);
-    MarkDayFileCells();
+    m_repeats.LookAgain();
+    BuildTaskList();
+    m_calendar.MarkDayFileCells();
 
     // The task being typed into, where the change left it (the nearest of
     // equal ones); else the rows as they were.
@@ -75,7 +76,7 @@ bool CTaskDlg::TakeOutsideChange(const std::function<void()>& change, std::strin
     if (slot >= 0) {
         const auto r = static_cast<size_t>(slot + 1 - first);
         m_rows.SetCurrentRow(static_cast<int>(r));
-        edit = static_cast<QLineEdit*>(m_controls.at(inRemark ? ctl::kRowRemark[r] : ctl::kRowText[r]));
+        edit = static_cast<QLineEdit*>(m_controls.Control(inRemark ? ctl::kRowRemark[r] : ctl::kRowText[r]));
         focus = edit;
     } else if (row >= 0) {
         m_rows.SetCurrentRow(row);
