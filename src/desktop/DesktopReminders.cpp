@@ -6,12 +6,12 @@
 
 #include "calendar/DateMath.h"
 #include "calendar/HolidayStore.h"
+#include "desktop/DayList.h"
 #include "desktop/HolidayName.h"
 #include "desktop/Notifier.h"
 #include "desktop/ReminderSettings.h"
 #include "platform/FolderKey.h"
 #include "storage/TaskFile.h"
-#include "storage/TextFiles.h"
 
 namespace mirelan::desktop {
 
@@ -32,19 +32,7 @@ QString Text(const std::u16string& text) { return QString::fromStdU16String(text
 
 int MinuteOf(const QTime& t) { return t.hour() * 60 + t.minute(); }
 
-// The day's list as the window builds it, open tasks first; nothing when its
-// file is there but cannot be read (then nothing of it is reminded).
-std::optional<TaskList> ListOf(const DataRoot& root, const QDate& day)
-{
-    TextFiles files(root);
-    RawRecordList raw;
-    std::string unreadable;
-    ReadRawRecords(files, MakeDayFileName(DateOf(day)), raw, &unreadable);
-    if (!unreadable.empty()) return std::nullopt;
-    TaskList list;
-    list.Build(raw);
-    return list;
-}
+std::optional<TaskList> ListOf(const DataRoot& root, const QDate& day) { return ReadDayList(root, DateOf(day)); }
 
 }  // namespace
 
@@ -116,7 +104,7 @@ void DesktopReminders::Stop()
 
 void DesktopReminders::ShowDailyNotice()
 {
-    if (!m_notifier || !m_notifier->HasBus()) return;
+    if (!m_notifier || !m_notifier->HasBus() || StandingDown()) return;
     const QDate today = m_now().date();
     const std::string key = FolderKey(m_root.Dir());
     const QString day = today.toString(Qt::ISODate);
@@ -180,7 +168,9 @@ void DesktopReminders::Wake()
     }
     const int minute = MinuteOf(now.time());
     m_plan = TodaysPlan(m_day);
-    for (const TimedTask& task : RemindersDue(m_plan, m_doneUpTo, minute)) Remind(task.text);
+    const std::vector<TimedTask> due = RemindersDue(m_plan, m_doneUpTo, minute);
+    if (!due.empty() && !StandingDown())
+        for (const TimedTask& task : due) Remind(task.text);
     m_doneUpTo = std::max(m_doneUpTo, minute);
     Schedule();
 }
@@ -213,7 +203,7 @@ void DesktopReminders::OnAction(const QString& tag, const QString& key)
     const std::u16string text = tag.mid(kTaskTagPrefix.size()).toStdU16String();
     QTimer::singleShot(kSnoozeMinutes * 60 * 1000, Qt::PreciseTimer, this, [this, text] {
         // Again only while it is still open on today's list.
-        if (!m_on) return;
+        if (!m_on || StandingDown()) return;
         const std::optional<TaskList> list = ListOf(m_root, m_now().date());
         if (!list) return;
         for (int i = 0; i < TaskList::kSlots; ++i)

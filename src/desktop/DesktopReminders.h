@@ -33,6 +33,10 @@ public:
 
     // What the clock says; tests set it.
     void SetNow(std::function<QDateTime()> now) { m_now = std::move(now); }
+    // Asked before anything is shown: while it says so, another program (the
+    // window) speaks for the folder, and what falls due meanwhile is left to
+    // it rather than shown twice.
+    void SetStandDown(std::function<bool()> standDown) { m_standDown = std::move(standDown); }
 
     // Reads this computer's settings and, when the reminders are on, shows
     // today's notice if it has not been shown today and plans the day; from
@@ -55,10 +59,12 @@ private:
     void Schedule();
     void OnAction(const QString& tag, const QString& key);
     void Remind(const std::u16string& text);
+    bool StandingDown() const { return m_standDown && m_standDown(); }
     std::vector<TimedTask> TodaysPlan(const QDate& day) const;
 
     DataRoot m_root;
     std::function<QDateTime()> m_now;
+    std::function<bool()> m_standDown;
     Notifier* m_notifier = nullptr;
     QFileSystemWatcher* m_watcher = nullptr;
     QFileSystemWatcher* m_settingsWatcher = nullptr;

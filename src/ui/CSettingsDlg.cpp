@@ -2,9 +2,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 
+#include "desktop/Autostart.h"
 #include "desktop/ReminderPlan.h"
 #include "desktop/ReminderSettings.h"
 #include "platform/Clock.h"
@@ -19,7 +21,7 @@ namespace {
 
 // The template gives the controls only; the dialog is as large as they need.
 constexpr int kWidthUnits = 164;
-constexpr int kHeightUnits = 152;
+constexpr int kHeightUnits = 166;
 
 // The data folder as a path the user can find in a file manager.
 QString ShownFolder(const DataRoot& root)
@@ -50,13 +52,13 @@ CSettingsDlg::CSettingsDlg(const DataRoot& root, const Clock& clock, Prompts& pr
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("ok"));
     ok->setDefault(true);
-    ok->setGeometry(du.ToPixels(25, 131, 50, 14));
+    ok->setGeometry(du.ToPixels(25, 145, 50, 14));
     connect(ok, &QPushButton::clicked, this, &CSettingsDlg::OnOK);
 
     auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
     cancel->setObjectName(QStringLiteral("cancel"));
     cancel->setAutoDefault(false);
-    cancel->setGeometry(du.ToPixels(80, 132, 50, 14));
+    cancel->setGeometry(du.ToPixels(80, 146, 50, 14));
     connect(cancel, &QPushButton::clicked, this, &CSettingsDlg::OnCancel);
 
     auto* label = new QLabel(QStringLiteral("保存日数"), this);
@@ -122,6 +124,15 @@ CSettingsDlg::CSettingsDlg(const DataRoot& root, const Clock& clock, Prompts& pr
     const QRect leadRect = du.ToPixels(72, 112, 60, 40);
     m_reminderLead->setGeometry(leadRect.x(), leadRect.y(), leadRect.width(), m_reminderLead->sizeHint().height());
 
+    // This computer's too: the entry in the user's autostart folder is the
+    // setting, so the desktop's own list of start-up programs agrees with it.
+    m_startAtLogin = new QCheckBox(QStringLiteral("ログイン時に起動"), this);
+    m_startAtLogin->setObjectName(QStringLiteral("startAtLogin"));
+    m_startAtLogin->setToolTip(QStringLiteral("ログインするとトレイにアイコンを置き、リマインダーを出します"));
+    m_startAtLogin->setChecked(desktop::AutostartInstalled());
+    m_startAtLogin->setGeometry(du.ToPixels(8, 127, 120, 12));
+    m_rootDir = QFileInfo(QString::fromStdString(root.Dir())).absoluteFilePath().toStdString();
+
     m_infoText = new QLabel(QStringLiteral("Static"), this);
     m_infoText->setObjectName(QStringLiteral("info"));
     OnInitDialog();
@@ -165,6 +176,16 @@ void CSettingsDlg::OnOK()
         std::string error;
         if (!desktop::WriteReminderSettings(reminders, &error)) {
             m_prompts.Message(this, {QStringLiteral("リマインダーの設定を保存できませんでした。\n") + QString::fromStdString(error),
+                                     QStringLiteral("Mirelan"), PromptButtons::Ok, PromptIcon::Exclamation});
+        }
+    }
+    if (m_startAtLogin->isChecked() != desktop::AutostartInstalled()) {
+        std::string error;
+        const bool done = m_startAtLogin->isChecked()
+                              ? desktop::InstallAutostart(desktop::RunningProgram(), m_rootDir, &error)
+                              : desktop::RemoveAutostart(&error);
+        if (!done) {
+            m_prompts.Message(this, {QStringLiteral("「ログイン時に起動」を変更できませんでした。\n") + QString::fromStdString(error),
                                      QStringLiteral("Mirelan"), PromptButtons::Ok, PromptIcon::Exclamation});
         }
     }
