@@ -39,6 +39,16 @@ QString MenuText(const std::u16string& text)
     return shown;
 }
 
+// What the icon shows, on standard error where MIRELAN_TRAY_TRACE asks for
+// it: a tooltip or a balloon cannot be read from outside the process, and the
+// tests watch the icon from there.
+void Trace(const char* what, const QString& text)
+{
+    if (!std::getenv("MIRELAN_TRAY_TRACE")) return;
+    std::fprintf(stderr, "%s %s\n", what, text.toUtf8().constData());
+    std::fflush(stderr);
+}
+
 }  // namespace
 
 TrayRoom::TrayRoom(const DataRoot& root, const QIcon& icon, QObject* parent)
@@ -86,7 +96,11 @@ void TrayRoom::ScheduleDayTurn()
 
 QString TrayRoom::ToolTip() const { return m_icon->toolTip(); }
 
-void TrayRoom::Say(const QString& text) { m_icon->showMessage(QStringLiteral("Mirelan"), text); }
+void TrayRoom::Say(const QString& text)
+{
+    m_icon->showMessage(QStringLiteral("Mirelan"), text);
+    Trace("tray-message", text);
+}
 
 void TrayRoom::Refresh()
 {
@@ -131,11 +145,7 @@ void TrayRoom::Refresh()
                                : QStringLiteral("Mirelan: 今日のリストを読めません");
     if (tip == m_icon->toolTip()) return;
     m_icon->setToolTip(tip);
-    // For the tests that watch the icon from outside its process.
-    if (std::getenv("MIRELAN_TRAY_TRACE")) {
-        std::fprintf(stderr, "tray-tooltip %s\n", tip.toUtf8().constData());
-        std::fflush(stderr);
-    }
+    Trace("tray-tooltip", tip);
 }
 
 }  // namespace mirelan::desktop
