@@ -1537,5 +1537,9 @@ $MIRELAN_ROOT で指定したフォルダーが存在しなければ拒否し（
         <source>--background runs on its own, not with %1</source>
         <translation>--background は %1 とは一緒に使えません</translation>
     </message>
+    <message>
+        <source>task %1 of %2 is no longer &quot;%3&quot;; nothing was changed</source>
+        <translation>%2のタスク %1 はもう「%3」ではありません。何も変更していません</translation>
+    </message>
 </context>
 </TS>

@@ -109,6 +109,7 @@ bool BackgroundApp::Tick(const Date& day, const QString& text, QString* said)
     cli::CommandRequest request;
     request.command = "done";
     request.operands = {cli::FormatIsoDate(day), std::to_string(slot)};
+    request.expectedText = text.toStdString();
     const cli::Environment env {m_root, m_clock, true};
     const cli::CommandResult result = cli::RunAsOneChange(request, env, cli::RunDone);
     if (result.status == cli::kExitLocked) {
