@@ -73,10 +73,10 @@ TrayRoom::~TrayRoom() { delete m_menu; }
 
 void TrayRoom::Start()
 {
-    // The lists are replaced whole, so it is their folder that changes.
-    std::string error;
+    // The lists are replaced whole, so it is their folder that changes; made
+    // as the window makes it when this is the folder's first use.
+    EnsureDataDirectory(m_root);
     const std::string dataDir = m_root.Dir() + "/" + std::string(kDataDirName);
-    MakeDirectories(dataDir, &error);
     m_watcher = new QFileSystemWatcher(this);
     m_watcher->addPath(QString::fromStdString(dataDir));
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &TrayRoom::Refresh);

@@ -465,10 +465,12 @@ protected:
 
 TEST_F(Background, TheTrayHoldsTheIconItsCountFollowsTheFilesAndItsMenuTicksAsACommandWould)
 {
-    StartTray();
     WriteDay("20270104", {{false, u"10:00 会議"}, {false, u"買い物"}, {true, u"済み"}});
+    // Started before the desktop's tray, as a login may start it: the icon
+    // goes in once the tray is there.
     const pid_t tray = StartBackground("2027-01-04 09:00:00");
     ASSERT_TRUE(Within(60s, [&] { return Traced("tray-tooltip Mirelan: 今日のタスク 2件"); })) << logs.Read("background.err");
+    StartTray();
     std::optional<std::pair<int, int>> icon;
     ASSERT_TRUE(Within(30s, [&] { return (icon = EmbeddedIcon()).has_value(); })) << Tree();
 
