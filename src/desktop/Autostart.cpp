@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -57,8 +58,22 @@ std::string AutostartPath() { return XdgBaseDir("XDG_CONFIG_HOME", ".config") + 
 
 bool AutostartInstalled(const std::string& path)
 {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
+    // A desktop's list of start-up programs may turn an entry off in place
+    // rather than remove it: then it is off here too.
+    std::FILE* file = std::fopen(path.c_str(), "re");
+    if (!file) {
+        struct stat st {};
+        return ::lstat(path.c_str(), &st) == 0;  // there, though unreadable
+    }
+    bool on = true;
+    char line[4096];
+    while (std::fgets(line, sizeof line, file)) {
+        std::string text(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+        if (text == "Hidden=true" || text == "X-GNOME-Autostart-enabled=false") on = false;
+    }
+    std::fclose(file);
+    return on;
 }
 
 std::string AutostartEntry(const std::string& program, const std::string& dataDir)

@@ -11,6 +11,9 @@ namespace mirelan::desktop {
 // setting.
 std::string AutostartPath();
 
+// Whether the entry is there and on: one the desktop turned off in place
+// (Hidden=true, X-GNOME-Autostart-enabled=false) reads as off, and turning it
+// on writes it anew.
 bool AutostartInstalled(const std::string& path = AutostartPath());
 
 // The entry's text for `program` (an absolute path) over `dataDir`; empty when

@@ -58,9 +58,10 @@ TrayRoom::TrayRoom(const DataRoot& root, const QIcon& icon, QObject* parent)
     m_menu = new QMenu();
     m_menu->setObjectName(QStringLiteral("TrayMenu"));
     m_icon->setContextMenu(m_menu);
-    // A click on the icon itself is what most trays take for "open it".
+    // A click on the icon itself is what most trays take for "open it"; a
+    // double click's first click has done that already.
     connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) emit ShowRequested();
+        if (reason == QSystemTrayIcon::Trigger) emit ShowRequested();
     });
     m_dayTurn.setSingleShot(true);
     connect(&m_dayTurn, &QTimer::timeout, this, [this] {

@@ -513,6 +513,17 @@ TEST_F(Background, TheTrayHoldsTheIconItsCountFollowsTheFilesAndItsMenuTicksAsAC
     std::erase(started, tray);
 }
 
+TEST_F(Background, AtMidnightTheCountIsTheNewDays)
+{
+    WriteDay("20270104", {{false, u"買い物"}, {false, u"電話"}});
+    WriteDay("20270105", {{false, u"歯医者"}});
+    // Ten times as fast: midnight in three seconds, and the day looked at
+    // again within a minute of it (six seconds here).
+    StartBackground("2027-01-04 23:59:30 x10");
+    ASSERT_TRUE(Within(60s, [&] { return Traced("tray-tooltip Mirelan: 今日のタスク 2件"); })) << logs.Read("background.err");
+    EXPECT_TRUE(Within(30s, [&] { return Traced("tray-tooltip Mirelan: 今日のタスク 1件"); })) << logs.Read("background.err");
+}
+
 TEST_F(Background, AWindowOpenOnTheFolderSpeaksForItAndNoReminderComesTwice)
 {
     StartDunst();

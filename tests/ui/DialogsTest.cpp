@@ -198,7 +198,7 @@ TEST_F(DialogsTest, StartAtLoginInstallsAValidEntryForThisFolderAndRemovesItWhen
     TempRoot config, logs;
     const ScopedEnv env {{"XDG_CONFIG_HOME", config.Dir()}};
     // Every character a launcher or a shell would take for its own.
-    const std::string folder = tmp.Path("my $HOME \"tasks\" 100% `x` \\ it's");
+    const std::string folder = tmp.Path("日々の my $HOME \"tasks\" 100% `x` \\ it's");
     std::filesystem::create_directories(folder + "/TODO");
     const DataRoot root(folder);
     const std::string entry = "autostart/" MIRELAN_APP_ID "-background.desktop";
@@ -240,6 +240,19 @@ TEST_F(DialogsTest, StartAtLoginInstallsAValidEntryForThisFolderAndRemovesItWhen
     }
     EXPECT_FALSE(config.Exists(entry));
     EXPECT_TRUE(config.Exists("autostart")) << "the user's folder stays";
+
+    // Turned off by the desktop's own list of start-up programs, in place.
+    for (const char* off : {"Hidden=true", "X-GNOME-Autostart-enabled=false"}) {
+        SCOPED_TRACE(off);
+        ASSERT_TRUE(desktop::InstallAutostart("/usr/bin/mirelan", folder, nullptr));
+        config.Write(entry, config.Read(entry) + off + "\n");
+        CSettingsDlg dlg(root, clock, prompts);
+        EXPECT_FALSE(dlg.StartAtLogin()->isChecked());
+        dlg.StartAtLogin()->setChecked(true);
+        Button(&dlg, "ok")->click();
+        EXPECT_EQ(config.Read(entry).find(off), std::string::npos) << "written anew, on";
+        EXPECT_TRUE(desktop::AutostartInstalled(config.Path(entry)));
+    }
 }
 
 TEST(Autostart, RefusesWhatAnExecLineCannotCarry)
