@@ -54,6 +54,7 @@ void BackgroundApp::Start()
 {
     m_tray.Start();
     m_reminders = new desktop::DesktopReminders(m_root, this);
+    m_reminders->SetInBackground(true);
     // A window open on the folder has reminders of its own: while it holds
     // the lock, these keep count of the minutes but show nothing.
     const auto lockPath = m_root.Resolve(kLockFileName);

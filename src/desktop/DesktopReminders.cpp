@@ -57,7 +57,7 @@ void DesktopReminders::WatchSettings()
     m_settingsWatcher->addPath(QString::fromStdString(dir));
     connect(m_settingsWatcher, &QFileSystemWatcher::directoryChanged, this, [this] {
         const ReminderSettings settings = ReadReminderSettings();
-        if (settings.on != m_on || settings.leadMinutes != m_lead) Start();
+        if (settings.on != m_on || settings.leadMinutes != m_lead || settings.dailyAt != m_dailyAt) Start();
     });
 }
 
@@ -68,6 +68,7 @@ void DesktopReminders::Start()
     WatchSettings();
     const ReminderSettings settings = ReadReminderSettings();
     m_lead = settings.leadMinutes;
+    m_dailyAt = settings.dailyAt;
     if (!settings.on) {
         Stop();
         return;
@@ -105,7 +106,10 @@ void DesktopReminders::Stop()
 void DesktopReminders::ShowDailyNotice()
 {
     if (!m_notifier || !m_notifier->HasBus() || StandingDown()) return;
-    const QDate today = m_now().date();
+    const QDateTime now = m_now();
+    if (DailyAt() >= 0 && MinuteOf(now.time()) < DailyAt()) return;
+    const QDate today = now.date();
+    if (m_noticeAsked == today) return;
     const std::string key = FolderKey(m_root.Dir());
     const QString day = today.toString(Qt::ISODate);
     if (QString::fromStdString(ReadReminderSettings().dailyShown[key]) == day) return;
@@ -130,6 +134,7 @@ void DesktopReminders::ShowDailyNotice()
         lines.prepend(QStringLiteral("今日は%1です").arg(name.isEmpty() ? QStringLiteral("祝日") : name));
     }
     const QString summary = QStringLiteral("今日のタスク %1件").arg(open);
+    m_noticeAsked = today;
     m_notifier->Show(summary, lines.join(QLatin1Char('\n')), {QStringLiteral("default"), QStringLiteral("表示")}, kDailyTag,
                      [key, day] {
                          // Kept once the service has it, so a start without
@@ -167,6 +172,8 @@ void DesktopReminders::Wake()
         ShowDailyNotice();
     }
     const int minute = MinuteOf(now.time());
+    // The time set for today's notice has come (it shows once a day).
+    if (DailyAt() >= 0 && m_doneUpTo < DailyAt() && minute >= DailyAt()) ShowDailyNotice();
     m_plan = TodaysPlan(m_day);
     const std::vector<TimedTask> due = RemindersDue(m_plan, m_doneUpTo, minute);
     if (!due.empty() && !StandingDown())
@@ -181,6 +188,7 @@ void DesktopReminders::Schedule()
     QDateTime next = QDateTime(m_day.addDays(1), QTime(0, 0));
     if (const std::optional<int> at = NextReminderMinute(m_plan, m_doneUpTo))
         next = std::min(next, QDateTime(m_day, QTime(*at / 60, *at % 60)));
+    if (DailyAt() > m_doneUpTo) next = std::min(next, QDateTime(m_day, QTime(DailyAt() / 60, DailyAt() % 60)));
     const qint64 wait = std::clamp<qint64>(now.msecsTo(next), 0, kLongestSleepMs);
     m_timer.start(static_cast<int>(wait));
 }

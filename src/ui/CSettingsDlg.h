@@ -46,6 +46,7 @@ public:
     QCheckBox* Reminders() const { return m_reminders; }
     QComboBox* ReminderLead() const { return m_reminderLead; }
     QCheckBox* StartAtLogin() const { return m_startAtLogin; }
+    QComboBox* DailyTime() const { return m_dailyTime; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -62,6 +63,7 @@ private:
     QCheckBox* m_reminders = nullptr;
     QComboBox* m_reminderLead = nullptr;
     QCheckBox* m_startAtLogin = nullptr;
+    QComboBox* m_dailyTime = nullptr;
     std::string m_rootDir;
 };
 

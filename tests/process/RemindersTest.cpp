@@ -524,6 +524,24 @@ TEST_F(Background, AtMidnightTheCountIsTheNewDays)
     EXPECT_TRUE(Within(30s, [&] { return Traced("tray-tooltip Mirelan: 今日のタスク 1件"); })) << logs.Read("background.err");
 }
 
+TEST_F(Background, TodaysNoticeWaitsForTheTimeSetForIt)
+{
+    StartDunst();
+    WriteDay("20270104", {{false, u"買い物"}});
+    config.Write("mirelan/reminders.conf", "reminders=on\nlead=0\ndaily=08:00\n");
+    // Ten times as fast: 08:00 eighteen seconds after the start.
+    const auto started = std::chrono::steady_clock::now();
+    StartBackground("2027-01-04 07:57:00 x10");
+    ASSERT_TRUE(Within(60s, [&] { return Traced("tray-tooltip Mirelan: 今日のタスク 1件"); })) << logs.Read("background.err");
+    // Not at the start (the reminders start right after the icon), at 08:00; once.
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_LT(std::chrono::steady_clock::now(), started + 15s) << "the start took too long to tell";
+    EXPECT_EQ(Displayed(), 0);
+    EXPECT_TRUE(Within(30s, [&] { return Displayed() == 1; })) << logs.Read("background.err");
+    std::this_thread::sleep_for(3s);
+    EXPECT_EQ(Shown(), (std::vector<std::string> {"今日のタスク 1件"}));
+}
+
 TEST_F(Background, AWindowOpenOnTheFolderSpeaksForItAndNoReminderComesTwice)
 {
     StartDunst();

@@ -272,6 +272,41 @@ TEST(Autostart, RefusesWhatAnExecLineCannotCarry)
     EXPECT_NE(desktop::AutostartEntry("/usr/bin/mirelan", "/home/a/tasks"), "");
 }
 
+TEST_F(DialogsTest, TodaysNoticeTimeGoesToThisComputersFileAndAHandSetTimeIsKept)
+{
+    TempRoot config;
+    const ScopedEnv env {{"XDG_CONFIG_HOME", config.Dir()}};
+    {
+        CSettingsDlg dlg(tmp.Root(), clock, prompts);
+        EXPECT_EQ(dlg.DailyTime()->currentText(), QStringLiteral("起動時"));
+        dlg.DailyTime()->setCurrentIndex(dlg.DailyTime()->findText(QStringLiteral("8:00")));
+        Button(&dlg, "ok")->click();
+    }
+    EXPECT_NE(config.Read("mirelan/reminders.conf").find("\ndaily=08:00\n"), std::string::npos)
+        << config.Read("mirelan/reminders.conf");
+    struct Case {
+        const char* line;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"daily=08:00", "8:00"},
+        {"daily=07:45", "7:45"},  // set by hand: offered as it is
+        {"daily=25:00", "起動時"},
+        {"daily=8:00", "起動時"},
+        {"daily=ab:cd", "起動時"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        config.Write("mirelan/reminders.conf", std::string("reminders=on\n") + c.line + "\n");
+        CSettingsDlg dlg(tmp.Root(), clock, prompts);
+        EXPECT_EQ(dlg.DailyTime()->currentText(), QString::fromUtf8(c.shown));
+        // OK keeps what was shown.
+        Button(&dlg, "ok")->click();
+        CSettingsDlg again(tmp.Root(), clock, prompts);
+        EXPECT_EQ(again.DailyTime()->currentText(), QString::fromUtf8(c.shown));
+    }
+}
+
 TEST_F(DialogsTest, SettingsOkWithNothingSelectedKeepsTheFile)
 {
     Setting(u"bogus");
