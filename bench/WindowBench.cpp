@@ -90,8 +90,8 @@ struct Window {
         const Date tomorrow = AddDays(kToday, 1);
         root.Write(DayFilePath(kToday), FullListBytes(DateField(kToday)));
         root.Write(DayFilePath(tomorrow), FullListBytes(DateField(tomorrow), 29));
-        dlg->LoadTaskFile();
-        dlg->BuildTaskList();
+        dlg->List().LoadTaskFile();
+        dlg->List().BuildTaskList();
         dlg->Rows().SetCurrentRow(0);
     }
 

@@ -1,24 +1,26 @@
 #!/usr/bin/env python3
 """The sync of a year of tasks (365 day files, 3 650 to-dos) with Radicale on
-127.0.0.1: Mirelan's first sync and its sync with nothing changed, side by
-side in the same run with vdirsyncer syncing the same 3 650 to-dos between a
-folder of .ics files and a collection of its own on a Radicale of the same
-version and settings.
+127.0.0.1: Mirelan's first sync with its default history (90 days), its
+first sync with --history all, and vdirsyncer's first sync of the same
+3 650 to-dos with its start_date set to the same 90 days, side by side in the
+same run, each against a Radicale of its own (same version and settings);
+then Mirelan's sync with nothing changed against vdirsyncer's.
 
 Usage: sync_bench.py MIRELAN_BINARY [RUNS]
 
-The first syncs run twice, at the same time each round, against two servers
-started once: Mirelan has the first server and vdirsyncer the second in the
-first round, and the other way round in the second, each time into a new
-collection. One server process may run a little faster or slower than the
-other for a long while; taking each subject to both evens that out. The
-figure is each subject's sum of the rounds.
-MIRELAN_BENCH_SYNC_CROSSINGS (default 1) repeats the pair of rounds that
-many times, for a figure less moved by either server's drift.
+Each round starts the three first syncs at the same time, each into a new
+collection on its own server; the rounds take each subject to each server in
+turn (one server process may run a little faster or slower than another for
+a long while). MIRELAN_BENCH_SYNC_CROSSINGS (default 1) repeats the three
+rounds that many times. Each round's times are printed with the server's
+processor time; the figures are the median and spread of the rounds.
 
 RUNS (default 11) no-change syncs of each, interleaved; the median is the
-figure. Exits 1 when a subject fails or a target is missed:
-no-change sync at most 0.3 s, first sync no slower than vdirsyncer's.
+figure. Exits 1 when a subject fails or a target is missed: the first sync
+with the default history at most 60 s in every round and at most a fifth of
+vdirsyncer's in the same round; with --history all, the client's own share
+(its time less its server's processor time) at most vdirsyncer's; the
+no-change sync at most 0.3 s.
 MIRELAN_BENCH_SYNC_DAYS (default 365) takes the first N days of the year
 only, for a quick look on a busy machine; the targets are for the whole year.
 MIRELAN_BENCH_SYNC_FIRST=apart runs one round, one subject after the other
@@ -47,6 +49,8 @@ YEAR = 2026
 PER_DAY = 10
 DAYS = int(os.environ.get("MIRELAN_BENCH_SYNC_DAYS", "365"))
 TARGET_NO_CHANGE = 0.3
+HISTORY_DAYS = 90
+TODAY = datetime.date(2026, 12, 14)
 
 
 def tasks():
@@ -103,7 +107,7 @@ def make_home(top):
     with open(password_file, "w") as f:
         f.write(PASSWORD + "\n")
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-               XDG_STATE_HOME=os.path.join(home, "state"), MIRELAN_TODAY="2026-12-14",
+               XDG_STATE_HOME=os.path.join(home, "state"), MIRELAN_TODAY=TODAY.isoformat(),
                DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(home, "no-bus"))
     return env, password_file
 
@@ -169,10 +173,20 @@ def server_cpu(server):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def vdirsyncer_pair(top, name, vdir, url, password_file, env):
+def within_history(day, done):
+    """Whether Mirelan's default history sends the task: every open one,
+    every one of today or later, the done ones of the last 90 days."""
+    return not done or day >= TODAY - datetime.timedelta(days=HISTORY_DAYS)
+
+
+def vdirsyncer_pair(top, name, vdir, url, password_file, env, dated=True):
     """vdirsyncer's command for a pair of the folder and the collection at
-    URL, with a status of its own, discovered (not timed)."""
-    config = os.path.join(top, f"vdirsyncer-{name}.conf")
+    URL, with a status of its own, discovered (not timed). `dated`: the
+    server side reaches back the same 90 days as Mirelan's default history
+    (its start_date), and on ten years ahead."""
+    config = os.path.join(top, f"vdirsyncer-{name}{'' if dated else '-undated'}.conf")
+    dates = (f'start_date = "datetime({TODAY.year}, {TODAY.month}, {TODAY.day}) - timedelta(days={HISTORY_DAYS})"\n'
+             f'end_date = "datetime({TODAY.year + 10}, {TODAY.month}, {TODAY.day})"\n') if dated else ""
     with open(config, "w") as f:
         f.write(f"""[general]
 status_path = "{top}/vdirsyncer-status-{name}/"
@@ -193,10 +207,14 @@ type = "caldav"
 url = "{url}"
 username = "{USER}"
 password.fetch = ["command", "cat", "{password_file}"]
-""")
+{dates}""")
     command = ["vdirsyncer", "-c", config]
     subprocess.run(command + ["discover"], env=env, check=True, capture_output=True, timeout=600)
     return command
+
+
+# The subjects of a first sync, in the order of their servers in a round.
+SUBJECTS = ("mirelan", "mirelan all", "vdirsyncer")
 
 
 def main():
@@ -206,12 +224,10 @@ def main():
     runs = int(sys.argv[2]) if len(sys.argv) == 3 else 11
     top = tempfile.mkdtemp(prefix="mirelan-sync-bench-")
     together = os.environ.get("MIRELAN_BENCH_SYNC_FIRST", "together") != "apart"
-    # Both servers hash alike: Python picks a new seed for each process
+    # The servers hash alike: Python picks a new seed for each process
     # otherwise, which moves where its dictionaries spend their time.
     os.environ["PYTHONHASHSEED"] = "0"
-    servers = [Radicale(os.path.join(top, "a"))]
-    if together:
-        servers.append(Radicale(os.path.join(top, "b")))
+    servers = [Radicale(os.path.join(top, name)) for name in (("a", "b", "c") if together else ("a",))]
     try:
         for each in servers:
             each.start()
@@ -221,78 +237,101 @@ def main():
         vdir = os.path.join(top, "vdir")
         write_ics_folder(vdir)
 
-        # Each round: (Mirelan's server, vdirsyncer's server).
+        # Each round takes every subject to another server: a server process
+        # may run a little faster or slower than another for a long while.
         crossings = max(1, int(os.environ.get("MIRELAN_BENCH_SYNC_CROSSINGS", "1")))
-        rounds = ([(servers[0], servers[1]), (servers[1], servers[0])] * crossings if together
-                  else [(servers[0], servers[0])])
-        firsts = []  # (Mirelan s, vdirsyncer s, Mirelan's server s, vdirsyncer's server s) per round
-        cpu = {"mirelan first": 0.0, "vdirsyncer first": 0.0}
+        n_servers = len(servers)
+        rounds = [[servers[(i + r) % n_servers] for i in range(len(SUBJECTS))]
+                  for r in range(n_servers)] * crossings
+        firsts = []  # per round: {subject: (wall s, processor s, its server's processor s)}
         pairs = []
-        for n, (m_server, v_server) in enumerate(rounds, 1):
-            # Mirelan: a data folder of a year, its account on this computer.
-            root = os.path.join(top, f"data-{n}")
-            write_day_files(root)
-            mirelan_url = make_collection(m_server, f"mirelan-{n}")
-            vdir_url = make_collection(v_server, f"vdirsyncer-{n}")
-            vdirsyncer = vdirsyncer_pair(top, str(n), vdir, vdir_url, password_file, env)
-            pairs.append((root, mirelan_url, vdirsyncer, vdir_url))
-            mirelan_setup = [binary, "--root", root, "sync", "--setup", mirelan_url, "--user", USER,
-                             "--password-command", "cat " + password_file]
-            before = server_cpu(m_server), server_cpu(v_server)
+        for n, placed in enumerate(rounds, 1):
+            commands, urls = {}, {}
+            for subject, server in zip(SUBJECTS, placed):
+                urls[subject] = make_collection(server, f"{subject.replace(' ', '-')}-{n}")
+                if subject == "vdirsyncer":
+                    commands[subject] = vdirsyncer_pair(top, str(n), vdir, urls[subject], password_file, env) + ["sync"]
+                    continue
+                root = os.path.join(top, f"data-{n}-{subject.replace(' ', '-')}")
+                write_day_files(root)
+                commands[subject] = [binary, "--root", root, "sync", "--setup", urls[subject], "--user", USER,
+                                     "--password-command", "cat " + password_file] + \
+                    (["--history", "all"] if subject == "mirelan all" else [])
+            pairs.append((commands, urls, n))
+            result = {}
             if together:
+                before = [server_cpu(s) for s in placed]
                 # Each is waited for on a thread of its own, so each time ends
                 # when its own run does, whichever ends first.
-                started_now = started(mirelan_setup, env), started(vdirsyncer + ["sync"], env)
-                with concurrent.futures.ThreadPoolExecutor(2) as pool:
-                    (m_took, m_cpu), (v_took, v_cpu) = pool.map(finished, started_now)
-                m_server_cpu = server_cpu(m_server) - before[0]
-                v_server_cpu = server_cpu(v_server) - before[1]
+                started_now = [started(commands[subject], env) for subject in SUBJECTS]
+                with concurrent.futures.ThreadPoolExecutor(len(SUBJECTS)) as pool:
+                    done = list(pool.map(finished, started_now))
+                for k, subject in enumerate(SUBJECTS):
+                    result[subject] = (done[k][0], done[k][1], server_cpu(placed[k]) - before[k])
             else:
-                m_took = timed(mirelan_setup, env)
-                m_cpu = CPU[-1]
-                m_server_cpu = server_cpu(m_server) - before[0]
-                v_took = timed(vdirsyncer + ["sync"], env)
-                v_cpu = CPU[-1]
-                v_server_cpu = server_cpu(v_server) - before[1] - m_server_cpu
-            cpu["mirelan first"] += m_cpu
-            cpu["vdirsyncer first"] += v_cpu
-            firsts.append((m_took, v_took, m_server_cpu, v_server_cpu))
+                for subject, server in zip(SUBJECTS, placed):
+                    before = server_cpu(server)
+                    took = timed(commands[subject], env)
+                    result[subject] = (took, CPU[-1], server_cpu(server) - before)
+            firsts.append(result)
+            print(f"round {n}: " + ", ".join(f"{subject} {w:.2f} s (processor {c:.2f} s, its server's {sc:.2f} s)"
+                                             for subject, (w, c, sc) in result.items()), flush=True)
 
         total = len(list(tasks()))
-        for root, mirelan_url, vdirsyncer, vdir_url in pairs:
-            got = count_items(mirelan_url), count_items(vdir_url)
-            if got != (total, total):
-                raise RuntimeError(f"to-dos on the server after the first syncs (Mirelan, vdirsyncer): {got}, "
-                                   f"not {total} each")
+        reached = sum(1 for day, _, _, _, done in tasks() if within_history(day, done))
+        want = {"mirelan": reached, "mirelan all": total, "vdirsyncer": total}
+        for commands, urls, n in pairs:
+            for subject, url in urls.items():
+                got = count_items(url)
+                if got != want[subject]:
+                    raise RuntimeError(f"round {n}: {got} to-dos on the server after {subject}'s first sync, "
+                                       f"not {want[subject]}")
 
-        root, _, vdirsyncer, _ = pairs[0]
-        mirelan_again, vdir_again = [], []
-        cpu["mirelan again"], cpu["vdirsyncer again"] = [], []
+        # No change: Mirelan's folder of the first round with its default
+        # history, against vdirsyncer on the first round's pair without the
+        # dates (with them, the to-dos outside the server's range would read
+        # as deleted there and be deleted from the folder).
+        commands, urls, _ = pairs[0]
+        mirelan_root = commands["mirelan"][2]
+        vdir_again_command = vdirsyncer_pair(top, "1", vdir, urls["vdirsyncer"], password_file, env, dated=False)
+        again = {"mirelan": [], "vdirsyncer": []}
+        again_cpu = {"mirelan": [], "vdirsyncer": []}
         for _ in range(runs):
-            mirelan_again.append(timed([binary, "--root", root, "sync"], env))
-            cpu["mirelan again"].append(CPU[-1])
-            vdir_again.append(timed(vdirsyncer + ["sync"], env))
-            cpu["vdirsyncer again"].append(CPU[-1])
+            again["mirelan"].append(timed([binary, "--root", mirelan_root, "sync"], env))
+            again_cpu["mirelan"].append(CPU[-1])
+            again["vdirsyncer"].append(timed(vdir_again_command + ["sync"], env))
+            again_cpu["vdirsyncer"].append(CPU[-1])
 
-        mirelan_first = sum(f[0] for f in firsts)
-        vdir_first = sum(f[1] for f in firsts)
+        def spread(values):
+            return f"{statistics.median(values):.2f} s (min {min(values):.2f}, max {max(values):.2f})"
 
-        def row(name, first, again):
-            return (f"{name:<12} {first:8.2f} s   {statistics.median(again):8.3f} s "
-                    f"(min {min(again):.3f}, max {max(again):.3f})   processor time: first "
-                    f"{cpu[name + ' first']:.2f} s, no-change median {statistics.median(cpu[name + ' again']):.3f} s")
-        print(f"{total} to-dos in {total // PER_DAY} days, Radicale {server_version()} on 127.0.0.1, "
-              f"first syncs {f'at the same time, a server each, {len(rounds)} rounds with the servers swapped each time' if together else 'one after the other'}, "
+        print(f"{total} to-dos in {total // PER_DAY} days ({reached} within {HISTORY_DAYS} days' history), "
+              f"Radicale {server_version()} on 127.0.0.1, first syncs "
+              f"{f'at the same time, a server each, {len(rounds)} rounds, each subject on each server in turn' if together else 'one after the other'}, "
               f"{runs} no-change runs each, load average {os.getloadavg()[0]:.1f}")
-        for n, (m_took, v_took, m_server_cpu, v_server_cpu) in enumerate(firsts, 1):
-            print(f"round {n}: mirelan {m_took:.2f} s (its server's processor time {m_server_cpu:.2f} s), "
-                  f"vdirsyncer {v_took:.2f} s ({v_server_cpu:.2f} s), ratio {m_took / v_took:.3f}")
-        print(f"{'':<12} {'first sync':>10}   {'no-change sync (median)':>24}")
-        print(row("mirelan", mirelan_first, mirelan_again))
-        print(row("vdirsyncer", vdir_first, vdir_again))
-        no_change = statistics.median(mirelan_again)
-        verdicts = [("no-change sync <= 0.3 s", no_change <= TARGET_NO_CHANGE),
-                    ("first sync no slower than vdirsyncer's", mirelan_first <= vdir_first)]
+        print(f"{'first sync':<14} {'wall, median (min, max)':>32} {'processor':>10} {'server processor':>17} "
+              f"{'wall less server':>17}")
+        own = {}
+        for subject in SUBJECTS:
+            walls = [r[subject][0] for r in firsts]
+            own[subject] = [r[subject][0] - r[subject][2] for r in firsts]
+            print(f"{subject:<14} {spread(walls):>32} {statistics.median(r[subject][1] for r in firsts):>8.2f} s "
+                  f"{statistics.median(r[subject][2] for r in firsts):>15.2f} s {statistics.median(own[subject]):>15.2f} s")
+        print(f"{'no-change sync':<14} {'wall, median (min, max)':>32} {'processor':>10}")
+        for subject in ("mirelan", "vdirsyncer"):
+            print(f"{subject:<14} {spread(again[subject]):>32} {statistics.median(again_cpu[subject]):>8.3f} s")
+        worst_default = max(r["mirelan"][0] for r in firsts)
+        ratio = max(r["mirelan"][0] / r["vdirsyncer"][0] for r in firsts)
+        share = max(r["mirelan all"][0] - r["mirelan all"][2] - (r["vdirsyncer"][0] - r["vdirsyncer"][2])
+                    for r in firsts)
+        no_change = statistics.median(again["mirelan"])
+        verdicts = [(f"first sync with the default history <= 60 s (slowest round {worst_default:.1f} s)",
+                     worst_default <= 60),
+                    (f"first sync with the default history <= 1/5 of vdirsyncer's (worst round {ratio:.3f})",
+                     ratio <= 0.2),
+                    (f"with --history all, the client's own share at most vdirsyncer's (worst round {share:+.1f} s)",
+                     share <= 0),
+                    ("no-change sync <= 0.3 s", no_change <= TARGET_NO_CHANGE)]
         for what, held in verdicts:
             print(f"target {what}: {'met' if held else 'MISSED'}")
         return 0 if all(held for _, held in verdicts) else 1

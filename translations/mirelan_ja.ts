@@ -126,38 +126,6 @@ data folder (a command that writes refuses then and changes nothing).
         <translation>タスクを CalDAV サーバーと双方向に同期します</translation>
     </message>
     <message>
-        <source>Syncs the tasks with a task collection on a CalDAV server, both ways, and
-prints what it did. A task changed on both sides is kept in both forms.
-Status 1: the server could not be reached, refused the login or answered
-wrongly; the line names it and nothing was changed.
-
---setup URL checks the collection at URL (a calendar home lists its task
-collections to choose from, status 2), keeps the account of this data folder
-under $XDG_CONFIG_HOME/mirelan/sync, outside the data folder, and makes the
-first sync. The password is asked without echo and kept in the desktop&apos;s
-secret store; without a store it is asked at each sync. --password-command
-gives it instead, each time: the first line CMD prints. CMD is split into
-words as a shell would, but no shell runs it (write sh -c &apos;...&apos; for a pipe).
-Plain http is refused except to this computer. --forget removes the account,
-its password and its sync state, and no task.
-</source>
-        <translation>タスクを CalDAV サーバーのタスクコレクションと双方向に同期し、行ったことを表示します。
-両方で変更されたタスクは両方の形で残します。終了ステータス 1 は、サーバーに接続
-できない、ログインを拒否された、または応答が正しくないことを示します。その行に
-サーバーと理由を示し、何も変更しません。
-
---setup URL は URL のコレクションを確かめ（カレンダーのホームを指定すると、選べる
-タスクコレクションを表示してステータス 2 で終わります）、このデータフォルダーの
-アカウントをデータフォルダーの外の $XDG_CONFIG_HOME/mirelan/sync に保存して、
-最初の同期を行います。パスワードはエコーなしで尋ね、デスクトップのシークレット
-ストアに保存します。ストアがなければ同期のたびに尋ねます。--password-command を
-指定すると、代わりに毎回 CMD が表示する最初の行をパスワードとします。CMD はシェルと
-同じように単語に分けますが、シェルでは実行しません（パイプには sh -c &apos;...&apos; と
-書きます）。平文の http はこのコンピューター宛て以外は拒否します。--forget は
-アカウント、そのパスワード、同期の状態を削除し、タスクは削除しません。
-</translation>
-    </message>
-    <message>
         <source>set up the collection at URL and sync</source>
         <translation>URL のコレクションを設定して同期する</translation>
     </message>
@@ -463,6 +431,61 @@ due: の日（なければ t: の日）に、Taskwarrior の出力のタスク�
     <message>
         <source>only tasks on this day or earlier</source>
         <translation>この日以前のタスクだけ</translation>
+    </message>
+    <message>
+        <source>Syncs the tasks with a task collection on a CalDAV server, both ways, and
+prints what it did. A task changed on both sides is kept in both forms.
+Status 1: the server could not be reached, refused the login or answered
+wrongly; the line names it and nothing was changed.
+
+--setup URL checks the collection at URL (a calendar home lists its task
+collections to choose from, status 2), keeps the account of this data folder
+under $XDG_CONFIG_HOME/mirelan/sync, outside the data folder, and makes the
+first sync. The password is asked without echo and kept in the desktop&apos;s
+secret store; without a store it is asked at each sync. --password-command
+gives it instead, each time: the first line CMD prints. CMD is split into
+words as a shell would, but no shell runs it (write sh -c &apos;...&apos; for a pipe).
+Plain http is refused except to this computer. --forget removes the account,
+its password and its sync state, and no task.
+
+--history DAYS (90 unless given at --setup) sends the done tasks of the last
+DAYS days only; every open task, every task of Side B and every task of
+today and later go up whatever their day, and a to-do from the server is
+always taken. Years of finished tasks would make the first sync long and
+fill the other devices with rows nobody looks at again. A task already on
+the server stays there when it ages out. --history all sends everything.
+Without --setup, --history changes the account&apos;s history and syncs
+nothing: the next sync sends what a longer history brings within it.
+On a terminal the sync shows how far it has come on one line.
+</source>
+        <translation>タスクを CalDAV サーバーのタスクコレクションと双方向に同期し、行ったことを表示します。
+両方で変更されたタスクは両方の形で残します。終了ステータス 1 は、サーバーに接続
+できない、ログインを拒否された、または応答が正しくないことを示します。その行に
+サーバーと理由を示し、何も変更しません。
+
+--setup URL は URL のコレクションを確かめ（カレンダーのホームを指定すると、選べる
+タスクコレクションを表示してステータス 2 で終わります）、このデータフォルダーの
+アカウントをデータフォルダーの外の $XDG_CONFIG_HOME/mirelan/sync に保存して、
+最初の同期を行います。パスワードはエコーなしで尋ね、デスクトップのシークレット
+ストアに保存します。ストアがなければ同期のたびに尋ねます。--password-command を
+指定すると、代わりに毎回 CMD が表示する最初の行をパスワードとします。CMD はシェルと
+同じように単語に分けますが、シェルでは実行しません（パイプには sh -c &apos;...&apos; と
+書きます）。平文の http はこのコンピューター宛て以外は拒否します。--forget は
+アカウント、そのパスワード、同期の状態を削除し、タスクは削除しません。
+
+--history DAYS（--setup で指定しなければ 90）は、完了したタスクのうち最近 DAYS 日の
+ものだけを送ります。未完了のタスク、Ｂ面のタスク、今日以降のタスクは日付にかかわらず
+すべて送り、サーバーの ToDo はいつのものでも取り込みます。何年分もの完了したタスクは
+最初の同期を長くし、ほかの機器を誰も見返さない行で埋めてしまうからです。すでにサーバー
+にあるタスクは、期間から外れてもサーバーに残ります。--history all はすべてを送ります。
+--setup なしの --history はアカウントの期間を変えるだけで同期はしません。次の同期が、
+長くなった期間に入るタスクを送ります。
+端末では、同期の進み具合を 1 行で表示します。
+</translation>
+    </message>
+    <message>
+        <source>send the done tasks of the last DAYS days (or all)</source>
+        <translation>最近 DAYS 日（または all ですべて）の完了したタスクを送る</translation>
     </message>
     <message>
         <source>turn this computer&apos;s reminders on or off</source>
@@ -1484,6 +1507,34 @@ $MIRELAN_ROOT で指定したフォルダーが存在しなければ拒否し（
     <message>
         <source>imported into %1 lists</source>
         <translation>%1 個のリストに取り込んだ</translation>
+    </message>
+    <message>
+        <source>sync: sent %1 of %2, received %3 of %4</source>
+        <translation>同期: 送信 %1/%2、受信 %3/%4</translation>
+    </message>
+    <message>
+        <source>the sync now sends every done task; the next sync sends those not yet on the server</source>
+        <translation>同期はこれから完了したタスクをすべて送ります。まだサーバーにないものは次の同期で送ります</translation>
+    </message>
+    <message>
+        <source>the sync now sends the done tasks of the last %1 days; the next sync sends those of them not yet on the server</source>
+        <translation>同期はこれから最近 %1 日の完了したタスクを送ります。そのうちまだサーバーにないものは次の同期で送ります</translation>
+    </message>
+    <message>
+        <source>give --history or --forget, not both</source>
+        <translation>--history と --forget は同時に指定できません</translation>
+    </message>
+    <message>
+        <source>--history takes a number of days from 0 to %1 or all, not %2</source>
+        <translation>--history には 0 から %1 までの日数か all を指定してください（%2 は使えません）</translation>
+    </message>
+    <message>
+        <source>--history needs a number of days or all</source>
+        <translation>--history には日数か all を指定してください</translation>
+    </message>
+    <message>
+        <source>sync: sent %1 of %2, received %3 of %4, about %5 s left</source>
+        <translation>同期: 送信 %1/%2、受信 %3/%4、残り約 %5 秒</translation>
     </message>
     <message>
         <source>give --on or --off, not both</source>

@@ -38,6 +38,7 @@ _mirelan()
         --to|--from|--until) COMPREPLY=($(compgen -W "$dates" -- "$cur")); return ;;
         --password-command) COMPREPLY=($(compgen -c -- "$cur")); return ;;
         --shift) COMPREPLY=($(compgen -W "before after skip" -- "$cur")); return ;;
+        --history) COMPREPLY=($(compgen -W "30 90 365 all" -- "$cur")); return ;;
         --lead) COMPREPLY=($(compgen -W "0 5 10 15 30" -- "$cur")); return ;;
         --remark|--setup|--user) return ;;
     esac
@@ -61,7 +62,7 @@ _mirelan()
         move) options="--side-b --to" ;;
         search) options="--from --to --open --done --format" ;;
         export) options="--ics --from --to --side-b" ;;
-        sync) options="--setup --user --password-command --ca --forget" ;;
+        sync) options="--setup --user --password-command --ca --history --forget" ;;
         undo) options="--list" ;;
         remind) options="--on --off --lead" ;;
         redo|holidays) options="" ;;

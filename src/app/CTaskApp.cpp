@@ -44,7 +44,7 @@ int CTaskApp::InitInstance(const std::string& screenshotFile)
 {
     FirstRunSetup(m_root);
     CTaskDlg dlg(m_root, m_clock, m_prompts, nullptr, DesktopSettings().Colors());
-    if (m_listing) dlg.UseStartListing(*m_listing);
+    if (m_listing) dlg.Start().UseStartListing(*m_listing);
     if (!screenshotFile.empty()) {
         // Nobody can answer a box in this mode: each is answered at once and
         // said on standard error, and the status tells that one was shown.
@@ -52,7 +52,7 @@ int CTaskApp::InitInstance(const std::string& screenshotFile)
         dlg.OnInitDialog();
         // No event loop runs here to wait for: what the start leaves until the
         // first frame is done now, and its boxes are answered as the others.
-        dlg.FinishStartWork();
+        dlg.Start().FinishStartWork();
         const int status = m_prompts.UnseenCount() > 0 ? 1 : 0;
         if (g_closing == 1) return status;  // another copy runs
         QApplication::processEvents();
@@ -99,14 +99,14 @@ int CTaskApp::InitInstance(const std::string& screenshotFile)
     new ImportDrop(dlg, m_root, m_clock, m_prompts, exchange);
     dlg.SetAfterRedisplay([&windowSync] { windowSync.SyncSoon(); });
     // Once the start's own work is done: it writes and deletes lists too.
-    dlg.SetAfterStartWork([&windowSync] { windowSync.Begin(); });
+    dlg.Start().SetAfterStartWork([&windowSync] { windowSync.Begin(); });
 
     // Today's notice and a task's reminders, while the user has them on; a
     // click on one brings this window up on today.
     desktop::DesktopReminders reminders(m_root);
     QObject::connect(&reminders, &desktop::DesktopReminders::OpenTodayRequested, &dlg, [&dlg, this] {
         BringToFront(&dlg);
-        if (m_prompts.OpenCount() == 0) dlg.OnToday();
+        if (m_prompts.OpenCount() == 0) dlg.Commands().OnToday();
     });
     QTimer::singleShot(kRemindersStartMs, &reminders, [&reminders] { reminders.Start(); });
 

@@ -136,7 +136,7 @@ const std::vector<CommandSpec>& Specs()
           {"done", nullptr, QT_TRANSLATE_NOOP("Help", "bring the done tasks too"), nullptr},
           {"from", "DATE", QT_TRANSLATE_NOOP("Help", "only tasks on this day or later"), QT_TRANSLATE_NOOP("Terminal", "--from needs a date")},
           {"to", "DATE", QT_TRANSLATE_NOOP("Help", "only tasks on this day or earlier"), QT_TRANSLATE_NOOP("Terminal", "--to needs a date")}}},
-        {"sync", "sync [--setup URL [--user NAME] [--password-command CMD] [--ca FILE] | --forget]",
+        {"sync", "sync [--setup URL [--user NAME] [--password-command CMD] [--ca FILE]] [--history DAYS|all] | --forget",
          QT_TRANSLATE_NOOP("Help", "sync the tasks with a CalDAV server, both ways"),
          QT_TRANSLATE_NOOP("Help",
          "Syncs the tasks with a task collection on a CalDAV server, both ways, and\n"
@@ -152,13 +152,25 @@ const std::vector<CommandSpec>& Specs()
          "gives it instead, each time: the first line CMD prints. CMD is split into\n"
          "words as a shell would, but no shell runs it (write sh -c '...' for a pipe).\n"
          "Plain http is refused except to this computer. --forget removes the account,\n"
-         "its password and its sync state, and no task.\n"),
+         "its password and its sync state, and no task.\n"
+         "\n"
+         "--history DAYS (90 unless given at --setup) sends the done tasks of the last\n"
+         "DAYS days only; every open task, every task of Side B and every task of\n"
+         "today and later go up whatever their day, and a to-do from the server is\n"
+         "always taken. Years of finished tasks would make the first sync long and\n"
+         "fill the other devices with rows nobody looks at again. A task already on\n"
+         "the server stays there when it ages out. --history all sends everything.\n"
+         "Without --setup, --history changes the account's history and syncs\n"
+         "nothing: the next sync sends what a longer history brings within it.\n"
+         "On a terminal the sync shows how far it has come on one line.\n"),
          {{"setup", "URL", QT_TRANSLATE_NOOP("Help", "set up the collection at URL and sync"), QT_TRANSLATE_NOOP("Terminal", "--setup needs a URL")},
           {"user", "NAME", QT_TRANSLATE_NOOP("Help", "with --setup: the user name to log in with"), QT_TRANSLATE_NOOP("Terminal", "--user needs a name")},
           {"password-command", "CMD", QT_TRANSLATE_NOOP("Help", "with --setup: a command that prints the password"),
            QT_TRANSLATE_NOOP("Terminal", "--password-command needs a command")},
           {"ca", "FILE", QT_TRANSLATE_NOOP("Help", "with --setup: the certificates of the server's own authority (PEM)"),
            QT_TRANSLATE_NOOP("Terminal", "--ca needs a file name")},
+          {"history", "DAYS", QT_TRANSLATE_NOOP("Help", "send the done tasks of the last DAYS days (or all)"),
+           QT_TRANSLATE_NOOP("Terminal", "--history needs a number of days or all")},
           {"forget", nullptr, QT_TRANSLATE_NOOP("Help", "remove the account, its password and its state"), nullptr}}},
         {"holidays", "holidays YEAR", QT_TRANSLATE_NOOP("Help", "print the holidays of a year"),
          QT_TRANSLATE_NOOP("Help",

@@ -4,6 +4,7 @@
 
 #include "app/ExchangeSync.h"
 
+#include <chrono>
 #include <optional>
 
 #include "language/TerminalLanguage.h"
@@ -100,7 +101,18 @@ void mirelan_window_sync_run(const mirelan::DataRoot* root, const mirelan::Clock
     }
     sync::CalDavStore store({account->url, account->user, *password, account->caFile});
     WindowLocalSide local(*host, *root);
-    const sync::SyncReport report = sync::RunSync(store, local, sync::StateDirPath(key), *clock);
+    sync::SyncOptions options;
+    options.history = account->history;
+    // A few times a second at most: the window has better things to draw.
+    auto shown = std::chrono::steady_clock::time_point {};
+    options.progress = [host, &shown](const sync::SyncProgress& p) {
+        const auto now = std::chrono::steady_clock::now();
+        const int moved = p.sent + p.received, total = p.toSend + p.toReceive;
+        if (moved < total && now - shown < std::chrono::milliseconds(250)) return;
+        shown = now;
+        host->Progress(moved, total);
+    };
+    const sync::SyncReport report = sync::RunSync(store, local, sync::StateDirPath(key), *clock, options);
     outcome->ok = report.ok;
     outcome->error = report.error;
 }

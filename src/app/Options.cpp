@@ -289,6 +289,7 @@ Options ParseCommand(const std::string& root, const std::string& name, const std
     if (known("user")) request.user = value("user");
     if (known("password-command")) request.passwordCommand = value("password-command");
     if (known("ca")) request.ca = value("ca");
+    if (known("history")) request.history = value("history");
     request.forget = flag("forget");
     request.list = flag("list");
     request.open = flag("open");

@@ -24,6 +24,7 @@ struct CommandRequest {
     std::optional<std::string> user;             // --user NAME
     std::optional<std::string> passwordCommand;  // --password-command CMD
     std::optional<std::string> ca;               // --ca FILE
+    std::optional<std::string> history;          // --history DAYS|all
     bool forget = false;                         // --forget
     // How many operands came before "--", when it was given: after it come
     // only operands, none of them a date ("add -- -5 kg").

@@ -4,7 +4,11 @@
 #include <QFile>
 #include <QUrl>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <memory>
+#include <optional>
 
 #include "cli/CopyMerge.h"
 #include "language/TerminalLanguage.h"
@@ -47,6 +51,58 @@ std::string ReportLine(const sync::SyncReport& report)
     return out;
 }
 
+// The one line a sync on a terminal keeps up to date: how many items have
+// gone and come of how many, and once that says anything, the time left.
+// Redrawn at most every tenth of a second (a terminal that draws every one
+// of thousands of items slows the sync), and taken away at the end, so that
+// what the command prints after it stands alone.
+class ProgressLine {
+public:
+    explicit ProgressLine(int fd) : m_fd(fd), m_started(Clock::now()) {}
+    ~ProgressLine()
+    {
+        if (m_shown) Put("\r\033[K");
+    }
+
+    void Show(const sync::SyncProgress& p)
+    {
+        const auto now = Clock::now();
+        const bool last = p.sent == p.toSend && p.received == p.toReceive;
+        if (m_shown && !last && now - m_drawn < std::chrono::milliseconds(100)) return;
+        m_drawn = now;
+        const std::string sent = std::to_string(p.sent), toSend = std::to_string(p.toSend);
+        const std::string received = std::to_string(p.received), toReceive = std::to_string(p.toReceive);
+        // An estimate from the items moved so far, once a few seconds and a
+        // twentieth of the work are behind it: earlier it only jumps about.
+        const int done = p.sent + p.received, total = p.toSend + p.toReceive;
+        const double spent = std::chrono::duration<double>(now - m_started).count();
+        long long left = 0;
+        if (!last && spent >= 2 && done * 20 >= total && done > 0)
+            left = static_cast<long long>(spent * (total - done) / done + 0.5);
+        const std::string line =
+            left > 0 ? Fill(Tr("Terminal", "sync: sent %1 of %2, received %3 of %4, about %5 s left"),
+                            {sent, toSend, received, toReceive, std::to_string(left)})
+                     : Fill(Tr("Terminal", "sync: sent %1 of %2, received %3 of %4"), {sent, toSend, received, toReceive});
+        Put("\r" + line + "\033[K");
+        m_shown = true;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    void Put(const std::string& text)
+    {
+        // A terminal that went away takes the line with it; the sync goes on.
+        for (size_t at = 0; at < text.size();) {
+            const ssize_t n = ::write(m_fd, text.data() + at, text.size() - at);
+            if (n <= 0) return;
+            at += static_cast<size_t>(n);
+        }
+    }
+    int m_fd;
+    Clock::time_point m_started, m_drawn {};
+    bool m_shown = false;
+};
+
 CommandResult SyncOnce(const Environment& env, const SyncAccount& account, const std::string& password,
                        const std::string& stateDir, std::string out)
 {
@@ -56,7 +112,17 @@ CommandResult SyncOnce(const Environment& env, const SyncAccount& account, const
     env.Merges().MergeAll(files);
     sync::CalDavStore store({account.url, account.user, password, account.caFile});
     sync::FolderLocalSide local(env.root);
-    const sync::SyncReport report = sync::RunSync(store, local, stateDir, env.clock);
+    sync::SyncOptions options;
+    options.history = account.history;
+    // Only for a person watching: output that goes to a file or a pipe gets
+    // the summary alone.
+    std::unique_ptr<ProgressLine> line;
+    if (::isatty(STDOUT_FILENO)) {
+        line = std::make_unique<ProgressLine>(STDOUT_FILENO);
+        options.progress = [&line](const sync::SyncProgress& p) { line->Show(p); };
+    }
+    const sync::SyncReport report = sync::RunSync(store, local, stateDir, env.clock, options);
+    line.reset();
     if (!report.ok) {
         CommandResult result = CommandResult::Refused(report.error);
         result.out = std::move(out);
@@ -97,6 +163,7 @@ CommandResult Setup(const CommandRequest& request, const Environment& env, const
     url.setUserInfo(QString());
     account.url = url.toString(QUrl::FullyEncoded).toStdString();
     account.caFile = request.ca.value_or("");
+    account.history = request.history ? *sync::ParseHistory(*request.history) : sync::kDefaultHistoryDays;
 
     std::string password;
     std::string error;
@@ -158,6 +225,31 @@ CommandResult Setup(const CommandRequest& request, const Environment& env, const
     return result;
 }
 
+// The account's history changed, and nothing synced: the next sync reads
+// every list again and sends what a longer history now reaches. It touches
+// the account file alone, written whole at once, so it needs no lock of the
+// data folder: the window may be open on it, and its next sync takes it.
+CommandResult ChangeHistory(const Environment& env, int history)
+{
+    const std::string key = sync::AccountKey(env.root.Dir());
+    bool missing = false;
+    std::string error;
+    std::optional<SyncAccount> account = sync::ReadAccount(sync::AccountFilePath(key), &missing, &error);
+    if (missing)
+        return CommandResult::Usage(
+            Fill(Tr("Terminal", "no sync account for %1; set one up with mirelan sync --setup URL"), {env.root.Dir()}));
+    if (!account) return CommandResult::Refused(error);
+    account->history = history;
+    if (!sync::WriteAccount(sync::AccountFilePath(key), *account, &error))
+        return CommandResult::Refused(Fill(Tr("Terminal", "cannot save the sync account: %1"), {error}));
+    const std::string out = history == sync::kAllHistory
+                                ? Tr("Terminal", "the sync now sends every done task; the next sync sends those not yet on the server")
+                                : Fill(Tr("Terminal", "the sync now sends the done tasks of the last %1 days; the next sync "
+                                                      "sends those of them not yet on the server"),
+                                       {std::to_string(history)});
+    return {kExitOk, out + "\n", {}};
+}
+
 }  // namespace
 
 CommandResult RunSyncCommand(const CommandRequest& request, const Environment& env)
@@ -166,6 +258,10 @@ CommandResult RunSyncCommand(const CommandRequest& request, const Environment& e
     if (request.setup && request.forget) return CommandResult::Usage(Tr("Terminal", "give --setup or --forget, not both"));
     if (!request.setup && (request.user || request.passwordCommand || request.ca))
         return CommandResult::Usage(Tr("Terminal", "--user, --password-command and --ca go with --setup"));
+    if (request.history && request.forget) return CommandResult::Usage(Tr("Terminal", "give --history or --forget, not both"));
+    if (request.history && !sync::ParseHistory(*request.history))
+        return CommandResult::Usage(Fill(Tr("Terminal", "--history takes a number of days from 0 to %1 or all, not %2"),
+                                         {std::to_string(sync::kMaxHistoryDays), *request.history}));
     if (request.setup) {
         std::string error;
         if (!sync::CheckServerUrl(*request.setup, &error)) return CommandResult::Usage(error);
@@ -174,6 +270,8 @@ CommandResult RunSyncCommand(const CommandRequest& request, const Environment& e
         if (request.ca && !QFile(QString::fromStdString(*request.ca)).open(QIODevice::ReadOnly))
             return CommandResult::Usage(Fill(Tr("Terminal", "cannot read the certificate file %1"), {*request.ca}));
     }
+
+    if (request.history && !request.setup) return ChangeHistory(env, *sync::ParseHistory(*request.history));
 
     WriteSession session;
     if (auto stop = session.Begin(env)) return *stop;

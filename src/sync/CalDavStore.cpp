@@ -620,6 +620,31 @@ WriteOutcome CalDavStore::PutOutcome(const Answer& a, const std::string& ifMatch
     return outcome;
 }
 
+void CalDavStore::LearnPutDepth(size_t count, std::chrono::steady_clock::duration took, bool allWritten)
+{
+    if (m_putDepthSettled || count < kProbeBatch) return;
+    // A batch with refusals says nothing of how fast the server writes.
+    if (!allWritten) return;
+    const double seconds = std::chrono::duration<double>(took).count();
+    const double rate = seconds > 0 ? static_cast<double>(count) / seconds : 0;
+    if (m_putProbing) {
+        m_putProbing = false;
+        if (rate < m_putRate * 1.1) {
+            // Not faster with one more: the server does not keep up with it.
+            --m_putDepth;
+            m_putDepthSettled = true;
+            return;
+        }
+    }
+    m_putRate = rate;
+    if (m_putDepth >= kMaxPutsInFlight) {
+        m_putDepthSettled = true;
+        return;
+    }
+    ++m_putDepth;
+    m_putProbing = true;
+}
+
 WriteOutcome CalDavStore::Put(const std::string& href, const std::string& ics, const std::string& ifMatch)
 {
     return PutMany({PutRequest {href, ics, ifMatch}}).front();
@@ -638,9 +663,11 @@ std::vector<WriteOutcome> CalDavStore::PutMany(const std::vector<PutRequest>& pu
         requests.push_back({"PUT", PathOf(puts[i].href), puts[i].ics, PutHeaders(puts[i].ifMatch)});
         sent.push_back(i);
     }
-    // As many on their way as kPutsInFlight says (one: see there).
-    const std::vector<Answer> answers = SendMany(requests, kPutsInFlight);
+    const auto began = std::chrono::steady_clock::now();
+    const std::vector<Answer> answers = SendMany(requests, m_putDepth);
     for (size_t k = 0; k < sent.size(); ++k) outcomes[sent[k]] = PutOutcome(answers[k], puts[sent[k]].ifMatch);
+    LearnPutDepth(requests.size(), std::chrono::steady_clock::now() - began,
+                  std::all_of(answers.begin(), answers.end(), [](const Answer& a) { return a.status >= 200 && a.status < 300; }));
     return outcomes;
 }
 

@@ -69,11 +69,16 @@ public:
     int RequestCount() const { return m_requests; }
     // Items per calendar-multiget.
     static constexpr size_t kFetchBatch = 100;
-    // PUTs of a PutMany on their way at once. One: a server that is one
+    // PUTs of a PutMany on their way at once: as many as the server keeps up
+    // with, at most kMaxPutsInFlight. It starts at one: a server that is one
     // Python process (Radicale) serves a second request only by taking its
     // interpreter from the first, and a year's first sync took 2.5 % longer
-    // with two on their way than with one, run side by side.
-    static constexpr size_t kPutsInFlight = 1;
+    // with two on their way than with one. Each PutMany of at least
+    // kProbeBatch items tries one more on its way than the last, and keeps it
+    // only while that took the items at least a tenth faster.
+    static constexpr size_t kMaxPutsInFlight = 4;
+    static constexpr size_t kProbeBatch = 8;
+    size_t PutsInFlight() const { return m_putDepth; }
 
     struct Answer;
 
@@ -86,6 +91,8 @@ private:
     // gets no answer at all (network error, time-out), the rest are not sent.
     std::vector<Answer> SendMany(const std::vector<Outgoing>& requests, size_t depth);
     static std::map<std::string, std::string> PutHeaders(const std::string& ifMatch);
+    // What a PutMany of `count` writes that took `took` says of the depth.
+    void LearnPutDepth(size_t count, std::chrono::steady_clock::duration took, bool allWritten);
     WriteOutcome PutOutcome(const Answer& answer, const std::string& ifMatch) const;
     Answer Send(const std::string& method, const std::string& target, const std::string& body,
                 const std::map<std::string, std::string>& headers);
@@ -116,6 +123,12 @@ private:
     // from its first request on.
     std::optional<std::chrono::steady_clock::time_point> m_firstRequest;
     std::int64_t m_receivedTotal = 0;
+    // PutMany's requests on their way at once, and what it has learnt: the
+    // items a second at the depth it keeps, and whether it tries no further.
+    size_t m_putDepth = 1;
+    double m_putRate = 0;
+    bool m_putDepthSettled = false;
+    bool m_putProbing = false;
 };
 
 }  // namespace mirelan::sync

@@ -244,7 +244,12 @@ void Planner::DecideNew()
         ++m_plan.received;
         m_placed.push_back(StateRecord {Kind::Agreed, view.form, view.uid, item.href, item.etag, item.ics});
     }
-    for (const auto& [form, occurrence] : unmatched) CreateFor(form, occurrence);
+    // A new task goes up only within the history; one outside it stays
+    // here alone (it is new again at every sync that reads its list, and goes
+    // up once a longer history or a change brings it within).
+    for (const auto& [form, occurrence] : unmatched) {
+        if (WithinReach(form, m_in.today, m_in.history)) CreateFor(form, occurrence);
+    }
 }
 
 void Planner::PairOccurrence(const TaskForm& mine, const RemoteItem& item, const ItemView& view)

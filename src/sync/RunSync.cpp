@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <iterator>
 #include <map>
 #include <set>
 #include <tuple>
@@ -24,6 +25,9 @@ constexpr int kMaxRetries = 2;
 // New items handed to the store at once: enough to keep it busy, few enough
 // that a failure leaves little unsent work behind.
 constexpr size_t kCreateBatch = 32;
+// Items fetched in one call of the store (its multiget takes as many), so
+// that a first sync of a large collection can say how far it has come.
+constexpr size_t kFetchPiece = 100;
 // How long a quiet collection's unmoved last-modified time is believed
 // before the server is read through anyway, by the server's clock: a server
 // that let a change slip past the time shows it within this.
@@ -84,9 +88,9 @@ private:
 // server answered, until nothing is left to send; then the lists and the state.
 class SyncRun {
 public:
-    SyncRun(RemoteStore& remote, LocalSide& local, std::string stateDir, const Clock& clock)
+    SyncRun(RemoteStore& remote, LocalSide& local, std::string stateDir, const Clock& clock, const SyncOptions& options)
         : m_remote(remote), m_local(local), m_stateDir(std::move(stateDir)), m_today(clock.Today()),
-          m_now(std::time(nullptr)), m_context(remote, local, m_today)
+          m_now(std::time(nullptr)), m_options(options), m_context(remote, local, m_today)
     {
     }
 
@@ -121,12 +125,18 @@ private:
     // The state as the last sync left it: the plan's first input, kept
     // aside once a refusal moves the plan's inputs on from it.
     const SyncState& Old() const { return m_original ? *m_original : m_input.state; }
+    void Progressed()
+    {
+        if (m_options.progress && (m_progress.toSend > 0 || m_progress.toReceive > 0)) m_options.progress(m_progress);
+    }
 
     RemoteStore& m_remote;
     LocalSide& m_local;
     std::string m_stateDir;
     Date m_today;
     std::time_t m_now;
+    const SyncOptions& m_options;
+    SyncProgress m_progress;
     RunContext m_context;
 
     SyncReport m_report;
@@ -182,6 +192,8 @@ bool SyncRun::NothingChanged(const SyncState& head)
         m_mark.modified != head.mark)
         return false;
     if (m_mark.answeredAt < head.markAnswered || m_mark.answeredAt - head.markAnswered >= kMarkBelievedFor) return false;
+    // Another history may reach tasks the lists' stamps say nothing about.
+    if (head.history != m_options.history) return false;
     std::string error;
     std::map<std::string, ListStamp> stamps;
     if (!m_local.Stamps(stamps, &error) || stamps.size() != head.lists.size()) return false;
@@ -206,6 +218,7 @@ bool SyncRun::Begin()
     for (const auto& [list, stamp] : stamps) m_input.lists[list].stamp = stamp;
     m_input.today = m_today;
     m_input.now = m_now;
+    m_input.history = m_options.history;
     m_input.serverName = m_remote.Describe();
     return true;
 }
@@ -218,11 +231,21 @@ bool SyncRun::Answer(const SyncPlan& plan)
     }
     std::string error;
     if (!hrefs.empty()) {
-        std::optional<std::vector<RemoteItem>> items = m_remote.Fetch(hrefs, &error);
-        if (!items) return Fail(error);
+        std::vector<RemoteItem> items;
+        m_progress.toReceive += static_cast<int>(hrefs.size());
+        Progressed();
+        for (size_t from = 0; from < hrefs.size(); from += kFetchPiece) {
+            const std::vector<std::string> piece(hrefs.begin() + static_cast<std::ptrdiff_t>(from),
+                                                 hrefs.begin() + static_cast<std::ptrdiff_t>(std::min(hrefs.size(), from + kFetchPiece)));
+            std::optional<std::vector<RemoteItem>> got = m_remote.Fetch(piece, &error);
+            if (!got) return Fail(error);
+            std::move(got->begin(), got->end(), std::back_inserter(items));
+            m_progress.received += static_cast<int>(piece.size());
+            Progressed();
+        }
         std::set<std::string> got;
         std::vector<RemoteItem> fresh;
-        for (RemoteItem& item : *items) {
+        for (RemoteItem& item : items) {
             if (got.insert(item.href).second) fresh.push_back(std::move(item));
         }
         m_input.server.Fetched(std::move(fresh));
@@ -278,6 +301,8 @@ bool SyncRun::Send(const SyncPlan& plan, std::vector<WriteOutcome>& outcomes)
     // the server took whose answer never came is found there next time, not
     // sent twice.
     if (!creates.empty() && !SaveInterim()) return false;
+    for (const Operation& op : plan.operations) m_progress.toSend += op.IsServerWrite() ? 1 : 0;
+    Progressed();
     for (size_t i = 0; i < plan.operations.size(); ++i) {
         const Operation& op = plan.operations[i];
         if (op.kind != Op::PutChange && op.kind != Op::Delete) continue;
@@ -285,6 +310,8 @@ bool SyncRun::Send(const SyncPlan& plan, std::vector<WriteOutcome>& outcomes)
         outcomes[i] = op.kind == Op::PutChange ? m_remote.Put(op.href, op.ics, op.ifMatch) : m_remote.Delete(op.href, op.ifMatch);
         if (outcomes[i].status == WriteStatus::Failed) return Fail(outcomes[i].error);
         if (outcomes[i].status == WriteStatus::Done) ++m_report.sent;
+        ++m_progress.sent;
+        Progressed();
     }
     // New items last, in batches, as many on their way at once as the store sends.
     std::sort(creates.begin(), creates.end());
@@ -306,6 +333,8 @@ bool SyncRun::Send(const SyncPlan& plan, std::vector<WriteOutcome>& outcomes)
             if (out.status == WriteStatus::Done) ++m_report.sent;
             outcomes[creates[k]] = out;
         }
+        m_progress.sent += static_cast<int>(to - from);
+        Progressed();
     }
     return true;
 }
@@ -432,6 +461,7 @@ bool SyncRun::WriteFinalState(const SyncPlan& plan, std::vector<StateRecord> rec
             if (w.stamp.size >= 0) state.lists[list] = before->second;
         }
     }
+    state.history = m_options.history;
     state.markTrust = m_trust;
     if (m_trust == MarkTrust::Unknown || m_trust == MarkTrust::Trusted) {
         if (m_wrote) {
@@ -521,9 +551,10 @@ SyncReport SyncRun::Run()
 
 }  // namespace
 
-SyncReport RunSync(RemoteStore& remote, LocalSide& local, const std::string& stateDir, const Clock& clock)
+SyncReport RunSync(RemoteStore& remote, LocalSide& local, const std::string& stateDir, const Clock& clock,
+                   const SyncOptions& options)
 {
-    return SyncRun(remote, local, stateDir, clock).Run();
+    return SyncRun(remote, local, stateDir, clock, options).Run();
 }
 
 }  // namespace mirelan::sync

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "sync/HistoryReach.h"
 #include "sync/RemoteStore.h"
 #include "sync/SyncState.h"
 #include "values/Date.h"
@@ -70,10 +72,27 @@ struct SyncReport {
     std::vector<std::string> changedLists;  // day file names (or the Side B file) the sync rewrote
 };
 
+// How far a sync has come with the items it moves, for a progress line. The
+// totals are known once both sides' changes are decided (before that, the
+// items to fetch); they only grow when a 412 sends the sync back to an item.
+struct SyncProgress {
+    int sent = 0, toSend = 0;
+    int received = 0, toReceive = 0;
+};
+
+struct SyncOptions {
+    // The done tasks of how many past days go up (kAllHistory: all of them).
+    int history = kAllHistory;
+    // Called on the sync's thread whenever an item or a batch of them has
+    // been moved; nothing when there is nothing to move.
+    std::function<void(const SyncProgress&)> progress;
+};
+
 // One whole sync of the tasks that `local` reads and writes with `remote`,
 // under the state kept in `stateDir` (created when missing). Runs to its end
 // on the calling thread; the remote's requests are the only waits. The caller
 // holds the data folder's lock (the terminal) or is the window.
-SyncReport RunSync(RemoteStore& remote, LocalSide& local, const std::string& stateDir, const Clock& clock);
+SyncReport RunSync(RemoteStore& remote, LocalSide& local, const std::string& stateDir, const Clock& clock,
+                   const SyncOptions& options = {});
 
 }  // namespace mirelan::sync

@@ -79,6 +79,7 @@ std::optional<SyncAccount> ReadAccount(const std::string& path, bool* missing, s
     std::istringstream lines(text);
     std::string line;
     std::string source;
+    bool historyOk = true;
     while (std::getline(lines, line)) {
         if (line.empty() || line[0] == '#') continue;
         const auto eq = line.find('=');
@@ -89,11 +90,16 @@ std::optional<SyncAccount> ReadAccount(const std::string& path, bool* missing, s
         else if (name == "password") source = value;
         else if (name == "password-command") account.passwordCommand = value;
         else if (name == "ca") account.caFile = value;
+        else if (name == "history") {
+            const std::optional<int> days = ParseHistory(value);
+            historyOk = days.has_value();
+            if (days) account.history = *days;
+        }
     }
     if (source == "store") account.passwordFrom = PasswordSource::Store;
     else if (source == "command") account.passwordFrom = PasswordSource::Command;
     else if (source == "ask") account.passwordFrom = PasswordSource::Ask;
-    if (account.url.empty() || (account.passwordFrom == PasswordSource::Command && account.passwordCommand.empty()) ||
+    if (account.url.empty() || !historyOk || (account.passwordFrom == PasswordSource::Command && account.passwordCommand.empty()) ||
         (account.passwordFrom != PasswordSource::None && account.user.empty())) {
         *error = Fill(Tr("Terminal", "%1: damaged account file (set the account up again with mirelan sync --setup)"), {path});
         return std::nullopt;
@@ -117,6 +123,7 @@ bool WriteAccount(const std::string& path, const SyncAccount& account, std::stri
     text += std::string("password=") + SourceName(account.passwordFrom) + "\n";
     if (!account.passwordCommand.empty()) text += "password-command=" + account.passwordCommand + "\n";
     if (!account.caFile.empty()) text += "ca=" + account.caFile + "\n";
+    text += "history=" + HistoryText(account.history) + "\n";
 
     // Made owner-only from the start, then put in place whole.
     std::string temp = path + ".XXXXXX";

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "sync/HistoryReach.h"
+
 namespace mirelan::sync {
 
 // Where the password of an account comes from at each sync.
@@ -20,6 +22,9 @@ struct SyncAccount {
     PasswordSource passwordFrom = PasswordSource::None;
     std::string passwordCommand;
     std::string caFile;
+    // The done tasks of how many past days go up. An account file from
+    // before this was chosen has none: it was set up to send everything.
+    int history = kAllHistory;
 };
 
 // The key of a data folder: a digest of its canonical path, so that two

@@ -192,7 +192,9 @@ void Planner::NameLists()
     for (const std::string& list : names) {
         LocalList& w = m_plan.lists[list];
         const auto before = m_in.state.lists.find(list);
-        bool changed = before == m_in.state.lists.end() || !w.stamp.Unchanged(before->second);
+        // A list read under another history may hold tasks this one sends.
+        bool changed = before == m_in.state.lists.end() || !w.stamp.Unchanged(before->second) ||
+                       m_in.state.history != m_in.history;
         // No file and nothing agreed in it: nothing to read.
         if (w.stamp.size < 0 && w.stamp.sure && !m_withTasks.count(list)) changed = false;
         m_changedOnDisk[list] = changed;

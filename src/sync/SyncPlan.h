@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sync/HistoryReach.h"
 #include "sync/RemoteStore.h"
 #include "sync/SyncState.h"
 #include "values/Date.h"
@@ -66,6 +67,9 @@ struct PlanInput {
     ServerView server;
     Date today;
     std::time_t now = 0;
+    // The done tasks of how many past days go up (kAllHistory: all); the
+    // state's `history` is the one its lists' stamps were taken under.
+    int history = kAllHistory;
     std::string serverName;  // for notes: "https://host/path"
     // What the server answered earlier writes of this sync.
     std::set<std::string> leftAlone;        // items refused (412) too often: left to the next sync

@@ -1,5 +1,6 @@
 #include "sync/SyncState.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 
@@ -14,9 +15,10 @@ namespace {
 // One line per thing, fields split by TAB, each field escaped so that no
 // TAB, line end or backslash of a task text or an item's text can break a
 // line. The first line names the format, the last one says it is whole.
-constexpr std::string_view kHeader = "mirelan sync state 2";
-// The first format, without the mark: read, never written.
-constexpr std::string_view kHeaderBefore = "mirelan sync state 1";
+constexpr std::string_view kHeader = "mirelan sync state 3";
+// The formats before: the first without the mark, the second without the
+// history. Read, never written.
+constexpr std::string_view kHeadersBefore[] = {"mirelan sync state 1", "mirelan sync state 2"};
 constexpr std::string_view kEnd = "end";
 // A year of tasks with their items' texts is a few megabytes; a file far
 // larger than any state is not read into memory.
@@ -109,6 +111,12 @@ bool ParseLine(std::string_view line, SyncState& state)
         state.markTrust = static_cast<MarkTrust>(trust);
         return Unescape(f[1], state.mark) && Number(f[2], state.markAnswered) && Unescape(f[3], state.markBeforeWrite);
     }
+    if (f[0] == "history" && f.size() == 2) {
+        const std::optional<int> days = ParseHistory(f[1]);
+        if (!days) return false;
+        state.history = *days;
+        return true;
+    }
     if (f[0] == "list" && f.size() == 4) {
         ListStamp stamp;
         if (!Unescape(f[1], a) || !IsList(a) || !Number(f[2], stamp.size) || !Number(f[3], stamp.mtimeNs)) return false;
@@ -178,7 +186,7 @@ bool LoadState(const std::string& stateDir, SyncState& state, std::string* error
         ++lineNumber;
         if (ended) return refuse("has text after its end");
         if (lineNumber == 1) {
-            if (line != kHeader && line != kHeaderBefore)
+            if (line != kHeader && std::find(std::begin(kHeadersBefore), std::end(kHeadersBefore), line) == std::end(kHeadersBefore))
                 return refuse("is not a sync state this version of Mirelan can read");
             continue;
         }
@@ -213,6 +221,7 @@ std::string StateText(const SyncState& state)
     text += "\t";
     text += kTrustNames[static_cast<size_t>(state.markTrust)];
     text += "\n";
+    if (state.history != kHistoryUnknown) text += "history\t" + HistoryText(state.history) + "\n";
     for (const auto& [list, stamp] : state.lists) {
         if (!stamp.sure) continue;
         text += "list\t";

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "sync/HistoryReach.h"
 #include "sync/TaskForm.h"
 
 namespace mirelan::sync {
@@ -61,6 +62,10 @@ struct SyncState {
     // held until the next sync sees whether it moved.
     std::string markBeforeWrite;
     MarkTrust markTrust = MarkTrust::Unknown;
+    // The history the lists were read under (days, kAllHistory): a list
+    // whose stamp is unchanged holds no task of a longer one that has not
+    // been looked at, so another history reads every list again.
+    int history = kHistoryUnknown;
     std::vector<StateRecord> records;
     std::map<std::string, ListStamp> lists;  // by list ("20261214", "B")
 

@@ -1,33 +1,30 @@
 #include "ui/CTaskDlg.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 
 #include <cerrno>
 
 #include "calendar/HolidayFile.h"
 #include "platform/Clock.h"
+#include "platform/DataRoot.h"
 #include "platform/File.h"
 #include "platform/qt/Prompts.h"
 #include "storage/ChangeJournal.h"
-#include "storage/ConflictCopies.h"
-#include "storage/StartListing.h"
 #include "storage/TaskFile.h"
-#include "ui/CDoneDlg.h"
+#include "ui/CalendarGrid.h"
 #include "ui/ControlIds.h"
 #include "ui/FileBoxes.h"
 #include "ui/FramePainter.h"
-#include "ui/RepeatActions.h"
 #include "ui/Resources.h"
-#include "ui/StartWork.h"
 
 namespace mirelan {
 
@@ -49,25 +46,74 @@ CTaskDlg::CTaskDlg(const DataRoot& root, Clock& clock, Prompts& prompts, QWidget
       m_hIcon(ProgramIcon()),
       m_colors(colors),
       m_rows(m_colors),
-      m_text(root)
+      m_text(root),
+      m_seams {*this, root, m_text, clock, prompts},
+      m_controls(*this, m_colors, m_rows, m_month),
+      m_status(m_seams, m_controls),
+      m_calendar(m_seams, m_controls, m_month),
+      m_repeats(m_seams, m_calendar),
+      m_list(m_seams, m_controls, m_rows, m_calendar, m_repeats, m_status),
+      m_dayWatch(clock, m_list, m_calendar, m_controls),
+      m_moves(m_seams, m_rows, m_list, m_calendar),
+      m_find(m_seams, m_rows, m_list, m_calendar),
+      m_undo(m_seams, m_rows, m_list, m_calendar, m_status),
+      m_commands(m_seams, m_rows, m_list, m_calendar),
+      m_repeatActions(m_seams, m_rows, m_list, m_calendar, m_repeats, m_status),
+      m_keys(*this, m_controls, m_rows, m_month, m_list, m_moves, m_commands, m_repeatActions),
+      m_start(m_seams, m_list, m_calendar, m_commands)
 {
     setFont(WindowFont());
     setFixedSize(kWindowWidth, kWindowHeight);
     setAutoFillBackground(true);
     setPalette(m_colors.Window());
-    CreateControls();
+    m_controls.Create(&m_list);
     ConnectControls();
-    ConnectSaveAsYouGo();
-    ConnectKeys();
-    m_repeatActions = new RepeatActions(*this, m_root, m_clock, m_prompts);
+    m_list.ConnectEdits();
+    m_undo.WatchRowEdits(m_controls);
+    m_keys.Connect();
+    m_repeatActions.ConnectRowMenus(m_controls);
 }
 
 CTaskDlg::~CTaskDlg() = default;
 
-QWidget* CTaskDlg::Control(int id) const
+void CTaskDlg::ConnectControls()
 {
-    auto it = m_controls.find(id);
-    return it == m_controls.end() ? nullptr : it->second;
+    auto button = [this](int id) { return m_controls.Button(id); };
+    auto run = [this, button](int id, auto command) { connect(button(id), &QPushButton::clicked, this, command); };
+    connect(button(ctl::kScrollDown), &QPushButton::clicked, &m_list, &ShownList::OnScrollDown);
+    connect(button(ctl::kScrollUp), &QPushButton::clicked, &m_list, &ShownList::OnScrollUp);
+    run(ctl::kToday, [this] { m_commands.OnToday(); });
+    run(ctl::kVersion, [this] { m_commands.OnVersion(); });
+    run(ctl::kHelp, [this] { m_commands.OnHelp(); });
+    run(ctl::kRedisplay, [this] { m_commands.OnRedisplay(); });
+    connect(button(ctl::kClose), &QPushButton::clicked, this, &CTaskDlg::OnCloseButton);
+    run(ctl::kSettings, [this] { m_commands.OnSettings(); });
+    run(ctl::kThemes, [this] { m_commands.OnThemes(); });
+    run(ctl::kCarryForward, [this] { m_moves.OnCarryForward(); });
+    run(ctl::kMoveOtherSide, [this] { m_moves.OnMoveToOtherSide(); });
+    connect(button(ctl::kHoliday), &QPushButton::clicked, &m_calendar, &CalendarPane::OnToggleHoliday);
+    connect(button(ctl::kPrevMonth), &QPushButton::clicked, &m_calendar, &CalendarPane::OnPrevMonth);
+    connect(button(ctl::kNextMonth), &QPushButton::clicked, &m_calendar, &CalendarPane::OnNextMonth);
+    // A frameless window has no minimise button of its own: the keyboard's way,
+    // with the key the common desktops give minimising (a window manager that
+    // binds it minimises the window itself before the key gets here).
+    connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F9), this), &QShortcut::activated, this, &QWidget::showMinimized);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated, this, [this] { m_find.OnFind(); });
+    auto radio = [this](int id) { return static_cast<QRadioButton*>(m_controls.At(id)); };
+    connect(radio(ctl::kSideA), &QRadioButton::clicked, this, [this] { m_moves.OnShowSideA(); });
+    connect(radio(ctl::kSideB), &QRadioButton::clicked, this, [this] { m_moves.OnShowSideB(); });
+    for (int r = 0; r < ctl::kRows; ++r) {
+        auto* check = static_cast<QCheckBox*>(m_controls.At(ctl::kRowCheck[static_cast<size_t>(r)]));
+        connect(check, &QCheckBox::clicked, this, [this, r] { m_list.OnTaskTick(r); });
+    }
+    connect(m_month.m_cells, &CalendarGrid::DayChosen, this, [this](int cell) { m_commands.OnDayCell(cell); });
+    connect(m_month.m_cells, &CalendarGrid::MonthStepWanted, &m_calendar, &CalendarPane::OnCalendarMonthStep);
+    // After a command of the pane, and when the sync's note leaves the focus,
+    // typing goes back to the rows.
+    connect(&m_calendar, &CalendarPane::CommandDone, &m_list, &ShownList::FocusTitle);
+    connect(&m_status, &StatusLine::FocusGiven, &m_list, &ShownList::FocusTitle);
+    connect(&m_dayWatch, &DayWatch::TodayWanted, this, [this] { m_commands.OnToday(); });
+    connect(&m_undo, &WindowUndo::FilesPutBack, &m_repeats, &RepeatTasks::LookAgain);
 }
 
 bool CTaskDlg::OnInitDialog()
@@ -90,67 +136,34 @@ bool CTaskDlg::OnInitDialog()
         return true;
     }
     // Only now: a copy that holds the lock may be replacing this very file.
-    if (!FileExists(m_root, kHolidayFileName)) GenerateHolidayFile();
-    // The folder read once for the start (ahead, on a thread of its own):
-    // the month's marks and the shown list's copies come from it, and so
-    // does what is left for after the first frame (temporary files a killed
-    // run left, the other lists' copies and the days the retention period
-    // lets go). Waited for only where it is first needed, below.
-    if (!m_startListing) {
-        m_ownListing = std::make_unique<StartListing>(m_root.Dir());
-        m_startListing = m_ownListing.get();
-    }
-    BeginStartWork();
-    BindControls();
-    LayoutControls();
-    m_radioSideA->setChecked(true);
-    m_radioSideB->setChecked(false);
-    m_titleLabel->setText(QStringLiteral("今日のタスク"));
-    ClearTaskList();
-    m_displayedDate = m_clock.Today();
-    m_calYear = m_calMonth = m_calDay = 0;
-    LoadHolidayYear(m_displayedDate.year);
-    m_startListing->Ready(m_root);
+    if (!FileExists(m_root, kHolidayFileName)) m_calendar.GenerateHolidayFile();
+    // The start's one read of the data folder, and what it leaves until the
+    // first frame, set going.
+    m_start.Begin();
+    m_controls.Bind();
+    m_status.Bind();
+    m_controls.Layout();
+    m_controls.SideA()->setChecked(true);
+    m_controls.SideB()->setChecked(false);
+    m_controls.Title()->setText(QStringLiteral("今日のタスク"));
+    m_list.ClearTaskList();
+    const Date today = m_clock.Today();
+    m_calendar.SetShownDay(today);
+    m_calendar.ForgetPosition();
+    m_calendar.LoadHolidayYear(today.year);
+    m_start.ListingReady();
     // Today's before the grid and its list; the rest of the week once the
     // window is drawn.
-    WriteRepeatOccurrences(std::nullopt);
-    BuildMonthGrid(m_displayedDate.year, m_displayedDate.month, m_displayedDate.day);
-    LoadTaskFile();
-    BuildTaskList();
+    m_repeats.WriteOccurrences(std::nullopt);
+    m_calendar.BuildMonthGrid(today.year, today.month, today.day);
+    m_list.LoadTaskFile();
+    m_list.BuildTaskList();
     m_rows.SetCurrentRow(0);
-    m_knownToday = m_displayedDate;
-    m_dayWatch.start();
+    m_dayWatch.Start(today);
     show();
     // From the first frame on: the boxes of the start come at its end.
-    m_startWork->Begin();
+    m_start.AfterFirstFrame();
     return true;
-}
-
-void CTaskDlg::BeginStartWork()
-{
-    StartWork::Window hooks;
-    hooks.ending = [] { return g_closing == 1; };
-    hooks.mayWork = [this] {
-        // A box or dialog open means a command under way: its files are its own.
-        const QWidget* modal = QApplication::activeModalWidget();
-        return m_prompts.OpenCount() == 0 && (!modal || modal == this);
-    };
-    hooks.tellKeptOpen = [this](int keptOpen) { TellKeptOpenDays(keptOpen); };
-    hooks.tellConflicts = [this](const std::vector<ConflictNotice>& notices) {
-        m_conflictNotices.Tell(m_prompts, this, notices);
-    };
-    hooks.dayFilesGone = [this] { MarkDayFileCells(); };
-    m_startWork = new StartWork(*this, m_text, m_clock.Today(), *m_startListing, std::move(hooks));
-    connect(m_startWork, &StartWork::Done, this, [this] {
-        if (m_afterStartWork) m_afterStartWork();
-    });
-}
-
-bool CTaskDlg::StartWorkDone() const { return m_startWork && m_startWork->Finished(); }
-
-void CTaskDlg::FinishStartWork()
-{
-    if (m_startWork) m_startWork->RunToEnd();
 }
 
 bool CTaskDlg::OpenLockFile()
@@ -168,135 +181,7 @@ bool CTaskDlg::OpenLockFile()
     return false;
 }
 
-// ---- the shown list ------------------------------------------------------
-
-void CTaskDlg::LoadTaskFile()
-{
-    m_rawRecords.Clear();
-    // Shown while the file is read: repainted now, without handling input.
-    ShowStatus(QStringLiteral("読み込み中"), m_syncDetail);
-    m_statusLabel->repaint();
-    const std::string previous = m_taskFilePath;
-    m_taskFilePath = m_radioSideA->isChecked() ? MakeDayFileName(m_displayedDate) : std::string(kSideBFileName);
-    // A later day's occurrence is written when its list is first shown.
-    if (m_radioSideA->isChecked()) WriteRepeatOccurrences(m_displayedDate);
-    // A copy may have arrived from the sync tool while the window was open.
-    const std::vector<ConflictNotice> notices = MergeConflictCopies(m_text, m_taskFilePath);
-    ReadRawRecords(m_text, m_taskFilePath, m_rawRecords, &m_taskFileUnreadable);
-    ShowStatus(m_syncNote, m_syncDetail);
-    // A list loaded while the start's work runs is that work's no more.
-    if (m_startWork) m_startWork->Opened(m_taskFilePath);
-    // The start's own load: its boxes wait for the window to be drawn, for
-    // them to stand over it rather than over nothing.
-    if (m_startWork && m_startWork->HoldsNotices())
-        m_startWork->Hold(notices);
-    else
-        m_conflictNotices.Tell(m_prompts, this, notices);
-    if (!m_taskFileUnreadable.empty()) {
-        m_prompts.Message(this, UnreadableOnLoadBox(m_taskFileUnreadable));
-        return;
-    }
-    // Told when the list is opened, not again when a save of it reloads it.
-    const size_t hidden = TasksInBytes(m_rawRecords.rest).size();
-    if (hidden > 0 && m_taskFilePath != previous) m_prompts.Message(this, HiddenTasksBox(static_cast<int>(hidden)));
-}
-
-void CTaskDlg::BuildTaskList()
-{
-    m_taskList.Build(m_rawRecords);
-    MarkRepeatRows();
-    m_rows.ClearCurrentRows();
-    m_rows.ShowPage(1, m_taskList);
-    const bool sideB = !m_radioSideA->isChecked();
-    // The day whose list this is, which the calendar need not be showing.
-    const Date& day = m_displayedDate;
-    m_titleLabel->setText(QString::fromStdU16String(TaskListTitle(sideB, m_clock.Today(), day.year, day.month, day.day)));
-    ShowHolidayButtonForDisplayedDay();
-}
-
-bool CTaskDlg::WriteShownList(std::string& error)
-{
-    m_rows.WriteBackAll(m_taskList);
-    // A file that could not be read may hold tasks that were never shown:
-    // neither replace nor delete it.
-    if (!m_taskFileUnreadable.empty()) {
-        error = UnreadableOnSaveDescription(m_taskFileUnreadable);
-        return false;
-    }
-    // A save on its own is the typed text's; a command around it names itself.
-    ChangeScope change(m_root, "edit");
-    if (!WriteTaskFile(m_text, m_taskFilePath, m_taskList, &error)) return false;
-    // What was typed is in the file now: no pause in typing needs to save it.
-    m_editPending = false;
-    m_editPause.stop();
-    MarkDayFileOf(m_taskFilePath);
-    return true;
-}
-
-bool CTaskDlg::SaveTaskFile()
-{
-    std::string error;
-    if (WriteShownList(error)) return true;
-    m_prompts.Message(this, SaveFailedBox(error));
-    return false;
-}
-
-void CTaskDlg::CheckAllDone()
-{
-    if (m_taskList.AnyOpen()) return;
-    // Another day's list, finished, is named: "today" would be untrue.
-    const bool otherDay = m_radioSideA->isChecked() && !(m_displayedDate == m_clock.Today());
-    CDoneDlg done(this, otherDay ? std::optional<Date>(m_displayedDate) : std::nullopt);
-    m_prompts.RunDialog(done);
-}
-
-bool CTaskDlg::TakeOut(int row)
-{
-    m_rows.m_rowText[static_cast<size_t>(row)]->setText(QString());
-    if (!SaveTaskFile()) return false;
-    LoadTaskFile();
-    BuildTaskList();
-    return true;
-}
-
-// ---- commands ------------------------------------------------------------
-
-void CTaskDlg::OnTaskTick(int row)
-{
-    m_rows.ApplyTaskFont(row);
-    m_rows.WriteBackVisibleTasks(m_taskList);
-    // The tick is in the file before the congratulation asks for anything.
-    // A tick on a row without a task changes nothing a file holds.
-    if (!m_rows.m_rowText[static_cast<size_t>(row)]->text().isEmpty()) {
-        ChangeScope change(m_root, "tick");
-        SaveAsYouGo();
-    }
-    CheckAllDone();
-}
-
-void CTaskDlg::OnRowFocus(int row)
-{
-    if (row != m_rows.CurrentRow()) FinishEdit();
-    m_rows.SetCurrentRow(row);
-    m_lastFocusRow = row;
-}
-
-void CTaskDlg::OnScrollDown()
-{
-    m_rows.WriteBackAll(m_taskList);
-    const int first = NextPageStart(m_rows.RowSlotNumber(0));
-    m_rows.ClearCurrentRows();
-    m_rows.ShowPage(first, m_taskList);
-    FocusTitle();
-}
-
-void CTaskDlg::OnScrollUp()
-{
-    m_rows.WriteBackAll(m_taskList);
-    // The current row stays where it is, now showing another slot.
-    m_rows.ShowPage(PrevPageStart(m_rows.RowSlotNumber(0)), m_taskList);
-    FocusTitle();
-}
+// ---- Enter, Esc and "CLOSE" ---------------------------------------------
 
 void CTaskDlg::OnOK()
 {
@@ -304,7 +189,7 @@ void CTaskDlg::OnOK()
         QDialog::accept();
         return;
     }
-    FinishEdit();
+    m_list.FinishEdit();
     const int row = m_rows.CurrentRow();
     if (row < 0) return;
     if (row < TaskRows::kRows - 1) {
@@ -313,7 +198,7 @@ void CTaskDlg::OnOK()
         return;
     }
     if (m_rows.RowSlotNumber(row) >= TaskList::kSlots) return;
-    OnScrollDown();
+    m_list.OnScrollDown();
     m_rows.SetCurrentRow(0);
     m_rows.m_rowText[0]->setFocus(Qt::OtherFocusReason);
 }
@@ -334,7 +219,7 @@ void CTaskDlg::OnCancel()
                               PromptButtons::OkCancel, PromptIcon::Exclamation};
     if (m_prompts.Message(this, ask) != PromptAnswer::Ok) return;
     ChangeScope change(m_root, "remove");
-    if (TakeOut(row)) m_rows.SetCurrentRow(row);
+    if (m_list.TakeOut(row)) m_rows.SetCurrentRow(row);
 }
 
 void CTaskDlg::OnCloseButton()
@@ -353,7 +238,7 @@ bool CTaskDlg::SaveBeforeEnd()
 {
     // Here every failed holiday write is said, the side file's too: after the
     // end nothing else would write the year's toggles.
-    const bool saved = SaveTaskFile() && SaveHolidayYear(m_calYear, true);
+    const bool saved = m_list.SaveTaskFile() && m_calendar.SaveHolidayYear(m_calendar.Position().year, true);
     if (!saved && m_prompts.Message(this, EndWithoutSavingQuestion()) != PromptAnswer::Ok) return false;
     g_closing = 1;
     return true;
@@ -368,8 +253,8 @@ bool CTaskDlg::SaveForSessionEnd(std::string& error)
     // than it must.
     std::string holidayError, listError;
     bool renameFailed = false;
-    const bool holidaysSaved = WriteHolidayYear(m_calYear, holidayError, renameFailed);
-    const bool listSaved = WriteShownList(listError);
+    const bool holidaysSaved = m_calendar.WriteHolidayYear(m_calendar.Position().year, holidayError, renameFailed);
+    const bool listSaved = m_list.WriteShownList(listError);
     error = holidayError;
     if (!listSaved) error += (error.empty() ? "" : "\n") + listError;
     return holidaysSaved && listSaved;
@@ -379,7 +264,7 @@ bool CTaskDlg::SaveForSessionEnd(std::string& error)
 
 void CTaskDlg::keyPressEvent(QKeyEvent* event)
 {
-    if (UndoKey(event)) return;
+    if (m_undo.UndoKey(event)) return;
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter: OnOK(); return;
@@ -424,43 +309,12 @@ void CTaskDlg::mouseReleaseEvent(QMouseEvent* event)
     QDialog::mouseReleaseEvent(event);
 }
 
-bool CTaskDlg::eventFilter(QObject* watched, QEvent* event)
+void CTaskDlg::changeEvent(QEvent* event)
 {
-    if (watched == m_statusLabel && StatusLineEvent(event)) return true;
-    // Text being composed through an input method is in no edit's text yet:
-    // nothing may read the list again under it, which would end it.
-    if (event->type() == QEvent::InputMethod && RowOfEdit(watched) >= 0)
-        m_composing = !static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty();
-    // Leaving the edit ends any composition in it.
-    if (event->type() == QEvent::FocusOut && RowOfEdit(watched) >= 0) m_composing = false;
-    // Typing not yet saved is the row edit's own to undo; otherwise the keys
-    // take back the last saved change.
-    if (event->type() == QEvent::KeyPress && RowOfEdit(watched) >= 0 && !m_editPending &&
-        UndoKey(static_cast<QKeyEvent*>(event)))
-        return true;
-    if (event->type() == QEvent::FocusOut) {
-        // Leaving the row for another control of this window finishes its
-        // edit; moving between the row's two edits does not. A box or another
-        // window taking the focus is left to the pause in typing.
-        // "CLOSE" saves the rows itself and says a failure once, then asks
-        // whether to end: a box from here would come up under the press and
-        // take its release, and the click would be lost.
-        const QWidget* next = QApplication::focusWidget();
-        const int row = RowOfEdit(watched);
-        if (row >= 0 && next && next->window() == this && RowOfEdit(next) != row && next != m_controls.at(ctl::kClose))
-            FinishEdit();
-    }
-    if (event->type() == QEvent::FocusIn) {
-        for (int r = 0; r < TaskRows::kRows; ++r) {
-            const auto i = static_cast<size_t>(r);
-            if (watched == m_controls.at(ctl::kRowText[i]) || watched == m_controls.at(ctl::kRowRemark[i])) {
-                // Rows are bound during start-up; focus before that means nothing.
-                if (m_rows.m_rowText[i]) OnRowFocus(r);
-                break;
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    // Waking from a suspend makes the window active again long before the
+    // next tick of the day watch.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) m_dayWatch.Soon();
+    QDialog::changeEvent(event);
 }
 
 }  // namespace mirelan

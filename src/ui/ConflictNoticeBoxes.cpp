@@ -1,7 +1,7 @@
 #include "ui/ConflictNoticeBoxes.h"
 
-#include "storage/Retention.h"
 #include "storage/TaskFile.h"
+#include "ui/FileBoxes.h"
 
 namespace mirelan {
 
@@ -11,12 +11,7 @@ namespace {
 QString DescribeFile(const std::string& programName)
 {
     const std::string bare = programName.substr(programName.rfind('\\') + 1);
-    if (auto date = DayFileDate(bare)) {
-        return QStringLiteral("%1年%2月%3日")
-            .arg(QString::fromStdString(date->substr(0, 4)))
-            .arg(QString::fromStdString(date->substr(4, 2)).toInt())
-            .arg(QString::fromStdString(date->substr(6, 2)).toInt());
-    }
+    if (const QString day = DayOfDayFile(bare); !day.isEmpty()) return day;
     if (programName == kSideBFileName) return QStringLiteral("Ｂ（実行日未定）");
     return QStringLiteral("「%1」").arg(QString::fromStdString(bare));
 }

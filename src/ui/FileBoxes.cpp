@@ -1,6 +1,18 @@
 #include "ui/FileBoxes.h"
 
+#include "storage/Retention.h"
+
 namespace mirelan {
+
+QString DayOfDayFile(const std::string& bareName)
+{
+    const std::optional<std::string> date = DayFileDate(bareName);
+    if (!date) return {};
+    return QStringLiteral("%1年%2月%3日")
+        .arg(QString::fromStdString(date->substr(0, 4)))
+        .arg(QString::fromStdString(date->substr(4, 2)).toInt())
+        .arg(QString::fromStdString(date->substr(6, 2)).toInt());
+}
 
 MessageRequest SaveFailedBox(const std::string& description)
 {

@@ -24,6 +24,10 @@ MessageRequest LockFailedBox(const std::string& description);
 // list is loaded; they stay in the file through every save.
 MessageRequest HiddenTasksBox(int hidden);
 
+// The day of a day file as a box names it ("2026年12月14日") by the file's
+// bare name; empty for any other file.
+QString DayOfDayFile(const std::string& bareName);
+
 // Asked after a failed save on "CLOSE": OK ends without saving anything.
 MessageRequest EndWithoutSavingQuestion();
 

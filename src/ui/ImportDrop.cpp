@@ -86,7 +86,7 @@ void ImportDrop::Offer(const QString& path)
     }
     // The rows being typed into go to their file first: the import reads and
     // writes the lists on disk.
-    if (!m_dlg.SaveTaskFile()) return;
+    if (!m_dlg.List().SaveTaskFile()) return;
     const std::string file = path.toStdString();
     WindowImportOutcome preview;
     m_exchange.Import(m_root, m_clock, file, true, preview);
@@ -102,9 +102,9 @@ void ImportDrop::Offer(const QString& path)
     m_exchange.Import(m_root, m_clock, file, false, result);
     // Shown again whatever came of it: a day may have been written before a
     // later one failed.
-    m_dlg.LoadTaskFile();
-    m_dlg.BuildTaskList();
-    m_dlg.MarkDayFileCells();
+    m_dlg.List().LoadTaskFile();
+    m_dlg.List().BuildTaskList();
+    m_dlg.Calendar().MarkDayFileCells();
     const bool ok = result.ok;
     m_prompts.Message(&m_dlg, {(ok ? QStringLiteral("取り込みました。\n\n") : QStringLiteral("一部または全部を取り込めませんでした。\n\n")) +
                                    BoxText(result.out + result.err),

@@ -4,8 +4,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
-#include <QRadioButton>
-#include <QTimer>
 
 #include <memory>
 
@@ -15,8 +13,14 @@
 #include "tasks/RepeatEdits.h"
 #include "tasks/Repeats.h"
 #include "ui/CRepeatDlg.h"
-#include "ui/CTaskDlg.h"
+#include "ui/CalendarPane.h"
 #include "ui/ControlIds.h"
+#include "ui/RepeatTasks.h"
+#include "ui/ShownList.h"
+#include "ui/StatusLine.h"
+#include "ui/TaskRows.h"
+#include "ui/WindowClosing.h"
+#include "ui/WindowControls.h"
 
 namespace mirelan {
 
@@ -35,35 +39,20 @@ QString PatternText(const RepeatRule& rule)
     return text;
 }
 
-} // namespace
+}  // namespace
 
-QStringList RepeatFileProblems(const std::string& path, const std::vector<RepeatDamage>& damage, bool notPlainFile,
-                               const std::string& error)
+RepeatActions::RepeatActions(const WindowSeams& seams, TaskRows& rows, ShownList& list, CalendarPane& calendar,
+                             RepeatTasks& repeats, StatusLine& status)
+    : m_seams(seams), m_rows(rows), m_list(list), m_calendar(calendar), m_repeats(repeats), m_status(status)
 {
-    QStringList lines;
-    const QString file = QString::fromStdString(path);
-    for (const RepeatDamage& d : damage)
-        lines << QStringLiteral(
-                     "繰り返しのタスクのファイル「%1」の %2 行目は読めないため、書き換えずに残しています：%3")
-                     .arg(file)
-                     .arg(d.line)
-                     .arg(Q(d.text));
-    if (notPlainFile)
-        lines << QStringLiteral("繰り返しのタスクのファイル「%1」が通常のファイルではない（リンクかフォルダー）ため、"
-                                "繰り返しのタスクには手を付けません。")
-                     .arg(file);
-    else if (!error.empty())
-        lines << QStringLiteral("繰り返しのタスクのファイルを使えません。\n") + QString::fromStdString(error);
-    return lines;
 }
 
-RepeatActions::RepeatActions(CTaskDlg& window, const DataRoot& root, Clock& clock, Prompts& prompts)
-    : QObject(&window), m_window(window), m_root(root), m_clock(clock), m_prompts(prompts)
+void RepeatActions::ConnectRowMenus(const WindowControls& controls)
 {
     for (int r = 0; r < ctl::kRows; ++r) {
         const auto i = static_cast<size_t>(r);
         for (int id : {ctl::kRowText[i], ctl::kRowRemark[i]}) {
-            auto* edit = qobject_cast<QLineEdit*>(window.Control(id));
+            auto* edit = qobject_cast<QLineEdit*>(controls.Control(id));
             if (!edit) continue;
             edit->setContextMenuPolicy(Qt::CustomContextMenu);
             connect(edit, &QWidget::customContextMenuRequested, this, [this, r, edit](const QPoint& at) {
@@ -81,13 +70,13 @@ QMenu* RepeatActions::RowMenu(int row, QLineEdit* edit)
     QAction* repeat = menu->addAction(QString::fromUtf16(kMenuText));
     repeat->setObjectName(QStringLiteral("repeat"));
     repeat->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    repeat->setEnabled(!m_window.Rows().m_rowText[static_cast<size_t>(row)]->text().trimmed().isEmpty());
+    repeat->setEnabled(!m_rows.m_rowText[static_cast<size_t>(row)]->text().trimmed().isEmpty());
     // Queued: the menu is gone before the dialog opens over the window.
     connect(repeat, &QAction::triggered, this, [this, row] {
         QMetaObject::invokeMethod(
             this,
             [this, row] {
-                m_window.OnRowFocus(row);
+                m_list.OnRowFocus(row);
                 OnRepeat();
             },
             Qt::QueuedConnection);
@@ -98,8 +87,8 @@ QMenu* RepeatActions::RowMenu(int row, QLineEdit* edit)
 void RepeatActions::OnRepeat()
 {
     if (g_closing == 1) return;
-    m_window.FinishEdit();
-    TaskRows& rows = m_window.Rows();
+    m_list.FinishEdit();
+    TaskRows& rows = m_rows;
     const int row = rows.CurrentRow();
     if (row < 0) {
         QApplication::beep();
@@ -112,19 +101,18 @@ void RepeatActions::OnRepeat()
         return;
     }
     const int slot = rows.RowSlotNumber(row);
-    const auto* sideA = qobject_cast<QRadioButton*>(m_window.Control(ctl::kSideA));
-    const bool dated = sideA && sideA->isChecked();
-    const Date today = m_clock.Today();
-    const Date shown = m_window.DisplayedDate();
+    const bool dated = !m_list.SideB();
+    const Date today = m_seams.clock.Today();
+    const Date shown = m_calendar.ShownDay();
 
     RepeatBook book;
     std::string error;
-    if (!LoadRepeatBook(m_root, book, &error)) {
-        m_prompts.Message(&m_window, {RepeatFileProblems(book.path, {}, book.notPlainFile, error).join(u'\n'),
+    if (!LoadRepeatBook(m_seams.root, book, &error)) {
+        m_seams.Message( {RepeatFileProblems(book.path, {}, book.notPlainFile, error).join(u'\n'),
                                       ApplicationName(), PromptButtons::Ok, PromptIcon::Exclamation});
         return;
     }
-    HolidayCalendar calendar = m_window.RepeatCalendar();
+    HolidayCalendar calendar = m_repeats.Calendar();
     RepeatRule rule;
     rule.text = text.toStdU16String();
     rule.remark = rows.m_rowRemark[r]->text().toStdU16String();
@@ -139,14 +127,14 @@ void RepeatActions::OnRepeat()
         rule.first = dated && DateBefore(today, shown) ? shown : today;
     }
 
-    CRepeatDlg dialog(rule, existing, today, calendar, m_prompts, &m_window);
-    const int result = m_prompts.RunDialog(dialog);
+    CRepeatDlg dialog(rule, existing, today, calendar, m_seams.prompts, &m_seams.window);
+    const int result = m_seams.prompts.RunDialog(dialog);
     if (result != CRepeatDlg::kOk && result != CRepeatDlg::kEnd) return;
 
     RepeatEditOutcome outcome;
     QString said;
     if (result == CRepeatDlg::kEnd && existing) {
-        const std::vector<Date> future = OpenFutureOccurrences(m_root, book.entries[at], today, calendar);
+        const std::vector<Date> future = OpenFutureOccurrences(m_seams.root, book.entries[at], today, calendar);
         bool removeFuture = false;
         if (!future.empty()) {
             const QString ask = QStringLiteral("「%1」の繰り返しを終了します。\n"
@@ -154,77 +142,44 @@ void RepeatActions::OnRepeat()
                                                "今日までのリストはそのままです。")
                                     .arg(text)
                                     .arg(future.size());
-            removeFuture = m_prompts.Message(&m_window, {ask, QStringLiteral("繰り返しの終了"), PromptButtons::YesNo,
+            removeFuture = m_seams.Message( {ask, QStringLiteral("繰り返しの終了"), PromptButtons::YesNo,
                                                          PromptIcon::Question}) == PromptAnswer::Ok;
         }
-        outcome = EndRepeatRule(m_root, at, rule, removeFuture, today, calendar);
+        outcome = EndRepeatRule(m_seams.root, at, rule, removeFuture, today, calendar);
         said = outcome.removed > 0 ? QStringLiteral("繰り返しを終了しました：「%1」（明日以降の%2件を削除）")
                                          .arg(text)
                                          .arg(outcome.removed)
                                    : QStringLiteral("繰り返しを終了しました：「%1」").arg(text);
     } else if (result == CRepeatDlg::kOk && existing) {
-        outcome = ChangeRepeatRule(m_root, at, rule, dialog.Rule(), today, calendar);
+        outcome = ChangeRepeatRule(m_seams.root, at, rule, dialog.Rule(), today, calendar);
         said = QStringLiteral("繰り返しを変更しました：%1「%2」").arg(PatternText(dialog.Rule()), text);
     } else if (result == CRepeatDlg::kOk) {
-        outcome = AddRepeatRule(m_root, dialog.Rule(), today, calendar);
+        outcome = AddRepeatRule(m_seams.root, dialog.Rule(), today, calendar);
         said = QStringLiteral("繰り返しにしました：%1「%2」").arg(PatternText(dialog.Rule()), text);
     } else {
         return;
     }
     if (!outcome.Ok()) {
-        m_prompts.Message(&m_window,
+        m_seams.Message(
                           {QStringLiteral("繰り返しを変更できませんでした。何も変更していません。\n") +
                                RepeatFileProblems(outcome.path, {}, outcome.notPlainFile, outcome.error).join(u'\n'),
                            ApplicationName(), PromptButtons::Ok, PromptIcon::Exclamation});
         return;
     }
-    m_window.NoteRepeatsPresent();
+    m_repeats.NotePresent();
     QStringList problems;
     for (const std::string& p : outcome.problems)
         problems << QString::fromStdString(p);
     if (!problems.isEmpty())
-        m_prompts.Message(&m_window, {QStringLiteral("次のリストから削除できませんでした。\n") + problems.join(u'\n'),
+        m_seams.Message( {QStringLiteral("次のリストから削除できませんでした。\n") + problems.join(u'\n'),
                                       ApplicationName(), PromptButtons::Ok, PromptIcon::Exclamation});
     // The occurrences written or taken out show in the list and the marks.
-    m_window.TellRepeatOutcome(outcome.written);
-    m_window.LoadTaskFile();
-    m_window.BuildTaskList();
-    m_window.MarkDayFileCells();
-    m_window.ShowRow(slot);
-    m_window.ShowStatus(said, said);
-}
-
-void RepeatActions::QueueWeek()
-{
-    if (m_weekQueued) return;
-    m_weekQueued = true;
-    if (m_framed) {
-        QTimer::singleShot(0, this, &RepeatActions::RunWeek);
-        return;
-    }
-    m_window.installEventFilter(this);
-    QTimer::singleShot(1000, this, &RepeatActions::RunWeek);
-}
-
-bool RepeatActions::eventFilter(QObject* watched, QEvent* event)
-{
-    // The paint of the frame is still running; the frame is on the screen
-    // once control is back in the event loop.
-    if (watched == &m_window && event->type() == QEvent::Paint && !m_framed) {
-        m_framed = true;
-        m_window.removeEventFilter(this);
-        QTimer::singleShot(0, this, &RepeatActions::RunWeek);
-    }
-    return false;
-}
-
-void RepeatActions::RunWeek()
-{
-    m_framed = true;
-    if (!m_weekQueued) return;
-    m_weekQueued = false;
-    m_window.removeEventFilter(this);
-    m_window.WriteRestOfRepeatWeek();
+    m_repeats.TellOutcome(outcome.written);
+    m_list.LoadTaskFile();
+    m_list.BuildTaskList();
+    m_calendar.MarkDayFileCells();
+    m_list.ShowRow(slot);
+    m_status.Show(said, said);
 }
 
 std::optional<QString> RepeatActions::DescribeChange(const JournalEntry& entry)
@@ -236,4 +191,4 @@ std::optional<QString> RepeatActions::DescribeChange(const JournalEntry& entry)
     return std::nullopt;
 }
 
-} // namespace mirelan
+}  // namespace mirelan

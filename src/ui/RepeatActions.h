@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/WindowSeams.h"
 #include "values/Date.h"
 
 class QLineEdit;
@@ -14,18 +15,7 @@ class QMenu;
 
 namespace mirelan {
 
-class Clock;
-class CTaskDlg;
-class DataRoot;
-class Prompts;
 struct JournalEntry;
-struct RepeatDamage;
-
-// What is wrong with the rules file, in the window's words: each damaged line
-// (kept as it is), or why the file cannot be used at all (`error`, empty when
-// it can; a link or a folder in its place said as such).
-QStringList RepeatFileProblems(const std::string& path, const std::vector<RepeatDamage>& damage, bool notPlainFile,
-                               const std::string& error);
 
 // The window's repeating-task commands: "繰り返し…" in a row's context menu
 // and on its key opens the dialog for the current row's task, then makes the
@@ -38,7 +28,11 @@ class RepeatActions : public QObject {
 public:
     static constexpr const char16_t* kMenuText = u"繰り返し(&R)…";
 
-    RepeatActions(CTaskDlg& window, const DataRoot& root, Clock& clock, Prompts& prompts);
+    RepeatActions(const WindowSeams& seams, TaskRows& rows, ShownList& list, CalendarPane& calendar,
+                  RepeatTasks& repeats, StatusLine& status);
+
+    // The rows' edits given their menu (once the controls are made).
+    void ConnectRowMenus(const WindowControls& controls);
 
     // The dialog for the current row's task; nothing (a beep) on a row
     // without a task.
@@ -48,29 +42,17 @@ public:
     // current and opens the dialog; the caller owns the menu.
     QMenu* RowMenu(int row, QLineEdit* edit);
 
-    // The coming week's occurrences written (CTaskDlg::WriteRestOfRepeatWeek)
-    // once control is back in the event loop, the first time once the
-    // window's first frame is on the screen (or after a second, should no
-    // frame come); several asks before it runs make one write.
-    void QueueWeek();
-    bool WeekPending() const { return m_weekQueued; }
-
     // What an undo of one of these changes says in the status line; none for
     // a change of another kind.
     static std::optional<QString> DescribeChange(const JournalEntry& entry);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void RunWeek();
-
-    bool m_weekQueued = false;
-    bool m_framed = false;
-    CTaskDlg& m_window;
-    const DataRoot& m_root;
-    Clock& m_clock;
-    Prompts& m_prompts;
+    WindowSeams m_seams;
+    TaskRows& m_rows;
+    ShownList& m_list;
+    CalendarPane& m_calendar;
+    RepeatTasks& m_repeats;
+    StatusLine& m_status;
 };
 
-} // namespace mirelan
+}  // namespace mirelan

@@ -20,6 +20,9 @@ public:
     // On the window's thread: the sync has just written this file (a name
     // inside the data folder).
     virtual void Written(const std::string& fileName) = 0;
+    // On the sync's thread, which must not wait for the window: `moved` of
+    // `total` items have gone to or come from the server.
+    virtual void Progress(int moved, int total) = 0;
 
 protected:
     ~WindowSyncHost() = default;

@@ -19,7 +19,7 @@ namespace {
 // touched only on the window's thread, and never under a row being typed into.
 class WindowHost final : public WindowSyncHost {
 public:
-    WindowHost(QObject& context, CTaskDlg& dlg) : m_context(context), m_dlg(dlg) {}
+    WindowHost(WindowSync& context, CTaskDlg& dlg) : m_context(context), m_dlg(dlg) {}
 
     void OnWindowThread(const std::function<void()>& work) override
     {
@@ -32,9 +32,14 @@ public:
 
     bool MayWriteNow() override { return m_dlg.SyncMayWriteNow(); }
     void Written(const std::string& fileName) override { m_dlg.ShowListWrittenBySync(fileName); }
+    void Progress(int moved, int total) override
+    {
+        WindowSync* sync = &m_context;
+        QMetaObject::invokeMethod(sync, [sync, moved, total] { sync->ShowProgress(moved, total); }, Qt::QueuedConnection);
+    }
 
 private:
-    QObject& m_context;
+    WindowSync& m_context;
     CTaskDlg& m_dlg;
 };
 
@@ -111,14 +116,26 @@ void WindowSync::Start()
     m_thread->start();
 }
 
+void WindowSync::ShowProgress(int moved, int total)
+{
+    // A sync of a few items is over before a note could be read; one that
+    // ends (or fails) before this arrives has said so already.
+    if (m_closing || !m_thread || total < kProgressFrom) return;
+    m_showsProgress = true;
+    m_dlg.SetSyncNote(QStringLiteral("同期中 %1/%2").arg(moved).arg(total),
+                      QStringLiteral("サーバーと同期しています。%1件のうち%2件が済みました。").arg(total).arg(moved));
+}
+
 void WindowSync::Done(bool ok, const QString& error)
 {
     ++m_completed;
     m_lastOk = ok;
     m_lastError = error;
+    const bool showedProgress = m_showsProgress;
+    m_showsProgress = false;
     if (ok) {
         m_lastSuccess = QDateTime::currentDateTime();
-        if (m_saidFailure) m_dlg.SetSyncNote(QString(), QString());
+        if (m_saidFailure || showedProgress) m_dlg.SetSyncNote(QString(), QString());
         m_saidFailure = false;
         return;
     }

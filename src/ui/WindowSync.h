@@ -56,6 +56,11 @@ public:
     // What the window says of a failed sync: the reason and when the last
     // sync went through (none since the start when invalid).
     static QString FailureDetail(const QString& reason, const QDateTime& lastSuccess);
+    // On the window's thread, while a sync runs: where the sync's state is
+    // said, how far it has come, for a sync that moves kProgressFrom items
+    // or more (a first sync); cleared when it ends.
+    void ShowProgress(int moved, int total);
+    static constexpr int kProgressFrom = 50;
 
     static constexpr int kPeriodMs = 10 * 60 * 1000;
     // What the last sync after "CLOSE" is given before it is abandoned.
@@ -81,6 +86,7 @@ private:
     bool m_again = false;
     bool m_closing = false;  // after "CLOSE": no more syncs once the last is done
     bool m_saidFailure = false;
+    bool m_showsProgress = false;
     bool m_lastOk = false;
     int m_completed = 0;
     QString m_lastError;

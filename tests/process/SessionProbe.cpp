@@ -95,9 +95,9 @@ int main(int argc, char* argv[])
     taskApp.SetStartedHook([&](CTaskDlg& dlg) {
         dlg.Rows().m_rowText[0]->setText(task);
         dlg.Rows().m_rowRemark[0]->setText(remark);
-        dlg.OnToggleHoliday();
+        dlg.Calendar().OnToggleHoliday();
         const bool alt = command == "move-date";
-        dlg.SetModifierSource([alt] { return alt ? Qt::KeyboardModifiers(Qt::AltModifier) : Qt::KeyboardModifiers(); });
+        dlg.Moves().SetModifierSource([alt] { return alt ? Qt::KeyboardModifiers(Qt::AltModifier) : Qt::KeyboardModifiers(); });
         if (command == "carry") {
             std::filesystem::remove(dayFile);
             std::filesystem::create_directory(dayFile);
@@ -107,9 +107,9 @@ int main(int argc, char* argv[])
         std::fflush(stdout);
         QTimer::singleShot(0, &dlg, [&dlg, command] {
             if (command == "ask") dlg.OnCancel();
-            if (command == "carry" || command == "move-date") dlg.OnCarryForward();
-            if (command == "next-month") dlg.OnNextMonth();
-            if (command == "theme") dlg.OnThemes();
+            if (command == "carry" || command == "move-date") dlg.Moves().OnCarryForward();
+            if (command == "next-month") dlg.Calendar().OnNextMonth();
+            if (command == "theme") dlg.Commands().OnThemes();
         });
     });
     return taskApp.InitInstance();

@@ -60,7 +60,7 @@ class Device {
 public:
     Device() : local(root.Root()), clock(kToday) {}
 
-    sync::SyncReport Sync(MemoryStore& store) { return sync::RunSync(store, local, StateDir(), clock); }
+    sync::SyncReport Sync(MemoryStore& store) { return sync::RunSync(store, local, StateDir(), clock, options); }
     // Outside the data folder, as the real one is.
     std::string StateDir() const { return stateRoot.Path("state"); }
 
@@ -75,6 +75,7 @@ public:
     TempRoot stateRoot;
     KillableLocal local;
     FakeClock clock;
+    sync::SyncOptions options;  // all history unless a test chooses
 };
 
 // Another device's to-do, as a phone would write it.

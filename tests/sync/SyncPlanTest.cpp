@@ -117,6 +117,8 @@ sync::PlanInput InputOf(const Row& row)
     in.today = kToday;
     in.now = 1'797'000'000;
     in.serverName = "http://127.0.0.1/tasks/";
+    // The lists' stamps were taken under the history in force.
+    in.state.history = in.history;
     for (const Rec& r : row.state) {
         sync::StateRecord record {r.kind, {}, r.uid, Href(r.uid), r.etag, {}};
         if (r.kind != Kind::Hidden) record.form = Form(r.list, r.task);
@@ -353,6 +355,17 @@ const std::vector<Row>& Rows()
         {"a cancelled to-do there leaves the list and stays on the server",
          {{"a", "\"1\"", day, "[ ] a"}}, {{day, {"[ ] a", "[ ] b"}}}, {{"a", "\"2\"", day, "[ ] a", true, "", "CANCELLED"}},
          {"put new /tasks/new-1.ics (If-None-Match *): 20261214 [ ] b", "write 20261214: [ ] b;"}},
+        {"a history of 90 days: a new done task of 91 days ago makes no operation; one of 90 days ago and an "
+         "open one of a year ago go up",
+         {}, {{"20251214", {"[ ] open"}}, {"20260914", {"[x] old"}}, {"20260915", {"[x] edge"}}}, {},
+         {"put new /tasks/new-1.ics (If-None-Match *): 20251214 [ ] open",
+          "put new /tasks/new-2.ics (If-None-Match *): 20260915 [x] edge"},
+         {},
+         [](sync::PlanInput& in) { in.history = in.state.history = 90; }},
+        {"a history other than the one the lists were read under: every list is read again",
+         {{"a", "\"1\"", day, "[ ] a"}}, {{day, {}, List::Same}}, {{"a", "\"1\"", day, "[ ] a", false}},
+         {"read 20261214"}, {},
+         [](sync::PlanInput& in) { in.state.history = 90; }},
     };
     return rows;
 }

@@ -331,6 +331,7 @@ TEST(SyncState, ADamagedOrForeignStateIsRefusedAndNothingIsTouched)
         {"a damaged line", "mirelan sync state 1\nitem\tagreed\t20261214\t0\ta\nend\n"},
         {"a bad escape", "mirelan sync state 1\ntoken\t\\q\nend\n"},
         {"a list that is no day", "mirelan sync state 1\nlist\t20261399\t1\t1\nend\n"},
+        {"a history that is no number of days", "mirelan sync state 3\nhistory\t-5\nend\n"},
         {"text after its end", "mirelan sync state 1\nend\ntoken\t1\n"},
         {"binary", std::string("mirelan sync state 1\n\0\xff\xfe\n", 25)},
         {"kept for another collection", "mirelan sync state 1\ncollection\thttps://elsewhere.example/tasks/\nend\n"},
@@ -362,6 +363,7 @@ TEST(SyncState, EveryTextSurvivesTheStateFile)
     state.markAnswered = 1797248860;
     state.markBeforeWrite = "Mon, 14 Dec 2026 11:00:00 GMT\t";
     state.markTrust = sync::MarkTrust::Trusted;
+    state.history = 30;
     state.lists["20261214"] = {120, 1765700000123456789LL};
     state.records.push_back({sync::StateRecord::Kind::Agreed, {"20261214", u"a\\b", u"c\\nd", true}, "uid\n1",
                              "/tasks/a b.ics", "\"e\\t\"", "BEGIN:VCALENDAR\r\nSUMMARY:x\\,y\r\n\tfolded\r\n"});
@@ -383,6 +385,7 @@ TEST(SyncState, EveryTextSurvivesTheStateFile)
     EXPECT_EQ(head.mark, state.mark);
     EXPECT_EQ(head.markBeforeWrite, state.markBeforeWrite);
     EXPECT_EQ(head.lists, state.lists);
+    EXPECT_EQ(head.history, 30);
 
     // A state kept by the version before the collection's time was kept.
     std::string text = sync::StateText(state);
@@ -392,6 +395,8 @@ TEST(SyncState, EveryTextSurvivesTheStateFile)
     ASSERT_TRUE(sync::LoadState(dir.Dir(), read, &error)) << error;
     EXPECT_EQ(read.markTrust, sync::MarkTrust::Unknown);
     EXPECT_TRUE(read.mark.empty());
+    // Nor was the history: every list is read once more under the one chosen now.
+    EXPECT_EQ(read.history, sync::kHistoryUnknown);
     EXPECT_EQ(read.records, state.records);
 }
 

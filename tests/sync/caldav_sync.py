@@ -131,8 +131,8 @@ class Case:
         check_that(f"{what} succeeds", status == 0, f"status {status}: {out}{err}")
         return out + err
 
-    def setup(self, book):
-        status, out, err = book.setup(self.mirelan_url)
+    def setup(self, book, *more):
+        status, out, err = book.setup(self.mirelan_url, USER, *more)
         check_that("sync --setup succeeds", status == 0, f"status {status}: {out}{err}")
         return out + err
 
@@ -600,6 +600,132 @@ def one_rule_in_two_folders_synced_at_once(c):
         c.agreed(b, want)
 
 
+def days_ago(n, today=TODAY):
+    return (day(today) - datetime.timedelta(days=n)).isoformat()
+
+
+def puts(c):
+    """The paths of the PUTs the proxy has passed on since it was cleared."""
+    return [r.path for r in c.proxy.requests if r.method == "PUT"]
+
+
+@case("tables")
+def the_history_sends_what_it_reaches_and_takes_all(c):
+    """A history of 90 days: every open task, Side B, today and later, and
+    the done tasks back to 90 days ago go up; a to-do of the server comes
+    down whatever its day; a longer history later sends the rest, once; a
+    task that ages out stays on the server."""
+    here = c.book()
+    # (list, text, done, sent under 90 days)
+    table = [
+        (days_ago(730), "二年前の未完", False, True),
+        (days_ago(730), "二年前の完了", True, False),
+        (days_ago(91), "91日前の完了", True, False),
+        (days_ago(91), "91日前の未完", False, True),
+        (days_ago(90), "90日前の完了", True, True),
+        (D1, "今日の完了", True, True),
+        ("2027-01-05", "先の完了", True, True),
+        (SIDE_B, "B面の完了", True, True),
+        (SIDE_B, "B面の未完", False, True),
+    ]
+    by_list = {}
+    for lst, text, done, _ in table:
+        by_list.setdefault(lst, []).append((text, "", done))
+    for lst, tasks in by_list.items():
+        here.write_list(lst, tasks)
+    c.create("向こうの二年前", days_ago(730))
+    c.create("向こうの二年前の完了", days_ago(729), done=True)
+    from_server = [(days_ago(730), "向こうの二年前", "", False), (days_ago(729), "向こうの二年前の完了", "", True)]
+    c.setup(here, "--history", "90")
+    sent = [(lst, text, "", done) for lst, text, done, up in table if up]
+    check("the server after a first sync with 90 days' history", c.server(), sorted(sent + from_server))
+    check("the files", here.tasks(), sorted([(lst, text, "", done) for lst, text, done, _ in table] + from_server))
+
+    # A later day: today's done task is now 100 days old, and its list
+    # changes; it stays on the server, and the new task goes up.
+    here.today = "2027-03-24"
+    here.add("2027-03-24", "後の日の仕事")
+    here.add(D1, "同じ日に足した完了", done=True)
+    c.synced(here, "the sync 100 days later")
+    sent.append(("2027-03-24", "後の日の仕事", "", False))
+    check("the server after the done task aged out", c.server(), sorted(sent + from_server))
+
+    # All of the history: what was left out goes up at the next sync, once.
+    status, out, err = here.run("sync", "--history", "all")
+    check_that("sync --history all succeeds", status == 0, out + err)
+    check("the server before the next sync", c.server(), sorted(sent + from_server))
+    c.proxy.clear()
+    c.synced(here, "the sync after --history all")
+    left_out = [(lst, text, "", done) for lst, text, done, up in table if not up] + [(D1, "同じ日に足した完了", "", True)]
+    check("what the longer history sent", len(puts(c)), len(left_out))
+    c.agreed(here, sent + from_server + left_out)
+    c.proxy.clear()
+    c.synced(here, "the sync after that")
+    check("PUTs of the sync after that", puts(c), [])
+
+
+@case("tables")
+def the_history_is_checked_and_kept(c):
+    here = c.book()
+    for bad in ("-1", "1.5", "ninety", "100000", ""):
+        status, out, err = here.setup(c.mirelan_url, USER, "--history", bad)
+        check_that(f"--history {bad!r} is refused with status 2", status == 2, out + err)
+        check_that(f"--history {bad!r} names the option", "--history" in err, err)
+    check_that("a refused --history sets nothing up", not os.listdir(here.computer.config), os.listdir(here.computer.config))
+    status, out, err = here.run("sync", "--history", "30")
+    check_that("--history without an account is refused", status == 2 and "--setup" in err, out + err)
+    c.setup(here)
+    status, out, err = here.run("sync", "--history", "30", "--forget")
+    check_that("--history with --forget is refused", status == 2, out + err)
+    status, out, err = here.run("sync", "--history", "0")
+    check_that("--history 0 is taken", status == 0 and "0" in out, out + err)
+
+
+@case("tables")
+def progress_on_a_terminal_and_none_in_a_pipe(c):
+    """A first sync with enough to send shows one line that it updates in
+    place on a terminal, and only its summary when the output is a pipe."""
+    import pty
+    import select
+    for kind in ("terminal", "pipe"):
+        here = c.book(kind)
+        for d in range(1, 21):
+            here.write_list(f"2026-12-{d + 10:02d}", [(f"{kind}{d}の{n}", "", False) for n in range(10)])
+        args = here.command("sync", "--setup", c.mirelan_url, "--user", USER, "--password-command",
+                            "cat " + here.computer.password_file)
+        if kind == "terminal":
+            main, child = pty.openpty()
+            proc = subprocess.Popen(args, env=here.env(), stdin=subprocess.DEVNULL, stdout=child, stderr=child)
+            os.close(child)
+            output = b""
+            while True:
+                ready, _, _ = select.select([main], [], [], 120)
+                if not ready:
+                    break
+                try:
+                    chunk = os.read(main, 65536)
+                except OSError:  # the terminal's other end closed
+                    break
+                if not chunk:
+                    break
+                output += chunk
+            proc.wait(timeout=120)
+            os.close(main)
+        else:
+            proc = subprocess.run(args, env=here.env(), stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+            output = proc.stdout + proc.stderr
+        text = output.decode("utf-8", "replace")
+        check_that(f"the first sync on a {kind} succeeds", proc.returncode == 0, text)
+        lines = re.findall(r"\rsync: sent (\d+) of (\d+), received \d+ of \d+", text)
+        if kind == "terminal":
+            check_that("the progress line is updated in place", len(set(lines)) >= 2, repr(text[:600]))
+            check_that("the progress line ends with every item sent", lines[-1] == ("200", "200"), lines[-3:])
+            check_that("the line is cleared before the summary", "\r\x1b[K" in text and
+                       text.rstrip().endswith("conflicts kept 0"), repr(text[-200:]))
+        else:
+            check_that("no progress in a pipe", "\r" not in text and "sync:" not in text, repr(text[:300]))
+
+
 @case("tables")
 def the_window_holding_the_folder_gives_status_3(c):
     here = c.book()
@@ -830,6 +956,18 @@ def failures_among_many_new_items(c):
 
 # ---------------------------------------------------------------- kills
 
+def kill_at_request(c, proc, nth):
+    """The proxy's fault that kills `proc` when the nth request from now reaches it."""
+    seen = len(c.proxy.requests)
+
+    def kill_at(r):
+        if r.number - seen == nth:
+            proc.send_signal(signal.SIGKILL)
+            proc.wait()
+        return None
+    return kill_at
+
+
 @case("kills")
 def kill_at_random_moments(c):
     kills = int(os.environ.get("MIRELAN_SYNC_KILLS", "4"))
@@ -874,14 +1012,7 @@ def kill_at_random_moments(c):
         else:
             nth = rnd.randint(1, 4)  # a sync with changes on both sides makes four or more
             moment = f"at request {nth}"
-            seen = len(c.proxy.requests)
-
-            def kill_at(r, nth=nth, seen=seen):
-                if r.number - seen == nth:
-                    proc.send_signal(signal.SIGKILL)
-                    proc.wait()
-                return None
-            c.proxy.fault = kill_at
+            c.proxy.fault = kill_at_request(c, proc, nth)
             try:
                 proc.wait(timeout=120)
             except subprocess.TimeoutExpired:
@@ -897,6 +1028,45 @@ def kill_at_random_moments(c):
             print(f"   {i + 1} kills, {landed} landed, every task in place", flush=True)
     print(f"   {landed} of {kills} kills landed while the sync ran", flush=True)
     check_that("most kills land while the sync runs", landed * 2 >= kills, f"{landed} of {kills}")
+
+
+@case("kills")
+def kill_during_a_first_sync_of_many(c):
+    """A first sync that sends its new items several requests at a time is
+    killed at a random request; the sync after it ends with the exact set on
+    both sides, nothing doubled."""
+    kills = max(2, int(os.environ.get("MIRELAN_SYNC_KILLS", "4")) // 2)
+    seed = int(os.environ.get("MIRELAN_SYNC_SEED", str(random.randrange(1 << 30))))
+    print(f"   {kills} kills of a first sync, MIRELAN_SYNC_SEED={seed}", flush=True)
+    rnd = random.Random(seed)
+    for i in range(kills):
+        here = c.book(f"first{i}")
+        want = []
+        for d in range(15):
+            lst = days_ago(-d)
+            tasks = [(f"最初の同期{i}-{d}-{n}", "", n % 3 == 0) for n in range(10)]
+            here.write_list(lst, tasks)
+            want += [(lst, *t) for t in tasks]
+        url = c.device.make_collection(c.rig.server.calendar_home(), f"first-{c.rig.count:03d}-{i}")
+        nth = rnd.randint(3, 60)
+        proc = subprocess.Popen(here.command("sync", "--setup", url.replace(c.rig.server.base, c.proxy.base), "--user",
+                                             USER, "--password-command", "cat " + here.computer.password_file),
+                                env=here.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                stdin=subprocess.DEVNULL)
+        c.proxy.fault = kill_at_request(c, proc, nth)
+        try:
+            proc.wait(timeout=300)
+        finally:
+            c.proxy.fault = None
+        check_that(f"kill {i + 1} landed at request {nth} (MIRELAN_SYNC_SEED={seed})", proc.returncode == -signal.SIGKILL,
+                   f"status {proc.returncode}")
+        # The account was kept before the first request: a plain sync goes on.
+        c.synced(here, f"the sync after kill {i + 1} at request {nth}")
+        try:
+            check("the day files", here.tasks(), sorted(want))
+            check("the server", c.device.listing(url), sorted(want))
+        except Failed as e:
+            raise Failed(f"kill {i + 1} at request {nth} (MIRELAN_SYNC_SEED={seed}): {e}")
 
 
 def main():

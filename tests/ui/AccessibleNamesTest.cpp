@@ -135,7 +135,7 @@ TEST_F(AccessibleNamesTest, EachCalendarDayIsAChildWithItsDateWeekdayAndMarks)
     EXPECT_EQ(grid->focusChild(), Day(15));
     EXPECT_FALSE(Day(14)->state().focused);
 
-    dlg->OnNextMonth();
+    dlg->Calendar().OnNextMonth();
     EXPECT_EQ(grid->childCount(), 7 + 31);
     EXPECT_EQ(Day(1)->text(QAccessible::Name), "2027年1月1日 金曜日 休日");
 }

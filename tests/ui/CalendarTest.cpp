@@ -27,7 +27,7 @@ protected:
     QString Caption() const { return qobject_cast<QLabel*>(Widget(ctl::kMonthCaption))->text(); }
     QString HolidayButton() const { return Button(ctl::kHoliday)->text(); }
     void Click(int id) { QTest::mouseClick(Button(id), Qt::LeftButton); }
-    bool Selected(int i) const { return Cell(i)->font() == dlg->FontSelectedDay(); }
+    bool Selected(int i) const { return Cell(i)->font() == dlg->Controls().Fonts().selectedDay; }
     // Non-empty cells in the selected-day font.
     std::vector<int> SelectedCells() const
     {
@@ -283,8 +283,8 @@ TEST_F(CalendarTest, DayClickSavesSideBAndShowsThatDayOnSideA)
     Start();
     // Show Side B the way the side switch does.
     qobject_cast<QRadioButton*>(Widget(ctl::kSideB))->setChecked(true);
-    dlg->LoadTaskFile();
-    dlg->BuildTaskList();
+    dlg->List().LoadTaskFile();
+    dlg->List().BuildTaskList();
     Button(ctl::kMoveOtherSide)->setText(QStringLiteral("Ａ面へ"));
     Button(ctl::kCarryForward)->setEnabled(false);
     ASSERT_EQ(Text(0)->text(), "side b");

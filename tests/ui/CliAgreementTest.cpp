@@ -63,13 +63,13 @@ TEST_F(TaskDlgTest, CommandsWriteTheBytesTheWindowWrites)
         {"carry",
          [this] {
              QTest::mouseClick(Text(1), Qt::LeftButton);
-             dlg->OnCarryForward();
+             dlg->Moves().OnCarryForward();
          },
          Command("carry", {"2"})},
         {"move to Side B",
          [this] {
              QTest::mouseClick(Text(0), Qt::LeftButton);
-             dlg->OnMoveToOtherSide();
+             dlg->Moves().OnMoveToOtherSide();
          },
          Command("move", {"1"})},
         {"add with a remark, done",

@@ -64,7 +64,7 @@ TEST_F(TaskDlgTest, TodaySavesTheShownDayAndReturnsToTodaysList)
         text1->setText("added");
         // A holiday set by hand on the shown day, still only in memory.
         qobject_cast<QPushButton*>(window.Control(ctl::kHoliday))->click();
-        ASSERT_TRUE(window.IsHoliday(c.shown.day));
+        ASSERT_TRUE(window.Calendar().IsHoliday(c.shown.day));
 
         fakeClock.today = c.today;
         qobject_cast<QPushButton*>(window.Control(ctl::kToday))->click();
@@ -84,11 +84,11 @@ TEST_F(TaskDlgTest, TodaySavesTheShownDayAndReturnsToTodaysList)
         const std::string written = root.Read("TODO/holiday.txt");
         if (c.otherYear) {
             EXPECT_NE(written.find("12/31"), std::string::npos) << written;
-            EXPECT_TRUE(window.IsHoliday(3));
-            EXPECT_FALSE(window.IsHoliday(6));
+            EXPECT_TRUE(window.Calendar().IsHoliday(3));
+            EXPECT_FALSE(window.Calendar().IsHoliday(6));
         } else {
             EXPECT_EQ(written, holidays);
-            EXPECT_TRUE(window.IsHoliday(10)) << "the toggle stays in memory";
+            EXPECT_TRUE(window.Calendar().IsHoliday(10)) << "the toggle stays in memory";
         }
         window.OnCloseButton();
         g_closing = 0;
@@ -120,7 +120,7 @@ TEST_F(TaskDlgTest, TodayWhoseSaveFailsChangesNothing)
     std::filesystem::remove(tmp.Path(kTodayFile));
     tmp.MakeDir(kTodayFile);
     Text(1)->setText("typed");
-    dlg->OnToday();
+    dlg->Commands().OnToday();
     EXPECT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(Text(1)->text(), "typed");
     EXPECT_EQ(dlg->TaskFilePath(), "TODO\\todov20261213.txt");

@@ -38,16 +38,16 @@ protected:
     // What the day watch's timer does when it fires.
     void DayWatchTick()
     {
-        ASSERT_TRUE(dlg->DayWatchTimer().isActive());
-        dlg->OnDayWatch();
+        ASSERT_TRUE(dlg->Days().Timer().isActive());
+        dlg->Days().OnDayWatch();
         QApplication::processEvents();
     }
     // What the pause timer does two seconds after the last key.
     void PauseInTyping()
     {
-        ASSERT_TRUE(dlg->EditPauseTimer().isActive()) << "typing arms the pause";
-        EXPECT_EQ(dlg->EditPauseTimer().interval(), 2000);
-        dlg->OnEditPause();
+        ASSERT_TRUE(dlg->List().EditPauseTimer().isActive()) << "typing arms the pause";
+        EXPECT_EQ(dlg->List().EditPauseTimer().interval(), 2000);
+        dlg->List().OnEditPause();
         QApplication::processEvents();
     }
 };
@@ -197,9 +197,9 @@ TEST_F(DayByDayTest, ThePauseWaitsWhileABoxIsUp)
     box.setWindowModality(Qt::ApplicationModal);
     box.show();
     ASSERT_NE(QApplication::activeModalWidget(), nullptr);
-    dlg->OnEditPause();
+    dlg->List().OnEditPause();
     EXPECT_EQ(TodayFile(), DayRecord(u"未a\t"));
-    EXPECT_TRUE(dlg->EditPauseTimer().isActive()) << "tried again later";
+    EXPECT_TRUE(dlg->List().EditPauseTimer().isActive()) << "tried again later";
     box.hide();
     PauseInTyping();
     EXPECT_EQ(TodayFile(), DayRecord(u"未ab\t"));
@@ -271,6 +271,32 @@ TEST_F(DayByDayTest, AtMidnightAnotherDaysListStaysAndItsHeadingFollowsTheDate)
     EXPECT_EQ(Title(), "今日のタスク");
     EXPECT_EQ(dlg->DisplayedDate(), (Date {2026, 12, 14}));
     EXPECT_EQ(RowTexts()[0], "tomorrow's");
+}
+
+TEST_F(DayByDayTest, AtMidnightTheHeadingNamesTheShownListsDayWhateverMonthTheCalendarShows)
+{
+    // The calendar paged on to January holds its 1st as its day; the list
+    // shown is still December's.
+    struct Case {
+        const char* name;
+        int shownDay;
+        const char* heading;
+    };
+    for (const Case& c : {Case {"a later day's list", 15, "12月15日のタスク"},
+                          Case {"the list of the day that has become today", 14, "今日のタスク"}}) {
+        SCOPED_TRACE(c.name);
+        StartWith({u"未task"});
+        ClickCell(CellOfDay(c.shownDay));
+        Click(Button(ctl::kNextMonth));
+        ASSERT_EQ(dlg->CalendarPosition(), (Date {2027, 1, 1}));
+        clock.today = {2026, 12, 14};
+        DayWatchTick();
+        EXPECT_EQ(Title(), c.heading);
+        EXPECT_EQ(dlg->DisplayedDate(), (Date {2026, 12, c.shownDay})) << "the list stays where the user put it";
+        TearDown();
+        std::filesystem::remove_all(tmp.Path("TODO"));
+        clock.today = {2026, 12, 13};
+    }
 }
 
 // ---- displays that follow -----------------------------------------------------

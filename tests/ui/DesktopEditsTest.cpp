@@ -77,7 +77,7 @@ TEST_F(TaskDlgTest, RowEditsHoldOnlyWhatTheFileKeepsAndSayWhatTheyRefused)
     Text(0)->insert(QStringLiteral("𠮷野家😀 Café 한글"));
     Remark(0)->clear();
     Remark(0)->insert(QStringLiteral("〜3時"));
-    ASSERT_TRUE(dlg->SaveTaskFile());
+    ASSERT_TRUE(dlg->List().SaveTaskFile());
     EXPECT_EQ(TodayFile(), DayRecord(u"未野家 Caf \t～3時") + DayRecord(u"未Caf～\t"));
 }
 
@@ -104,7 +104,7 @@ TEST_F(TaskDlgTest, RowEditsStopAtTheRecordLimitsAndLongTasksShowTheirBeginning)
     Text(1)->setFocus();
     Text(1)->insert(QString(120, QLatin1Char('t')));
     EXPECT_EQ(Text(1)->text().size(), 99);
-    ASSERT_TRUE(dlg->SaveTaskFile());
+    ASSERT_TRUE(dlg->List().SaveTaskFile());
     EXPECT_EQ(TodayFile(), DayRecord(u"未" + longTask + u"\t備考") +
                                DayRecord(u"未" + std::u16string(99, u't') + u"\t" + std::u16string(19, u'r')));
 }
@@ -366,13 +366,13 @@ TEST_F(TaskDlgTest, TextComposedThroughAnInputMethodShowsInTheRowAndOnlyWhatIsCo
     Compose(Text(1), QStringLiteral("ぎゅうにゅう"));
     EXPECT_NE(Text(1)->grab().toImage(), empty) << "the composition is drawn in the row";
     EXPECT_EQ(Text(1)->text(), "");
-    EXPECT_FALSE(dlg->EditPauseTimer().isActive());
+    EXPECT_FALSE(dlg->List().EditPauseTimer().isActive());
     EXPECT_FALSE(dlg->SyncMayWriteNow()) << "a sync reading the list again would end the composition";
     // Part committed, the rest still composed: the pause saves the part.
     Compose(Text(1), QStringLiteral("かう"), QStringLiteral("牛乳を"));
     EXPECT_EQ(Text(1)->text(), QStringLiteral("牛乳を"));
-    ASSERT_TRUE(dlg->EditPauseTimer().isActive());
-    dlg->OnEditPause();
+    ASSERT_TRUE(dlg->List().EditPauseTimer().isActive());
+    dlg->List().OnEditPause();
     EXPECT_EQ(TodayFile(), DayRecord(u"未first\t") + DayRecord(u"未牛乳を\t"));
     EXPECT_EQ(QApplication::focusWidget(), Text(1)) << "the save leaves the row as it is";
     // The rest committed: the edit holds all of it, and Enter saves it.

@@ -158,7 +158,7 @@ TEST_F(TaskDlgTest, SessionEndSaveWritesWhatCloseWritesWithoutABox)
         prompts.asked.clear();
         Text(0)->setText(QStringLiteral("新しい"));
         Remark(0)->setText(QStringLiteral("駅前"));
-        dlg->OnToggleHoliday();
+        dlg->Calendar().OnToggleHoliday();
         std::string error;
         EXPECT_EQ(dlg->SaveForSessionEnd(error), c.saved);
         EXPECT_TRUE(prompts.asked.empty()) << "the desktop is going away: no box";

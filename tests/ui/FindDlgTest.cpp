@@ -120,7 +120,7 @@ TEST_F(TaskDlgTest, FindLeadsToSideBAndCancelLeavesTheWindowAsItWas)
             QTest::keyClick(find.Edit(), key);
             return find.result();
         };
-        dlg->OnFind();
+        dlg->Find().OnFind();
     };
 
     findAndPress(QStringLiteral("配管 ＴＥＬ"), Qt::Key_Escape);
@@ -155,7 +155,7 @@ TEST_F(TaskDlgTest, FindChoosesWithTheArrowsOrADoubleClickAndAgreesWithTheTermin
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
         return find.result();
     };
-    dlg->OnFind();
+    dlg->Find().OnFind();
     EXPECT_EQ(dlg->DisplayedDate(), (Date {2025, 11, 2}));
     EXPECT_EQ(dlg->Rows().CurrentRow(), 0);
     EXPECT_EQ(Text(0)->text(), "task b");
@@ -187,7 +187,7 @@ TEST_F(TaskDlgTest, FindSaysADayCouldNotBeReadAndSearchesTheOthers)
         EXPECT_TRUE(find.Count()->toolTip().contains("todov20251102.txt\": Permission denied")) << find.Count()->toolTip().toStdString();
         return int(QDialog::Rejected);
     };
-    dlg->OnFind();
+    dlg->Find().OnFind();
     EXPECT_EQ(prompts.dialogs, std::vector<QString> {"CFindDlg"});
 }
 
@@ -208,7 +208,7 @@ TEST_F(TaskDlgTest, FindSearchesWhatItReadAtItsOpeningAndReadsNoFileWhileOneType
         std::filesystem::rename(tmp.Path("away"), tmp.Path("TODO"));
         return int(QDialog::Rejected);
     };
-    dlg->OnFind();
+    dlg->Find().OnFind();
     ASSERT_EQ(prompts.dialogs, std::vector<QString> {"CFindDlg"});
     EXPECT_EQ(found, (std::vector<QString> {"2026/12/13|未|ガスの点検|", "2025/11/02|完|ｶﾞｽ代を払う|ＡＢＣ銀行"}));
     EXPECT_EQ(count, "2件");

@@ -59,7 +59,7 @@ TEST_F(ImportDropTest, ADroppedFileIsAskedAboutThenImportedAsOneChange)
     EXPECT_TRUE(tmp.Exists("TODO/todow.txt"));
 
     // Both lists are one change.
-    dlg->OnUndo();
+    dlg->Undo().OnUndo();
     EXPECT_EQ(TodayFile(), DayRecord(u"未kept\t"));
     EXPECT_FALSE(tmp.Exists("TODO/todow.txt"));
     EXPECT_EQ(Text(1)->text(), QString());

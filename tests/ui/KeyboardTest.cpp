@@ -81,7 +81,7 @@ struct Session {
 
     QWidget* Control(int id) const { return window->Control(id); }
     void Click(int id) const { QTest::mouseClick(Control(id), Qt::LeftButton); }
-    void Cell(const Date& day) const { window->OnDayCell(LayOutMonth(day.year, day.month).CellOfDay(day.day)); }
+    void Cell(const Date& day) const { window->Commands().OnDayCell(LayOutMonth(day.year, day.month).CellOfDay(day.day)); }
     void Key(QKeyCombination key) const
     {
         QWidget* target = QApplication::focusWidget();
@@ -173,7 +173,7 @@ TEST(Keyboard, EachCommandKeyDoesWhatItsControlDoesWithTheSameFilesWritten)
          click(ctl::kCarryForward), Qt::CTRL | Qt::Key_M, 0},
         {"Ctrl+Shift+M is Alt with the click", kDec13, nothing,
          [](Session& run) {
-             run.window->SetModifierSource([] { return Qt::KeyboardModifiers(Qt::AltModifier); });
+             run.window->Moves().SetModifierSource([] { return Qt::KeyboardModifiers(Qt::AltModifier); });
              run.Click(ctl::kCarryForward);
          },
          Qt::CTRL | Qt::SHIFT | Qt::Key_M, ctl::kCarryForward},
@@ -204,7 +204,7 @@ TEST(Keyboard, EachCommandKeyDoesWhatItsControlDoesWithTheSameFilesWritten)
 TEST(Keyboard, RightClickOnCarryForwardOpensTheDestinationDialogAsAltClickDoes)
 {
     Session altClick(kDec13);
-    altClick.window->SetModifierSource([] { return Qt::KeyboardModifiers(Qt::AltModifier); });
+    altClick.window->Moves().SetModifierSource([] { return Qt::KeyboardModifiers(Qt::AltModifier); });
     altClick.Click(ctl::kCarryForward);
     Session rightClick(kDec13);
     QWidget* carry = rightClick.Control(ctl::kCarryForward);

@@ -98,7 +98,7 @@ TEST_F(TaskDlgTest, FontsDeriveFromTheWindowFontInTheirOrder)
     Start();
     EXPECT_EQ(QGuiApplication::font(), applicationFont);
     EXPECT_NE(QGuiApplication::font(), dlg->font());
-    const QFont base = dlg->FontNormal();
+    const QFont base = dlg->Controls().Fonts().normal;
     EXPECT_EQ(base, dlg->font());
     EXPECT_TRUE(QFontInfo(base).family().contains("IPA", Qt::CaseInsensitive) ||
                 QFontInfo(base).family().contains("Gothic", Qt::CaseInsensitive))
@@ -110,9 +110,9 @@ TEST_F(TaskDlgTest, FontsDeriveFromTheWindowFontInTheirOrder)
         bool strikeOut, underline;
     };
     const Case cases[] = {
-        {"open task", dlg->FontOpenTask(), 700, false, false},
-        {"done task", dlg->FontDoneTask(), 300, true, false},
-        {"selected day", dlg->FontSelectedDay(), 800, false, true},
+        {"open task", dlg->Controls().Fonts().openTask, 700, false, false},
+        {"done task", dlg->Controls().Fonts().doneTask, 300, true, false},
+        {"selected day", dlg->Controls().Fonts().selectedDay, 800, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,9 +152,9 @@ TEST_F(TaskDlgTest, StatusLabelShowsLoadingWhileTheFileIsRead)
     } recorder;
     auto* status = qobject_cast<QLabel*>(Widget(ctl::kStatus));
     status->installEventFilter(&recorder);
-    dlg->LoadTaskFile();
+    dlg->List().LoadTaskFile();
     status->removeEventFilter(&recorder);
     EXPECT_TRUE(recorder.seen.contains("読み込み中")) << recorder.seen.join(",").toStdString();
     EXPECT_EQ(status->text(), "");
-    EXPECT_EQ(dlg->RawRecords().count, 1);
+    EXPECT_EQ(dlg->List().RawRecords().count, 1);
 }

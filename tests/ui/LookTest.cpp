@@ -118,7 +118,7 @@ TEST_F(LookTest, TodayKeepsItsFrameWhenAnotherDayIsSelectedInBothSchemes)
         EXPECT_EQ(after.pixelColor(CellMiddleOfLeftEdge(other)), fill) << "selection is the font, not a frame";
 
         // A month without today has no frame at all, however its cells lie.
-        dlg->OnNextMonth();
+        dlg->Calendar().OnNextMonth();
         int framed = 0;
         const QImage january = Picture();
         for (int cell = 0; cell < CalendarGrid::kCells; ++cell) framed += january.pixelColor(CellCorner(cell)) == yellow;
@@ -135,13 +135,13 @@ TEST_F(LookTest, ClearSchemeKeepsTheLayoutAndDarkensTheBlue)
     tmp.Write("TODO/todov20261208.txt", "20261208" + EncodeCp932(u"未x\t") + "\n");
     StartIn(ColorScheme::Clear);
     dlg->Holidays().Set(12, 8, true);
-    dlg->BuildMonthGrid(2026, 12, 13);
+    dlg->Calendar().BuildMonthGrid(2026, 12, 13);
     const QImage clear = Picture();
     const QPoint eighth = CellCorner(dlg->Month().m_cells->CellOfDay(8));
     dlg.reset();
     StartIn(ColorScheme::Standard);
     dlg->Holidays().Set(12, 8, true);
-    dlg->BuildMonthGrid(2026, 12, 13);
+    dlg->Calendar().BuildMonthGrid(2026, 12, 13);
     const QImage standard = Picture();
     if (const char* dir = std::getenv("MIRELAN_PICTURES")) {
         clear.save(QString::fromLocal8Bit(dir) + "/window-clear.png");

@@ -60,7 +60,7 @@ protected:
     QRadioButton* Radio(int id) const { return qobject_cast<QRadioButton*>(Widget(id)); }
     void Click(int id) { QTest::mouseClick(Widget(id), Qt::LeftButton); }
     void MakeCurrent(int row) { QTest::mouseClick(Text(row), Qt::LeftButton); }
-    void HoldAlt() { dlg->SetModifierSource([] { return Qt::KeyboardModifiers(Qt::AltModifier); }); }
+    void HoldAlt() { dlg->Moves().SetModifierSource([] { return Qt::KeyboardModifiers(Qt::AltModifier); }); }
     QString LastBox() const { return prompts.asked.empty() ? QString() : prompts.asked.back().text; }
     void ExpectSideB(bool sideB)
     {
@@ -105,7 +105,7 @@ TEST_F(MovesTest, TaskSentToSideBLeavesTheDayAndShowsThereByItsMark)
     HoldAlt();
     MakeCurrent(0);
     const std::string before = tmp.Snapshot();
-    dlg->OnCarryForward();
+    dlg->Moves().OnCarryForward();
     EXPECT_EQ(tmp.Snapshot(), before);
     EXPECT_TRUE(prompts.dialogs.empty());
 

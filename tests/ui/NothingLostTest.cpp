@@ -121,7 +121,7 @@ TEST_F(TaskDlgTest, OneClickOnCloseWhileTheTypedRowCannotBeSavedLeadsToTheQuesti
     const std::string before = tmp.Snapshot();
     Text(0)->setFocus();
     Type(Text(0), QStringLiteral("!"));
-    ASSERT_TRUE(dlg->EditPauseTimer().isActive()) << "the typing waits to be saved";
+    ASSERT_TRUE(dlg->List().EditPauseTimer().isActive()) << "the typing waits to be saved";
 
     // The press takes the focus from the row. A box shown under the press
     // would take the release, and the click with it (a real box runs its
@@ -170,8 +170,8 @@ TEST_F(TaskDlgTest, UnreadableListFilesAreToldAndNeverReplacedOrDeleted)
         if (c.sideB) {
             ASSERT_TRUE(prompts.asked.empty()) << "today has no day file";
             qobject_cast<QRadioButton*>(Widget(ctl::kSideB))->setChecked(true);
-            dlg->LoadTaskFile();
-            dlg->BuildTaskList();
+            dlg->List().LoadTaskFile();
+            dlg->List().BuildTaskList();
         }
         ASSERT_EQ(prompts.asked.size(), 1u) << "the load tells";
         const QString box = prompts.asked[0].text;

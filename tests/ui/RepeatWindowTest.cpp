@@ -40,7 +40,7 @@ protected:
     // The rest of the coming week is written once the window is drawn.
     void Settle()
     {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !dlg->Repeats().WeekPending(); }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !dlg->Occurrences().WeekPending(); }, 3000));
     }
 };
 
@@ -51,7 +51,7 @@ TEST_F(RepeatWindowTest, OccurrencesAreWrittenAndMarked)
     tmp.Write("TODO/repeat.txt", EncodeCp932(u"daily\tnone\t20261201\t-\t-\t-\t日報\t朝\n"));
     StartWith({u"未買い物\t"});
     // Today's occurrence is in the first frame; the week's come after it.
-    EXPECT_TRUE(dlg->Repeats().WeekPending());
+    EXPECT_TRUE(dlg->Occurrences().WeekPending());
     Settle();
     ASSERT_EQ(Text(1)->text(), QStringLiteral("日報"));
     EXPECT_EQ(Remark(1)->text(), QStringLiteral("朝"));
@@ -89,13 +89,13 @@ TEST_F(RepeatWindowTest, TheWeekWrittenAfterTheFrameLeavesTheShownListAlone)
 {
     tmp.Write("TODO/repeat.txt", EncodeCp932(u"daily\tnone\t20261201\t-\t-\t-\t日報\t\n"));
     StartWith({u"未買い物\t"});
-    ASSERT_TRUE(dlg->Repeats().WeekPending());
+    ASSERT_TRUE(dlg->Occurrences().WeekPending());
     Text(2)->setFocus();
     Type(Text(2), QStringLiteral("牛乳"));
     Settle();
     EXPECT_TRUE(tmp.Exists("TODO/todov20261220.txt"));
     EXPECT_EQ(Text(2)->text(), QStringLiteral("牛乳"));
-    dlg->FinishEdit();
+    dlg->List().FinishEdit();
     EXPECT_EQ(TodayFile(), DayRecord(u"未買い物\t") + DayRecord(u"未日報\t") + DayRecord(u"未牛乳\t"));
 }
 

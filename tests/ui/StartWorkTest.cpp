@@ -38,8 +38,8 @@ protected:
     {
         QElapsedTimer waited;
         waited.start();
-        while (!dlg->StartWorkDone() && waited.elapsed() < 10000) QTest::qWait(1);
-        return dlg->StartWorkDone();
+        while (!dlg->Start().StartWorkDone() && waited.elapsed() < 10000) QTest::qWait(1);
+        return dlg->Start().StartWorkDone();
     }
 };
 
@@ -92,5 +92,5 @@ TEST_F(StartWorkTest, CloseDuringTheSweepSavesAndEndsWithEveryFileWhole)
     const std::string after = tmp.Snapshot();
     QTest::qWait(100);
     EXPECT_EQ(tmp.Snapshot(), after);
-    EXPECT_FALSE(dlg->StartWorkDone());
+    EXPECT_FALSE(dlg->Start().StartWorkDone());
 }

@@ -36,8 +36,8 @@ void TaskDlgTest::Start()
     // copies, stale side files) done now, with nothing else of the event loop
     // run: the tests look at the window once it is done. StartWorkTest runs
     // it from the event loop, as the program does.
-    dlg->FinishStartWork();
-    ASSERT_TRUE(dlg->StartWorkDone());
+    dlg->Start().FinishStartWork();
+    ASSERT_TRUE(dlg->Start().StartWorkDone());
 }
 
 QWidget* TaskDlgTest::Widget(int id) const

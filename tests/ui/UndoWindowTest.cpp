@@ -87,7 +87,7 @@ TEST_F(UndoWindowTest, EveryChangeOfTheWindowIsTakenBackAndPutBackByteForByte)
         {"明日へ with the destination dialog",
          [this] {
              Text(0)->setFocus();
-             dlg->SetModifierSource([] { return Qt::KeyboardModifiers(Qt::AltModifier); });
+             dlg->Moves().SetModifierSource([] { return Qt::KeyboardModifiers(Qt::AltModifier); });
              prompts.onDialog = [](QDialog& dialog) {
                  auto& d = static_cast<CMoveDateDlg&>(dialog);
                  qobject_cast<QLineEdit*>(d.Control(CMoveDateDlg::kDateText))->setText("2027/03/05");

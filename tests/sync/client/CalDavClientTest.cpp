@@ -492,6 +492,45 @@ TEST(CalDavWrites, ConditionsAndTheirAnswers)
     EXPECT_EQ(server.Connections(), 0);
 }
 
+// PutMany goes on to more requests on their way only while the server takes
+// the items faster for it: one that answers each in its own time gets more;
+// one that works through them one at a time, and loses time to a request
+// that waits beside the one it works on (one interpreter taking turns),
+// stays at one.
+TEST(CalDavWrites, NewItemsGoUpAsManyAtOnceAsTheServerKeepsUp)
+{
+    for (const bool serial : {false, true}) {
+        SCOPED_TRACE(serial ? "a server that takes one at a time" : "a server that works on each at once");
+        QElapsedTimer clock;
+        clock.start();
+        qint64 busyUntil = 0;
+        ScriptedServer server([&](const SeenRequest&) {
+            constexpr int kWorkMs = 30;
+            int delay = kWorkMs;
+            if (serial) {
+                const qint64 now = clock.elapsed();
+                busyUntil = std::max(busyUntil, now) + (busyUntil > now ? 2 * kWorkMs : kWorkMs);
+                delay = static_cast<int>(busyUntil - now);
+            }
+            return ScriptedReply {201, {{"ETag", "\"e\""}}, {}, false, false, delay};
+        });
+        CalDavStore store(AccountAt(server.Url("/alice/tasks/")));
+        for (int batch = 0; batch < 6; ++batch) {
+            std::vector<PutRequest> puts;
+            for (int i = 0; i < 16; ++i)
+                puts.push_back({store.HrefFor("b" + std::to_string(batch) + "-" + std::to_string(i)), "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n", ""});
+            const std::vector<WriteOutcome> outcomes = store.PutMany(puts);
+            for (const WriteOutcome& o : outcomes) ASSERT_EQ(o.status, WriteStatus::Done) << o.error;
+        }
+        if (serial)
+            EXPECT_EQ(store.PutsInFlight(), 1u);
+        else
+            EXPECT_GT(store.PutsInFlight(), 1u);
+        EXPECT_LE(store.PutsInFlight(), CalDavStore::kMaxPutsInFlight);
+        for (const SeenRequest& seen : server.Seen()) EXPECT_EQ(seen.headers.at("if-none-match"), "*");
+    }
+}
+
 TEST(CalDavDiscovery, ACollectionOrAHomeListingItsTaskCollections)
 {
     const std::string calendar =

@@ -158,6 +158,55 @@ TEST_F(SyncCommand, SetupKeepsTheAccountOwnerOnlyAndSyncs)
         EXPECT_EQ(text.find(kPassword), std::string::npos) << text;
 }
 
+// The account keeps its history: 90 days from a set-up that names none,
+// changed by --history alone without a sync; an account file from before
+// the history was kept sends everything, and a history that is no number
+// of days is a damaged account, said and not synced.
+TEST_F(SyncCommand, TheAccountKeepsItsHistory)
+{
+    ASSERT_EQ(Run(SetupAt("/alice/tasks/")).status, kExitOk);
+    auto history = [&] {
+        bool missing = false;
+        std::string error;
+        const auto account = sync::ReadAccount(AccountFile(), &missing, &error);
+        EXPECT_TRUE(account) << error;
+        return account ? account->history : -100;
+    };
+    EXPECT_EQ(history(), sync::kDefaultHistoryDays);
+    const size_t requests = server.Seen().size();
+    CommandRequest change;
+    change.history = "all";
+    {
+        // It changes the account alone: a window open on the folder is no obstacle.
+        LockFile window;
+        ASSERT_TRUE(window.Open(data.Path("lockfile.txt")));
+        const std::string files = data.Snapshot();
+        const CommandResult changed = Run(change);
+        EXPECT_EQ(changed.status, kExitOk) << changed.err;
+        EXPECT_EQ(data.Snapshot(), files);
+    }
+    EXPECT_EQ(history(), sync::kAllHistory);
+    EXPECT_EQ(server.Seen().size(), requests) << "--history alone syncs nothing";
+
+    auto rewrite = [&](const std::string& from, const std::string& to) {
+        std::ifstream in(AccountFile());
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string body = text.str();
+        const size_t at = body.find(from);
+        ASSERT_NE(at, std::string::npos) << body;
+        body.replace(at, from.size(), to);
+        std::ofstream(AccountFile(), std::ios::trunc) << body;
+    };
+    rewrite("history=all\n", "");
+    EXPECT_EQ(history(), sync::kAllHistory);
+    std::ofstream(AccountFile(), std::ios::app) << "history=ninety\n";
+    const CommandResult damaged = Run({});
+    EXPECT_EQ(damaged.status, kExitRefused);
+    EXPECT_NE(damaged.err.find("damaged account file"), std::string::npos) << damaged.err;
+    EXPECT_EQ(server.Seen().size(), requests);
+}
+
 TEST_F(SyncCommand, FailuresLeaveNoAccountAndNameTheServer)
 {
     struct Case {

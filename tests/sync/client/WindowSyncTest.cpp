@@ -14,6 +14,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <set>
+
 #include "RadicaleServer.h"
 #include "TaskDlgFixture.h"
 #include "app/LoadedExchange.h"
@@ -118,7 +120,7 @@ TEST_F(WindowSyncTest, StartRedisplayAndCloseEachSyncBothWays)
     EXPECT_EQ(DeviceSees(), (std::vector<std::string> {"Call the plumber NEEDS-ACTION", "牛乳を買う NEEDS-ACTION"}));
 
     DeviceAdds("dentist@device", "Dentist");
-    dlg->OnRedisplay();
+    dlg->Commands().OnRedisplay();
     WaitFor(sync, 2);
     EXPECT_EQ(ShownTexts(), (std::vector<QString> {"牛乳を買う", "Call the plumber", "Dentist"}));
 
@@ -147,7 +149,7 @@ TEST_F(WindowSyncTest, ARowBeingTypedIntoIsLeftAloneAndMergedAfterItsSave)
     EXPECT_EQ(ShownTexts(), (std::vector<QString> {"牛乳を買う", "パンも"}));
 
     // Once the row is saved, the next sync brings the server's task beside it.
-    dlg->FinishEdit();
+    dlg->List().FinishEdit();
     sync.SyncSoon();
     WaitFor(sync, 3);
     EXPECT_EQ(ShownTexts(), (std::vector<QString> {"牛乳を買う", "パンも", "Call the plumber"}));
@@ -186,7 +188,7 @@ TEST_F(WindowSyncTest, EveryTenMinutesASyncRunsButNeverWhileARowIsBeingTypedInto
     EXPECT_EQ(Text(2)->text(), QStringLiteral("パンも"));
 
     // The row saved, the next tick syncs again.
-    dlg->FinishEdit();
+    dlg->List().FinishEdit();
     WaitFor(sync, completed + 1);
     EXPECT_EQ(ShownTexts(), (std::vector<QString> {"牛乳を買う", "Call the plumber", "パンも", "Dentist"}));
     EXPECT_TRUE(sync.FinishAfterClose(10000));
@@ -234,6 +236,33 @@ TEST_F(WindowSyncTest, TheLastSyncAfterCloseIsAbandonedWithinTenSecondsWhenTheSe
         EXPECT_FALSE(sync.Running());
         QTest::qWait(50);
     }
+}
+
+// A first sync of many tasks says how far it has come where the window says
+// the sync's state, while the window goes on answering, and the note goes
+// when the sync is done.
+TEST_F(WindowSyncTest, AFirstSyncOfManyTasksShowsItsProgressQuietly)
+{
+    for (int day = 14; day < 24; ++day) {
+        std::string bytes;
+        for (int n = 0; n < 10; ++n) bytes += "202612" + std::to_string(day) + EncodeCp932(u"未") + "task " + std::to_string(n) + "\n";
+        tmp.Write("TODO/todov202612" + std::to_string(day) + ".txt", bytes);
+    }
+    StartWith({u"未牛乳を買う"});
+    WindowSync sync(*dlg, tmp.Root(), clock, prompts, exchange);
+    const auto* status = qobject_cast<QLabel*>(Widget(ctl::kStatus));
+    std::set<QString> notes;
+    sync.SyncSoon();
+    for (int i = 0; i < 2000 && sync.Completed() < 1; ++i) {
+        QTest::qWait(10);
+        if (!status->text().isEmpty()) notes.insert(status->text());
+    }
+    WaitFor(sync, 1);
+    EXPECT_FALSE(notes.empty()) << "no progress was shown";
+    for (const QString& note : notes) EXPECT_TRUE(note.startsWith(QStringLiteral("同期中 "))) << note.toStdString();
+    EXPECT_EQ(status->text(), QString());
+    EXPECT_EQ(prompts.asked.size(), 0u) << "no box for a sync under way";
+    EXPECT_TRUE(sync.FinishAfterClose(10000));
 }
 
 TEST_F(WindowSyncTest, AFailureIsSaidOnceQuietlyAndASuccessClearsIt)

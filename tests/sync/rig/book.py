@@ -42,10 +42,11 @@ class Book:
         self.computer = computer or Computer(top, name + "-computer")
         os.makedirs(self.root)
         self.outputs = []  # every (args, status, stdout, stderr) this book's program gave
+        self.today = TODAY  # the day the program takes for today
 
     def env(self):
         env = dict(os.environ)
-        env.update(MIRELAN_TODAY=TODAY, XDG_CONFIG_HOME=self.computer.config, XDG_STATE_HOME=self.computer.state,
+        env.update(MIRELAN_TODAY=self.today, XDG_CONFIG_HOME=self.computer.config, XDG_STATE_HOME=self.computer.state,
                    HOME=self.computer.top, LC_ALL="C.UTF-8", LANG="C.UTF-8", LANGUAGE="")
         # No desktop session: the password comes from the command, and no
         # secret store of the machine running the tests is touched.
@@ -68,9 +69,9 @@ class Book:
             raise AssertionError(f"mirelan {' '.join(args)} gave {status}: {out}{err}")
         return out
 
-    def setup(self, url, user=USER):
+    def setup(self, url, user=USER, *more):
         return self.run("sync", "--setup", url, "--user", user, "--password-command",
-                        "cat " + self.computer.password_file)
+                        "cat " + self.computer.password_file, *more)
 
     def sync(self, timeout=120):
         return self.run("sync", timeout=timeout)

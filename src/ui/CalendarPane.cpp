@@ -1,24 +1,30 @@
 // The calendar pane of the main window: the month grid, the day-file marks,
 // day clicks, paging through months and the holiday flags behind the colours.
 
+#include "ui/CalendarPane.h"
+
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
+#include <QWidget>
 
 #include <cerrno>
+#include <map>
+#include <memory>
 
 #include "calendar/HolidayFile.h"
 #include "calendar/HolidayStore.h"
 #include "calendar/MonthGrid.h"
+#include "platform/DataRoot.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
 #include "platform/qt/Prompts.h"
 #include "storage/ChangeJournal.h"
 #include "storage/TaskFile.h"
-#include "ui/CTaskDlg.h"
 #include "ui/CalendarGrid.h"
 #include "ui/ControlIds.h"
+#include "ui/MonthPane.h"
+#include "ui/WindowControls.h"
 
 namespace mirelan {
 
@@ -37,26 +43,31 @@ QString ReportText(const std::u16string& line)
 
 }  // namespace
 
+CalendarPane::CalendarPane(const WindowSeams& seams, WindowControls& controls, MonthPane& month)
+    : m_seams(seams), m_controls(controls), m_month(month)
+{
+}
+
 // ---- holiday flags -------------------------------------------------------
 
-void CTaskDlg::GenerateHolidayFile()
+void CalendarPane::GenerateHolidayFile()
 {
     // Written whole or not at all: a cut file would be trusted by every later
     // start, since only a missing file is generated again.
-    ReplaceFileContents(m_root, kHolidayFileName, GenerateHolidayText(), nullptr);
+    ReplaceFileContents(m_seams.root, kHolidayFileName, GenerateHolidayText(), nullptr);
 }
 
-void CTaskDlg::LoadHolidayYear(int year)
+void CalendarPane::LoadHolidayYear(int year)
 {
     m_holidayFlags.Clear();
     m_damagedLineFlags.reset();
     File file;
-    if (!file.Open(m_root, kHolidayFileName, File::Mode::Read, nullptr)) return;
+    if (!file.Open(m_seams.root, kHolidayFileName, File::Mode::Read, nullptr)) return;
     // Only the year's line is decoded: the file holds 52 years.
     std::string bytes;
     const bool whole = file.ReadToEnd(bytes);  // else what could be read
     if (!whole && file.LastError() == EFBIG) {  // and say so
-        m_prompts.Message(this, {QStringLiteral("休日ファイルが大きすぎるため、先頭の部分だけを読みました。\n") +
+        m_seams.Message({QStringLiteral("休日ファイルが大きすぎるため、先頭の部分だけを読みました。\n") +
                                      QString::fromStdString(DescribeFileError(file.Path(), EFBIG)),
                                  QStringLiteral("Mirelan"), PromptButtons::Ok, PromptIcon::None});
     }
@@ -69,7 +80,7 @@ void CTaskDlg::LoadHolidayYear(int year)
         // read whole is not written: what was not read would be lost.
         if (!IsLawYear(year) || !TakesAddedYearLines(bytes)) return;
         m_holidayFlags = LawHolidays(year);
-        if (whole) AddHolidayYearLine(m_root, bytes, year, m_holidayFlags, nullptr);
+        if (whole) AddHolidayYearLine(m_seams.root, bytes, year, m_holidayFlags, nullptr);
         return;
     }
     const YearScan scan = ScanYearLine(DecodeCp932(line));
@@ -77,61 +88,61 @@ void CTaskDlg::LoadHolidayYear(int year)
     // One box for the load, however many places of the line are wrong.
     if (scan.reports > 0) m_damagedLineFlags = scan.flags;
     if (scan.reports > 0)
-        m_prompts.Message(this, {ReportText(scan.reportLine), QStringLiteral("休日データが不正です。"),
+        m_seams.Message({ReportText(scan.reportLine), QStringLiteral("休日データが不正です。"),
                                  PromptButtons::Ok, PromptIcon::None});
 }
 
-bool CTaskDlg::SaveHolidayYear(int year, bool sayEveryFailure)
+bool CalendarPane::SaveHolidayYear(int year, bool sayEveryFailure)
 {
     std::string error;
     bool renameFailed = false;
     // Otherwise only a failed rename is shown; a side file that cannot be
     // written leaves the holiday file as it was, silently.
     if (WriteHolidayYear(year, error, renameFailed) || !(renameFailed || sayEveryFailure)) return true;
-    m_prompts.Message(this, {QString::fromStdString(error), ApplicationName(), PromptButtons::Ok, PromptIcon::None});
+    m_seams.Message({QString::fromStdString(error), ApplicationName(), PromptButtons::Ok, PromptIcon::None});
     return false;
 }
 
-bool CTaskDlg::WriteHolidayYear(int year, std::string& error, bool& renameFailed)
+bool CalendarPane::WriteHolidayYear(int year, std::string& error, bool& renameFailed)
 {
     renameFailed = false;
     if (year == 0) return true;  // no month has been shown yet
     if (m_damagedLineFlags && *m_damagedLineFlags == m_holidayFlags) return true;  // untouched: keep it as it stands
     // The toggles since the last save are one change, whenever they reach the file.
-    ChangeScope change(m_root, "holiday", std::to_string(year));
-    return SaveHolidayYearFile(m_root, year, m_holidayFlags, &error, &renameFailed);
+    ChangeScope change(m_seams.root, "holiday", std::to_string(year));
+    return SaveHolidayYearFile(m_seams.root, year, m_holidayFlags, &error, &renameFailed);
 }
 
-bool CTaskDlg::IsHoliday(int day) const { return m_holidayFlags.Get(m_calMonth, day); }
+bool CalendarPane::IsHoliday(int day) const { return m_holidayFlags.Get(m_calMonth, day); }
 
-void CTaskDlg::OnToggleHoliday()
+void CalendarPane::OnToggleHoliday()
 {
     // The button acts on the day whose list is shown, and only while the
     // calendar shows that day's month, of that year.
-    if (m_displayedDate.year != m_calYear || m_displayedDate.month != m_calMonth) return;
-    const int day = m_displayedDate.day;
+    if (m_shownDay.year != m_calYear || m_shownDay.month != m_calMonth) return;
+    const int day = m_shownDay.day;
     const bool holiday = !m_holidayFlags.Get(m_calMonth, day);
     m_holidayFlags.Set(m_calMonth, day, holiday);
     SetHolidayButtonText(holiday);
     BuildMonthGrid(m_calYear, m_calMonth, day);
-    FocusTitle();
+    emit CommandDone();
 }
 
 // ---- the grid ------------------------------------------------------------
 
-void CTaskDlg::SetHolidayButtonText(bool holiday)
+void CalendarPane::SetHolidayButtonText(bool holiday)
 {
-    m_holidayButton->setText(holiday ? QStringLiteral("平日に設定") : QStringLiteral("休日に設定"));
+    m_controls.HolidayButton()->setText(holiday ? QStringLiteral("平日に設定") : QStringLiteral("休日に設定"));
 }
 
-void CTaskDlg::ShowHolidayButtonForDisplayedDay()
+void CalendarPane::ShowHolidayButtonForShownDay()
 {
     // The toggle acts on the displayed day of the shown month (the month
     // alone is compared); elsewhere it does nothing and the text can stay.
-    if (m_displayedDate.month == m_calMonth) SetHolidayButtonText(m_holidayFlags.Get(m_calMonth, m_displayedDate.day));
+    if (m_shownDay.month == m_calMonth) SetHolidayButtonText(m_holidayFlags.Get(m_calMonth, m_shownDay.day));
 }
 
-void CTaskDlg::SetCellColor(int cell, ColorRef color)
+void CalendarPane::SetCellColor(int cell, ColorRef color)
 {
     if (!ValidCell(cell)) return;
     const auto i = static_cast<size_t>(cell);
@@ -139,17 +150,17 @@ void CTaskDlg::SetCellColor(int cell, ColorRef color)
     m_month.m_cells->SetCellColor(cell, color);
 }
 
-void CTaskDlg::SetCellFont(int cell, bool selectedDay)
+void CalendarPane::SetCellFont(int cell, bool selectedDay)
 {
     if (ValidCell(cell)) m_month.m_cells->SetCellSelectedFont(cell, selectedDay);
 }
 
-void CTaskDlg::CopyShownMonthFlags(int month)
+void CalendarPane::CopyShownMonthFlags(int month)
 {
     for (int d = 1; d <= 31; ++d) m_month.m_shownMonthFlags[static_cast<size_t>(d - 1)] = m_holidayFlags.Get(month, d);
 }
 
-void CTaskDlg::BuildMonthGrid(int year, int month, int day)
+void CalendarPane::BuildMonthGrid(int year, int month, int day)
 {
     const MonthLayout layout = LayOutMonth(year, month);
     auto cellOf = [&](int d) { return layout.firstCell + d - 1; };
@@ -172,7 +183,7 @@ void CTaskDlg::BuildMonthGrid(int year, int month, int day)
         m_calYear = year;
         m_calMonth = month;
         m_calDay = day;
-        ShowHolidayButtonForDisplayedDay();
+        ShowHolidayButtonForShownDay();
         MarkDayFileCells();
         return;
     }
@@ -192,7 +203,7 @@ void CTaskDlg::BuildMonthGrid(int year, int month, int day)
             grid.SetCellText(cell, QString());
             continue;
         }
-        if (m_displayedDate == Date {year, month, d}) {
+        if (m_shownDay == Date {year, month, d}) {
             SetCellFont(cell, true);
             m_month.m_selectedCell = cell;
             SetHolidayButtonText(m_holidayFlags.Get(month, day));
@@ -204,15 +215,15 @@ void CTaskDlg::BuildMonthGrid(int year, int month, int day)
     }
     if (m_month.m_selectedCell < 0) m_month.m_selectedCell = 0;
     CopyShownMonthFlags(month);
-    ShowHolidayButtonForDisplayedDay();
+    ShowHolidayButtonForShownDay();
     MarkDayFileCells();
 }
 
-void CTaskDlg::MarkDayFileCells()
+void CalendarPane::MarkDayFileCells()
 {
     // The days without a file would each read the whole data folder for
     // another spelling of their name; this reads it once for all of them.
-    const DataRoot::ListingScope listings(m_root);
+    const DataRoot::ListingScope listings(m_seams.root);
     m_month.m_cellHasDayFile.fill(0);
     CalendarGrid& grid = *m_month.m_cells;
     for (int cell = 0; cell < MonthPane::kCells; ++cell) {
@@ -220,75 +231,98 @@ void CTaskDlg::MarkDayFileCells()
         grid.SetCellHasDayFile(cell, false);
         if (text.isEmpty()) continue;
         const Date day {m_calYear, m_calMonth, text.toInt()};
-        if (FileExists(m_root, MakeDayFileName(day))) {
+        if (FileExists(m_seams.root, MakeDayFileName(day))) {
             m_month.m_cellHasDayFile[static_cast<size_t>(cell)] = 1;
             grid.SetCellHasDayFile(cell, true);
         }
     }
-    grid.SetSelectedCell(m_displayedDate.year == m_calYear && m_displayedDate.month == m_calMonth
-                             ? grid.CellOfDay(m_displayedDate.day)
+    grid.SetSelectedCell(m_shownDay.year == m_calYear && m_shownDay.month == m_calMonth
+                             ? grid.CellOfDay(m_shownDay.day)
                              : -1);
     ShowTodayFrame();
     // The underlines are drawn on the window itself, under the cells.
-    update();
+    m_seams.window.update();
 }
 
-void CTaskDlg::ShowTodayFrame()
+void CalendarPane::ShowTodayFrame()
 {
     // Framed whichever day is selected: after a click on another day the
     // selected-day font has moved, and nothing else would say which is today.
-    const Date today = m_clock.Today();
+    const Date today = m_seams.clock.Today();
     CalendarGrid& grid = *m_month.m_cells;
     grid.SetTodayDate(today);
     grid.SetTodayCell(today.year == m_calYear && today.month == m_calMonth ? grid.CellOfDay(today.day) : -1);
 }
 
-// ---- commands ------------------------------------------------------------
-
-void CTaskDlg::OnDayCell(int cell)
+void CalendarPane::MarkDayFileOf(std::string_view path)
 {
-    if (!ValidCell(cell)) return;
+    for (int cell = 0; cell < MonthPane::kCells; ++cell) {
+        const QString text = m_month.m_cells->CellText(cell);
+        if (text.isEmpty()) continue;
+        if (MakeDayFileName({m_calYear, m_calMonth, text.toInt()}) != path) continue;
+        const std::uint8_t mark = FileExists(m_seams.root, path) ? 1 : 0;
+        if (m_month.m_cellHasDayFile[static_cast<size_t>(cell)] != mark) {
+            m_month.m_cellHasDayFile[static_cast<size_t>(cell)] = mark;
+            m_month.m_cells->SetCellHasDayFile(cell, mark == 1);
+            m_seams.window.update();
+        }
+        return;
+    }
+}
+
+int CalendarPane::DayOfCell(int cell) const
+{
+    if (!ValidCell(cell)) return 0;
     const QString text = m_month.m_cells->CellText(cell).left(128);
-    if (text.isEmpty()) return;
-    const int day = text.toInt();
+    return text.isEmpty() ? 0 : text.toInt();
+}
 
-    // The shown list goes back to its own file first (the Side B file when
-    // Side B is shown); if that fails the box has said so and nothing moves.
-    if (!SaveTaskFile()) return;
-    ClearTaskList();
-
+void CalendarPane::SelectDayCell(int cell, int day)
+{
     SetHolidayButtonText(IsHoliday(day));
-    m_radioSideA->setChecked(true);
-    m_radioSideB->setChecked(false);
-    static_cast<QPushButton*>(m_controls.at(ctl::kMoveOtherSide))->setText(QStringLiteral("Ｂ面へ"));
-    m_controls.at(ctl::kCarryForward)->setEnabled(true);
     SetCellFont(m_month.m_selectedCell, false);
     SetCellFont(cell, true);
     m_month.m_selectedCell = cell;
     m_month.m_cells->SetSelectedCell(cell);
     m_month.m_cells->SetCursorCell(cell);
     m_calDay = day;
-
-    m_displayedDate = {m_calYear, m_calMonth, day};
-    LoadTaskFile();
-    BuildTaskList();
-    m_rows.SetCurrentRow(0);
+    m_shownDay = {m_calYear, m_calMonth, day};
 }
 
-void CTaskDlg::OnCalendarMonthStep(int step, int day)
+DayMarks CalendarPane::DestinationDayMarks()
 {
-    const Date before = CalendarPosition();
+    // The shown year's flags as they stand, toggles not yet written included;
+    // any other year as the calendar would show it, read once and written
+    // nowhere.
+    auto years = std::make_shared<std::map<int, HolidayFlags>>();
+    (*years)[m_calYear] = m_holidayFlags;
+    const DataRoot& root = m_seams.root;
+    DayMarks marks;
+    marks.holiday = [years, &root](const Date& day) {
+        auto it = years->find(day.year);
+        if (it == years->end()) it = years->emplace(day.year, ReadHolidayYear(root, day.year)).first;
+        return it->second.Get(day.month, day.day);
+    };
+    marks.hasFile = [&root](const Date& day) { return FileExists(root, MakeDayFileName(day)); };
+    return marks;
+}
+
+// ---- commands ------------------------------------------------------------
+
+void CalendarPane::OnCalendarMonthStep(int step, int day)
+{
+    const Date before = Position();
     if (step < 0)
         OnPrevMonth();
     else
         OnNextMonth();
     // A failed holiday save keeps the month: the keys stay where they were.
-    if (CalendarPosition().month == before.month && CalendarPosition().year == before.year) return;
+    if (Position().month == before.month && Position().year == before.year) return;
     m_month.m_cells->SetCursorCell(m_month.m_cells->CellOfDay(day));
     m_month.m_cells->setFocus(Qt::OtherFocusReason);
 }
 
-void CTaskDlg::OnNextMonth()
+void CalendarPane::OnNextMonth()
 {
     int year = m_calYear, month = m_calMonth + 1;
     if (m_calMonth == 12) {
@@ -297,10 +331,10 @@ void CTaskDlg::OnNextMonth()
         month = 1;
     }
     BuildMonthGrid(year, month, 1);
-    FocusTitle();
+    emit CommandDone();
 }
 
-void CTaskDlg::OnPrevMonth()
+void CalendarPane::OnPrevMonth()
 {
     int year = m_calYear, month = m_calMonth - 1;
     if (m_calMonth == 1) {
@@ -309,7 +343,7 @@ void CTaskDlg::OnPrevMonth()
         month = 12;
     }
     BuildMonthGrid(year, month, 1);
-    FocusTitle();
+    emit CommandDone();
 }
 
 }  // namespace mirelan

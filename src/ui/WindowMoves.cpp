@@ -1,6 +1,8 @@
 // The two sides of the task book and the commands that move the current task
 // out of the shown list: to the other side, or on to another day.
 
+#include "ui/WindowMoves.h"
+
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -8,19 +10,17 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <memory>
-
 #include "calendar/DateMath.h"
-#include "calendar/HolidayStore.h"
 #include "calendar/TaskDateRange.h"
 #include "platform/File.h"
 #include "platform/qt/Prompts.h"
 #include "storage/ChangeJournal.h"
 #include "storage/TaskFile.h"
 #include "ui/CMoveDateDlg.h"
-#include "ui/CTaskDlg.h"
-#include "ui/ControlIds.h"
+#include "ui/CalendarPane.h"
 #include "ui/FileBoxes.h"
+#include "ui/ShownList.h"
+#include "ui/TaskRows.h"
 
 namespace mirelan {
 
@@ -33,61 +33,55 @@ QString SendToDayText(const Date& date)
 
 }  // namespace
 
-// ---- sides ----------------------------------------------------------------
-
-void CTaskDlg::ShowSideControls(bool sideB)
+WindowMoves::WindowMoves(const WindowSeams& seams, TaskRows& rows, ShownList& list, CalendarPane& calendar)
+    : m_seams(seams), m_rows(rows), m_list(list), m_calendar(calendar)
 {
-    m_radioSideA->setChecked(!sideB);
-    m_radioSideB->setChecked(sideB);
-    static_cast<QPushButton*>(m_controls.at(ctl::kMoveOtherSide))
-        ->setText(sideB ? QStringLiteral("Ａ面へ") : QStringLiteral("Ｂ面へ"));
-    m_controls.at(ctl::kCarryForward)->setEnabled(!sideB);
 }
 
-void CTaskDlg::OnShowSideA() { SwitchSide(false); }
+// ---- sides ----------------------------------------------------------------
 
-void CTaskDlg::OnShowSideB() { SwitchSide(true); }
+void WindowMoves::OnShowSideA() { SwitchSide(false); }
 
-void CTaskDlg::SwitchSide(bool sideB)
+void WindowMoves::OnShowSideB() { SwitchSide(true); }
+
+void WindowMoves::SwitchSide(bool sideB)
 {
     // The radio has changed already, but the list still belongs to the file it
     // was loaded from, and the save writes it there.
-    if (!SaveTaskFile()) {
+    if (!m_list.SaveTaskFile()) {
         // It did not reach that file: stay with it, and let the radios say so.
-        ShowSideControls(m_taskFilePath == kSideBFileName);
-        FocusTitle();
+        m_list.ShowSideControls(m_list.TaskFilePath() == kSideBFileName);
+        m_list.FocusTitle();
         return;
     }
-    ShowSideControls(sideB);
-    LoadTaskFile();
-    BuildTaskList();
+    m_list.ShowSideControls(sideB);
+    m_list.LoadTaskFile();
+    m_list.BuildTaskList();
     // The row last typed into, but never past the other side's first empty
     // row: typing there would leave a gap above the new task.
-    for (int r = 0; r < m_lastFocusRow; ++r) {
+    for (int r = 0; r < m_list.LastFocusRow(); ++r) {
         if (m_rows.m_rowText[static_cast<size_t>(r)]->text().isEmpty()) {
-            m_lastFocusRow = r;
+            m_list.SetLastFocusRow(r);
             break;
         }
     }
-    FocusTitle();
+    m_list.FocusTitle();
 }
 
 // ---- the rules of a move ----------------------------------------------------
 
-int CTaskDlg::CountTaskLines(std::string_view path) { return mirelan::CountTaskLines(m_text, path); }
-
-bool CTaskDlg::AppendTaskLine(std::u16string_view line, std::string_view path, TargetBackup* before)
+bool WindowMoves::AppendTaskLine(std::u16string_view line, std::string_view path, TargetBackup* before)
 {
     std::string error;
-    if (AppendRecordLine(m_root, path, line, before, &error)) {
-        MarkDayFileOf(path);
+    if (AppendRecordLine(m_seams.root, path, line, before, &error)) {
+        m_calendar.MarkDayFileOf(path);
         return true;
     }
-    m_prompts.Message(this, SaveFailedBox(error));
+    m_seams.Message(SaveFailedBox(error));
     return false;
 }
 
-std::optional<CTaskDlg::MovingTask> CTaskDlg::CurrentTask() const
+std::optional<WindowMoves::MovingTask> WindowMoves::CurrentTask() const
 {
     const int row = m_rows.CurrentRow();
     if (row < 0) return std::nullopt;
@@ -102,77 +96,59 @@ std::optional<CTaskDlg::MovingTask> CTaskDlg::CurrentTask() const
     return task;
 }
 
-bool CTaskDlg::MoveTaskTo(const MovingTask& task, std::string_view target, std::u16string_view dateField)
+bool WindowMoves::MoveTaskTo(const MovingTask& task, std::string_view target, std::u16string_view dateField)
 {
     // The copy into the target and the save without the task are one change.
-    ChangeScope change(m_root, "move");
+    ChangeScope change(m_seams.root, "move");
     TargetBackup before;
     if (!AppendTaskLine(MakeRecordLine(dateField, task.done, task.text, task.remark), target, &before)) return false;
-    if (TakeOut(task.row)) return true;
+    if (m_list.TakeOut(task.row)) return true;
 
     // The shown list could not be saved without the task, so the task is still
     // in its file: give the row its text back and take the copy out of the
     // target again, so that the task stays in exactly one place.
     m_rows.m_rowText[static_cast<size_t>(task.row)]->setText(task.shownText);
-    m_rows.WriteBackAll(m_taskList);
+    m_rows.WriteBackAll(m_list.Tasks());
     std::string error;
-    if (!RestoreTarget(m_root, target, before, &error)) m_prompts.Message(this, SaveFailedBox(error));
-    MarkDayFileOf(target);
+    if (!RestoreTarget(m_seams.root, target, before, &error)) m_seams.Message(SaveFailedBox(error));
+    m_calendar.MarkDayFileOf(target);
     return false;
 }
 
-DayMarks CTaskDlg::DestinationDayMarks()
-{
-    // The shown year's flags as they stand, toggles not yet written included;
-    // any other year as the calendar would show it, read once and written
-    // nowhere.
-    auto years = std::make_shared<std::map<int, HolidayFlags>>();
-    (*years)[m_calYear] = m_holidayFlags;
-    const DataRoot& root = m_root;
-    DayMarks marks;
-    marks.holiday = [years, &root](const Date& day) {
-        auto it = years->find(day.year);
-        if (it == years->end()) it = years->emplace(day.year, ReadHolidayYear(root, day.year)).first;
-        return it->second.Get(day.month, day.day);
-    };
-    marks.hasFile = [&root](const Date& day) { return FileExists(root, MakeDayFileName(day)); };
-    return marks;
-}
-
-bool CTaskDlg::Confirm(const QString& text)
+bool WindowMoves::Confirm(const QString& text)
 {
     const MessageRequest ask {text, QStringLiteral("Mirelan"), PromptButtons::OkCancel, PromptIcon::Question};
-    return m_prompts.Message(this, ask) == PromptAnswer::Ok;
+    return m_seams.Message(ask) == PromptAnswer::Ok;
 }
 
-void CTaskDlg::Refuse(const QString& text)
+void WindowMoves::Refuse(const QString& text)
 {
-    m_prompts.Message(this, {text, QStringLiteral("Mirelan"), PromptButtons::Ok, PromptIcon::None});
+    m_seams.Message({text, QStringLiteral("Mirelan"), PromptButtons::Ok, PromptIcon::None});
 }
 
 // ---- commands ---------------------------------------------------------------
 
-void CTaskDlg::OnMoveToOtherSide()
+void WindowMoves::OnMoveToOtherSide()
 {
     const std::optional<MovingTask> task = CurrentTask();
     if (!task) return;
 
-    if (m_radioSideA->isChecked()) {
+    if (!m_list.SideB()) {
         if (Confirm(QStringLiteral("この項目をＢ面に送ります。"))) {
             const std::string_view target = kSideBFileName;
-            if (SideTargetFull(m_text, target)) {
+            if (SideTargetFull(m_seams.text, target)) {
                 Refuse(QStringLiteral("Ｂの予定件数が３０あります。\n追加できません。"));
             } else if (MoveTaskTo(*task, target, kSideBDateField)) {
-                m_rows.WriteBackVisibleTasks(m_taskList);
-                CheckAllDone();
+                m_rows.WriteBackVisibleTasks(m_list.Tasks());
+                m_list.CheckAllDone();
             }
         }
     } else {
         // Back to the day Side A showed last, which need not be today.
-        const Date day = m_displayedDate;
+        const Date day = m_calendar.ShownDay();
         if (Confirm(SendToDayText(day))) {
             const std::string target = MakeDayFileName(day);
-            if (SideTargetFull(m_text, target)) {
+            if (SideTargetFull(m_seams.text, target)) {
                 Refuse(QStringLiteral("この日の予定件数が３０あります。\n追加できません。"));
             } else {
                 // No congratulation here: the undated list is not a day's work.
@@ -180,30 +156,30 @@ void CTaskDlg::OnMoveToOtherSide()
             }
         }
     }
-    FocusTitle();
+    m_list.FocusTitle();
 }
 
-void CTaskDlg::OnCarryForward()
+void WindowMoves::OnCarryForward()
 {
     const Qt::KeyboardModifiers held = m_modifiers ? m_modifiers() : QGuiApplication::queryKeyboardModifiers();
     CarryForward(held.testFlag(Qt::AltModifier));
 }
 
-void CTaskDlg::OnCarryForwardToChosenDay() { CarryForward(true); }
+void WindowMoves::OnCarryForwardToChosenDay() { CarryForward(true); }
 
-void CTaskDlg::CarryForward(bool askDestination)
+void WindowMoves::CarryForward(bool askDestination)
 {
     // The button is disabled on Side B; a held Alt must not get round that.
-    if (!m_radioSideA->isChecked()) return;
+    if (m_list.SideB()) return;
 
-    const Date from {m_calYear, m_calMonth, m_calDay};
+    const Date from = m_calendar.Position();
     const Date nextDay = NextDay(from);
     Date destination = nextDay;
     if (askDestination) {
-        CMoveDateDlg ask(from, m_prompts, this);
-        ask.SetDayMarks(DestinationDayMarks());
-        const int result = m_prompts.RunDialog(ask);
-        FocusTitle();
+        CMoveDateDlg ask(from, m_seams.prompts, &m_seams.window);
+        ask.SetDayMarks(m_calendar.DestinationDayMarks());
+        const int result = m_seams.prompts.RunDialog(ask);
+        m_list.FocusTitle();
         if (result != QDialog::Accepted) return;
         destination = ask.Destination();
     }
@@ -212,7 +188,7 @@ void CTaskDlg::CarryForward(bool askDestination)
         Refuse(QStringLiteral("%1年%2月%3日には送れません。\n送り先は%4年から%5年までの日付です。")
                    .arg(destination.year).arg(destination.month).arg(destination.day)
                    .arg(kFirstTaskYear).arg(kLastTaskYear));
-        FocusTitle();
+        m_list.FocusTitle();
         return;
     }
 
@@ -221,19 +197,19 @@ void CTaskDlg::CarryForward(bool askDestination)
     if (Confirm(SendToDayText(destination))) {
         const std::string target = MakeDayFileName(destination);
         const std::u16string dateField = DateField(destination.year, destination.month, destination.day);
-        if (target == m_taskFilePath) {
+        if (target == m_list.TaskFilePath()) {
             // The save that takes the task out would write this very file
             // without it, and the task would be gone.
             Refuse(QStringLiteral("この項目はすでにこの日の予定です。"));
-        } else if (CarryTargetFull(m_text, target, dateField)) {
+        } else if (CarryTargetFull(m_seams.text, target, dateField)) {
             Refuse(destination == nextDay ? QStringLiteral("明日の予定件数が３０あります。\n追加できません。")
                                           : QStringLiteral("この日の予定件数が３０あります。\n追加できません。"));
         } else if (MoveTaskTo(*task, target, dateField)) {
-            m_rows.WriteBackVisibleTasks(m_taskList);
-            CheckAllDone();
+            m_rows.WriteBackVisibleTasks(m_list.Tasks());
+            m_list.CheckAllDone();
         }
     }
-    FocusTitle();
+    m_list.FocusTitle();
 }
 
 }  // namespace mirelan

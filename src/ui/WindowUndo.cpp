@@ -2,24 +2,30 @@
 // terminal's undo and redo use, so Ctrl+Z takes back the last change whether
 // the window or a command made it.
 
+#include "ui/WindowUndo.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include <QLabel>
-
 #include <strings.h>
 
-#include "platform/File.h"
+#include <algorithm>
+
 #include "platform/qt/Prompts.h"
 #include "storage/ChangeJournal.h"
 #include "storage/ChangeSummary.h"
-#include "tasks/Repeats.h"
 #include "storage/Retention.h"
 #include "storage/TaskFile.h"
-#include "ui/CTaskDlg.h"
+#include "ui/CalendarPane.h"
+#include "ui/ControlIds.h"
 #include "ui/FileBoxes.h"
 #include "ui/RepeatActions.h"
+#include "ui/ShownList.h"
+#include "ui/StatusLine.h"
+#include "ui/TaskRows.h"
+#include "ui/WindowClosing.h"
+#include "ui/WindowControls.h"
 
 namespace mirelan {
 
@@ -35,12 +41,7 @@ QString ListName(const std::string& programName)
 {
     if (SameName(programName, kSideBFileName)) return QStringLiteral("Ｂ面");
     const std::string bare = programName.substr(programName.rfind('\\') + 1);
-    if (auto date = DayFileDate(bare)) {
-        return QStringLiteral("%1年%2月%3日")
-            .arg(QString::fromStdString(date->substr(0, 4)))
-            .arg(QString::fromStdString(date->substr(4, 2)).toInt())
-            .arg(QString::fromStdString(date->substr(6, 2)).toInt());
-    }
+    if (const QString day = DayOfDayFile(bare); !day.isEmpty()) return day;
     return QStringLiteral("「%1」").arg(QString::fromStdString(bare));
 }
 
@@ -66,7 +67,29 @@ QString DescribeChangeForWindow(const JournalEntry& entry)
 
 }  // namespace
 
-bool CTaskDlg::UndoKey(const QKeyEvent* event)
+WindowUndo::WindowUndo(const WindowSeams& seams, TaskRows& rows, ShownList& list, CalendarPane& calendar,
+                       StatusLine& status)
+    : m_seams(seams), m_rows(rows), m_list(list), m_calendar(calendar), m_status(status)
+{
+}
+
+void WindowUndo::WatchRowEdits(const WindowControls& controls)
+{
+    for (int r = 0; r < ctl::kRows; ++r) {
+        const auto i = static_cast<size_t>(r);
+        for (int id : {ctl::kRowText[i], ctl::kRowRemark[i]}) controls.At(id)->installEventFilter(this);
+    }
+}
+
+bool WindowUndo::eventFilter(QObject* watched, QEvent* event)
+{
+    // Typing not yet saved is the row edit's own to undo; otherwise the keys
+    // take back the last saved change.
+    return event->type() == QEvent::KeyPress && m_list.RowOfEdit(watched) >= 0 && !m_list.EditPending() &&
+           UndoKey(static_cast<QKeyEvent*>(event));
+}
+
+bool WindowUndo::UndoKey(const QKeyEvent* event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     if (event->key() == Qt::Key_Z && mods == Qt::ControlModifier) {
@@ -81,23 +104,24 @@ bool CTaskDlg::UndoKey(const QKeyEvent* event)
     return false;
 }
 
-void CTaskDlg::OnUndo() { TakeBack(true); }
+void WindowUndo::OnUndo() { TakeBack(true); }
 
-void CTaskDlg::OnRedo() { TakeBack(false); }
+void WindowUndo::OnRedo() { TakeBack(false); }
 
-void CTaskDlg::TakeBack(bool undo)
+void WindowUndo::TakeBack(bool undo)
 {
     if (g_closing == 1) return;
     // Typing not yet saved, and holiday toggles not yet saved, become a change
     // of their own first: the key takes back what the user did last.
-    FinishEdit();
-    if (!SaveHolidayYear(m_calYear)) return;
-    const UndoOutcome outcome = undo ? UndoLastChange(m_root) : RedoNextChange(m_root);
+    m_list.FinishEdit();
+    const Date at = m_calendar.Position();
+    if (!m_calendar.SaveHolidayYear(at.year)) return;
+    const UndoOutcome outcome = undo ? UndoLastChange(m_seams.root) : RedoNextChange(m_seams.root);
     switch (outcome.status) {
     case UndoOutcome::Status::Nothing: QApplication::beep(); return;
     case UndoOutcome::Status::Refused:
         if (!outcome.file.empty() && outcome.error.empty()) {
-            m_prompts.Message(this, {(undo ? QStringLiteral("元に戻せません。") : QStringLiteral("やり直せません。")) +
+            m_seams.Message({(undo ? QStringLiteral("元に戻せません。") : QStringLiteral("やり直せません。")) +
                                          QStringLiteral("\n次のファイルがその後に変更されています。何も変更しませんでした。\n") +
                                          QString::fromStdString(outcome.file),
                                      QStringLiteral("Mirelan"), PromptButtons::Ok, PromptIcon::Exclamation});
@@ -105,7 +129,7 @@ void CTaskDlg::TakeBack(bool undo)
         }
         [[fallthrough]];
     case UndoOutcome::Status::Failed:
-        m_prompts.Message(this, {(undo ? QStringLiteral("元に戻せません。\n") : QStringLiteral("やり直せません。\n")) +
+        m_seams.Message({(undo ? QStringLiteral("元に戻せません。\n") : QStringLiteral("やり直せません。\n")) +
                                      QString::fromStdString(outcome.error.empty() ? outcome.file : outcome.error),
                                  QStringLiteral("Mirelan"), PromptButtons::Ok, PromptIcon::Exclamation});
         return;
@@ -116,38 +140,38 @@ void CTaskDlg::TakeBack(bool undo)
     // change taken back out of sight would look as if nothing happened.
     int row = std::max(0, m_rows.CurrentRow());
     bool touchesShown = false;
-    for (const JournalFile& f : outcome.entry.files) touchesShown = touchesShown || SameName(f.name, m_taskFilePath);
+    for (const JournalFile& f : outcome.entry.files) touchesShown = touchesShown || SameName(f.name, m_list.TaskFilePath());
     const ChangeSummary summary = SummarizeChange(outcome.entry);
     // Taken back, a moved task is in the list it left; put back, where it went.
     const std::string& changed = !undo && !summary.to.empty() ? summary.to : summary.list;
-    LoadHolidayYear(m_calYear);
+    m_calendar.LoadHolidayYear(at.year);
     // A rule's creation taken back or put back can take the rules file away
     // or bring it.
-    m_repeatsPresent = FileExists(m_root, kRepeatFileName);
+    emit FilesPutBack();
     if (!touchesShown && !changed.empty()) {
         row = 0;
         if (SameName(changed, kSideBFileName)) {
-            ShowSideControls(true);
-            BuildMonthGrid(m_calYear, m_calMonth, m_calDay);
+            m_list.ShowSideControls(true);
+            m_calendar.BuildMonthGrid(at.year, at.month, at.day);
         } else if (auto date = DayFileDate(changed.substr(changed.rfind('\\') + 1))) {
             const Date day {std::stoi(date->substr(0, 4)), std::stoi(date->substr(4, 2)), std::stoi(date->substr(6, 2))};
-            ShowSideControls(false);
-            if (day.year != m_calYear) LoadHolidayYear(day.year);
-            m_displayedDate = day;
-            BuildMonthGrid(day.year, day.month, day.day);
+            m_list.ShowSideControls(false);
+            if (day.year != at.year) m_calendar.LoadHolidayYear(day.year);
+            m_calendar.SetShownDay(day);
+            m_calendar.BuildMonthGrid(day.year, day.month, day.day);
         }
     } else {
-        BuildMonthGrid(m_calYear, m_calMonth, m_calDay);
+        m_calendar.BuildMonthGrid(at.year, at.month, at.day);
     }
-    LoadTaskFile();
-    BuildTaskList();
+    m_list.LoadTaskFile();
+    m_list.BuildTaskList();
     m_rows.SetCurrentRow(row);
     m_rows.m_rowText[static_cast<size_t>(row)]->setFocus(Qt::OtherFocusReason);
     // Said where the eye and a screen reader find it: the status line, until
     // the next list is read.
     const QString said = (undo ? QStringLiteral("元に戻しました：") : QStringLiteral("やり直しました：")) +
                          DescribeChangeForWindow(outcome.entry);
-    ShowStatus(said, said);
+    m_status.Show(said, said);
 }
 
 }  // namespace mirelan

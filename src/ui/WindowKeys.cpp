@@ -1,5 +1,7 @@
-// The main window from the keyboard: the command keys, the row keys, the Tab
-// order, and where the focus goes after a command.
+// The main window from the keyboard: the command keys, the row keys and the
+// Tab order.
+
+#include "ui/WindowKeys.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,12 +16,16 @@
 #include <functional>
 #include <vector>
 
-#include "calendar/DateMath.h"
-#include "calendar/MonthGrid.h"
-#include "ui/CTaskDlg.h"
 #include "ui/CalendarGrid.h"
 #include "ui/ControlIds.h"
+#include "ui/MonthPane.h"
 #include "ui/RepeatActions.h"
+#include "ui/ShownList.h"
+#include "ui/TaskRows.h"
+#include "ui/WindowCommands.h"
+#include "ui/WindowControls.h"
+#include "ui/WindowMoves.h"
+#include "values/TaskList.h"
 
 namespace mirelan {
 
@@ -40,14 +46,15 @@ QString KeyText(const QKeySequence& key) { return key.toString(QKeySequence::Nat
 // (Ctrl+Home is the line edit's own "to the start").
 class KeyFilter : public QObject {
 public:
-    explicit KeyFilter(CTaskDlg& window) : QObject(&window), m_window(window)
+    KeyFilter(QWidget& window, const WindowControls& controls, WindowKeys& keys, ShownList& list)
+        : QObject(&window), m_keys(keys), m_list(list)
     {
-        // Kept here rather than asked of the window on every event: events
+        // Kept here rather than asked of the controls on every event: events
         // still arrive while the window is being destroyed.
         for (int r = 0; r < ctl::kRows; ++r) {
             const auto i = static_cast<size_t>(r);
-            m_rowWidgets[i] = {window.Control(ctl::kRowCheck[i]), window.Control(ctl::kRowText[i]),
-                               window.Control(ctl::kRowRemark[i])};
+            m_rowWidgets[i] = {controls.Control(ctl::kRowCheck[i]), controls.Control(ctl::kRowText[i]),
+                               controls.Control(ctl::kRowRemark[i])};
         }
     }
 
@@ -69,7 +76,7 @@ public:
             auto* key = static_cast<QKeyEvent*>(event);
             const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
             if (row >= 0 && plain && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
-                m_window.MoveRow(key->key() == Qt::Key_Up ? -1 : 1);
+                m_keys.MoveRow(key->key() == Qt::Key_Up ? -1 : 1);
                 return true;
             }
             break;
@@ -81,7 +88,7 @@ public:
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             if (row >= 0 && qobject_cast<QCheckBox*>(watched) &&
                 (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
-                m_window.OnRowFocus(row);
+                m_list.OnRowFocus(row);
             break;
         }
         default: break;
@@ -109,18 +116,32 @@ private:
         return false;
     }
 
-    CTaskDlg& m_window;
+    WindowKeys& m_keys;
+    ShownList& m_list;
     std::array<std::array<const QObject*, 3>, ctl::kRows> m_rowWidgets {};
     std::vector<QShortcut*> m_shortcuts;
 };
 
 }  // namespace
 
-void CTaskDlg::ConnectKeys()
+WindowKeys::WindowKeys(QWidget& window, WindowControls& controls, TaskRows& rows, MonthPane& month, ShownList& list,
+                       WindowMoves& moves, WindowCommands& commands, RepeatActions& repeats)
+    : m_window(window),
+      m_controls(controls),
+      m_rows(rows),
+      m_month(month),
+      m_list(list),
+      m_moves(moves),
+      m_commands(commands),
+      m_repeats(repeats)
+{
+}
+
+void WindowKeys::Connect()
 {
     auto press = [this](int id) {
         return [this, id] {
-            if (auto* button = qobject_cast<QAbstractButton*>(m_controls.at(id))) button->click();
+            if (auto* button = qobject_cast<QAbstractButton*>(m_controls.At(id))) button->click();
         };
     };
     const std::pair<CommandKey, std::function<void()>> commands[] = {
@@ -131,8 +152,8 @@ void CTaskDlg::ConnectKeys()
          }},
         {{ctl::kScrollUp, u"前のページ", {QKeySequence(Qt::Key_PageUp)}}, press(ctl::kScrollUp)},
         {{ctl::kScrollDown, u"次のページ", {QKeySequence(Qt::Key_PageDown)}}, press(ctl::kScrollDown)},
-        {{0, nullptr, {QKeySequence(Qt::ALT | Qt::Key_Left)}}, [this] { OnPrevDay(); }},
-        {{0, nullptr, {QKeySequence(Qt::ALT | Qt::Key_Right)}}, [this] { OnNextDay(); }},
+        {{0, nullptr, {QKeySequence(Qt::ALT | Qt::Key_Left)}}, [this] { m_commands.OnPrevDay(); }},
+        {{0, nullptr, {QKeySequence(Qt::ALT | Qt::Key_Right)}}, [this] { m_commands.OnNextDay(); }},
         {{ctl::kPrevMonth, u"前の月", {QKeySequence(Qt::ALT | Qt::Key_Up)}}, press(ctl::kPrevMonth)},
         {{ctl::kNextMonth, u"次の月", {QKeySequence(Qt::ALT | Qt::Key_Down)}}, press(ctl::kNextMonth)},
         {{ctl::kToday, u"今日のタスクを表示", {QKeySequence(Qt::CTRL | Qt::Key_Home)}}, press(ctl::kToday)},
@@ -143,54 +164,54 @@ void CTaskDlg::ConnectKeys()
         {{ctl::kCarryForward, u"現在の行のタスクを翌日へ送る", {QKeySequence(Qt::CTRL | Qt::Key_M)}},
          press(ctl::kCarryForward)},
         {{0, nullptr, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)}}, [this] {
-             if (m_controls.at(ctl::kCarryForward)->isEnabled()) OnCarryForwardToChosenDay();
+             if (m_controls.At(ctl::kCarryForward)->isEnabled()) m_moves.OnCarryForwardToChosenDay();
          }},
-        {{0, nullptr, {QKeySequence(Qt::CTRL | Qt::Key_R)}}, [this] { m_repeatActions->OnRepeat(); }},
+        {{0, nullptr, {QKeySequence(Qt::CTRL | Qt::Key_R)}}, [this] { m_repeats.OnRepeat(); }},
         {{ctl::kHelp, u"ヘルプを開く", {QKeySequence(Qt::Key_F1)}}, press(ctl::kHelp)},
         {{ctl::kClose, u"保存して終了", {QKeySequence(Qt::CTRL | Qt::Key_Q)}}, press(ctl::kClose)},
         {{ctl::kSettings, u"設定", {QKeySequence(Qt::CTRL | Qt::Key_Comma)}}, press(ctl::kSettings)},
     };
-    auto* filter = new KeyFilter(*this);
+    auto* filter = new KeyFilter(m_window, m_controls, *this, m_list);
     for (const auto& [key, run] : commands) {
-        auto* shortcut = new QShortcut(this);
+        auto* shortcut = new QShortcut(&m_window);
         shortcut->setKeys(QList<QKeySequence>(key.keys.begin(), key.keys.end()));
         // A row's edit is finished first, as a click on the control would
         // finish it by taking the focus from the row.
-        connect(shortcut, &QShortcut::activated, this, [this, run] {
-            FinishEdit();
+        QObject::connect(shortcut, &QShortcut::activated, &m_window, [this, run] {
+            m_list.FinishEdit();
             run();
         });
         filter->Add(shortcut);
         if (key.id != 0)
-            m_controls.at(key.id)->setToolTip(QStringLiteral("%1 (%2)").arg(QString::fromUtf16(key.tip), KeyText(key.keys[0])));
+            m_controls.At(key.id)->setToolTip(QStringLiteral("%1 (%2)").arg(QString::fromUtf16(key.tip), KeyText(key.keys[0])));
     }
 
     // The tooltips of the controls whose keys act through another control.
     const QString tick = KeyText(QKeySequence(Qt::CTRL | Qt::Key_Return));
     const QString otherSide = KeyText(QKeySequence(Qt::CTRL | Qt::Key_B));
-    m_controls.at(ctl::kCarryForward)
-        ->setToolTip(m_controls.at(ctl::kCarryForward)->toolTip() +
+    m_controls.At(ctl::kCarryForward)
+        ->setToolTip(m_controls.At(ctl::kCarryForward)->toolTip() +
                      QStringLiteral("\n日付を選んで送る: 右クリック、Alt+クリック (%1)")
                          .arg(KeyText(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M))));
-    m_controls.at(ctl::kSideA)->setToolTip(QStringLiteral("Ａ面: 日付のあるタスク (%1 でＡ面とＢ面を切り替え)").arg(otherSide));
-    m_controls.at(ctl::kSideB)->setToolTip(QStringLiteral("Ｂ面: 実行日未定のタスク (%1 でＡ面とＢ面を切り替え)").arg(otherSide));
+    m_controls.At(ctl::kSideA)->setToolTip(QStringLiteral("Ａ面: 日付のあるタスク (%1 でＡ面とＢ面を切り替え)").arg(otherSide));
+    m_controls.At(ctl::kSideB)->setToolTip(QStringLiteral("Ｂ面: 実行日未定のタスク (%1 でＡ面とＢ面を切り替え)").arg(otherSide));
 
     // The destination dialog from the right button too: a window manager that
     // takes Alt+click for itself never passes that click on.
-    QWidget* carry = m_controls.at(ctl::kCarryForward);
+    QWidget* carry = m_controls.At(ctl::kCarryForward);
     carry->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(carry, &QWidget::customContextMenuRequested, this, [this] { OnCarryForwardToChosenDay(); });
+    QObject::connect(carry, &QWidget::customContextMenuRequested, &m_window, [this] { m_moves.OnCarryForwardToChosenDay(); });
 
     for (int r = 0; r < ctl::kRows; ++r) {
         const auto i = static_cast<size_t>(r);
-        QWidget* check = m_controls.at(ctl::kRowCheck[i]);
+        QWidget* check = m_controls.At(ctl::kRowCheck[i]);
         check->setToolTip(QStringLiteral("%1行目 完了 (%2、Space)").arg(r + 1).arg(tick));
-        for (int id : {ctl::kRowCheck[i], ctl::kRowText[i], ctl::kRowRemark[i]}) m_controls.at(id)->installEventFilter(filter);
+        for (int id : {ctl::kRowCheck[i], ctl::kRowText[i], ctl::kRowRemark[i]}) m_controls.At(id)->installEventFilter(filter);
     }
     SetTabOrder();
 }
 
-void CTaskDlg::SetTabOrder()
+void WindowKeys::SetTabOrder()
 {
     // Rows first, left to right and downwards, then what acts on them: the
     // pages, the sides, the moves, the commands, and the calendar last.
@@ -205,7 +226,7 @@ void CTaskDlg::SetTabOrder()
                                ctl::kHelp, ctl::kThemes, ctl::kHoliday, ctl::kClose, ctl::kPrevMonth, ctl::kNextMonth});
     QWidget* previous = nullptr;
     for (int id : order) {
-        QWidget* w = m_controls.at(id);
+        QWidget* w = m_controls.At(id);
         // Reached by Tab as well as by a click.
         if (w->focusPolicy() == Qt::ClickFocus) w->setFocusPolicy(Qt::StrongFocus);
         if (previous) QWidget::setTabOrder(previous, w);
@@ -215,23 +236,12 @@ void CTaskDlg::SetTabOrder()
     if (m_month.m_cells) QWidget::setTabOrder(previous, m_month.m_cells);
 }
 
-void CTaskDlg::FocusTitle()
-{
-    if (!m_rows.m_rowText[0]) return;  // not bound yet: nothing to type into
-    int row = m_rows.CurrentRow();
-    if (row < 0) {
-        row = m_lastFocusRow;
-        OnRowFocus(row);
-    }
-    m_rows.m_rowText[static_cast<size_t>(row)]->setFocus(Qt::OtherFocusReason);
-}
-
-void CTaskDlg::MoveRow(int step)
+void WindowKeys::MoveRow(int step)
 {
     // From the row that has the focus (a clicked box need not be in the
     // current row), in its column: box, task or remark.
     const QWidget* focus = QApplication::focusWidget();
-    int row = m_rows.CurrentRow() >= 0 ? m_rows.CurrentRow() : m_lastFocusRow;
+    int row = m_rows.CurrentRow() >= 0 ? m_rows.CurrentRow() : m_list.LastFocusRow();
     const std::array<int, ctl::kRows>* column = &ctl::kRowText;
     for (int r = 0; r < TaskRows::kRows; ++r) {
         const auto i = static_cast<size_t>(r);
@@ -246,45 +256,24 @@ void CTaskDlg::MoveRow(int step)
         // Down from the last row shows the next slot at the top of the next
         // page, as Enter does; there is none after the last slot.
         if (m_rows.RowSlotNumber(row) >= TaskList::kSlots) return;
-        OnScrollDown();
+        m_list.OnScrollDown();
         target = 0;
     } else if (target < 0) {
         const int wanted = m_rows.RowSlotNumber(0) - 1;
         if (wanted < 1) return;
-        OnScrollUp();
+        m_list.OnScrollUp();
         target = wanted - m_rows.RowSlotNumber(0);
     }
     if (target < 0 || target >= TaskRows::kRows) return;
-    OnRowFocus(target);
-    m_controls.at((*column)[static_cast<size_t>(target)])->setFocus(Qt::OtherFocusReason);
+    m_list.OnRowFocus(target);
+    m_controls.At((*column)[static_cast<size_t>(target)])->setFocus(Qt::OtherFocusReason);
 }
 
-void CTaskDlg::OnOtherSide()
+void WindowKeys::OnOtherSide()
 {
     // The radio of the side not shown, pressed: the same save and load.
-    const int other = m_radioSideA->isChecked() ? ctl::kSideB : ctl::kSideA;
-    static_cast<QRadioButton*>(m_controls.at(other))->click();
-}
-
-void CTaskDlg::OnPrevDay() { ShowDayByKey(PreviousDay(m_displayedDate)); }
-
-void CTaskDlg::OnNextDay() { ShowDayByKey(NextDay(m_displayedDate)); }
-
-void CTaskDlg::ShowDayByKey(const Date& day)
-{
-    if (!IsValidDate(day)) return;
-    if (day.year != m_calYear || day.month != m_calMonth) {
-        // The day's month comes first, as the month buttons bring it: the
-        // flags of a year left behind are written before the next is read.
-        if (day.year != m_calYear) {
-            if (!SaveHolidayYear(m_calYear)) return;
-            LoadHolidayYear(day.year);
-        }
-        BuildMonthGrid(day.year, day.month, 1);
-    }
-    // Then the day's cell, clicked: the shown list is saved first.
-    OnDayCell(LayOutMonth(day.year, day.month).CellOfDay(day.day));
-    FocusTitle();
+    const int other = m_list.SideB() ? ctl::kSideA : ctl::kSideB;
+    static_cast<QRadioButton*>(m_controls.At(other))->click();
 }
 
 }  // namespace mirelan

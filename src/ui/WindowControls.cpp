@@ -1,5 +1,7 @@
 // Building the main window: its controls, where they sit, and its fonts.
 
+#include "ui/WindowControls.h"
+
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -8,13 +10,16 @@
 #include <QRadioButton>
 #include <QShortcut>
 
-#include "ui/CTaskDlg.h"
 #include "ui/CalendarGrid.h"
 #include "ui/ControlIds.h"
-#include "ui/OwnBackground.h"
+#include "ui/MonthPane.h"
 #include "ui/OneLineValidator.h"
+#include "ui/OwnBackground.h"
 #include "ui/Resources.h"
 #include "ui/RowNumbers.h"
+#include "ui/TaskRows.h"
+#include "ui/WindowColors.h"
+#include "values/TaskList.h"
 
 namespace mirelan {
 
@@ -82,17 +87,41 @@ constexpr struct {
 
 }  // namespace
 
+WindowControls::WindowControls(QWidget& window, WindowColors& colors, TaskRows& rows, MonthPane& month)
+    : m_window(window), m_colors(colors), m_rows(rows), m_month(month)
+{
+}
+
+QWidget* WindowControls::Control(int id) const
+{
+    auto it = m_controls.find(id);
+    return it == m_controls.end() ? nullptr : it->second;
+}
+
+QPushButton* WindowControls::Button(int id) const { return static_cast<QPushButton*>(m_controls.at(id)); }
+
+QLabel* WindowControls::Title() const { return static_cast<QLabel*>(m_controls.at(ctl::kTitle)); }
+
+QLabel* WindowControls::Status() const { return static_cast<QLabel*>(m_controls.at(ctl::kStatus)); }
+
+QRadioButton* WindowControls::SideA() const { return static_cast<QRadioButton*>(m_controls.at(ctl::kSideA)); }
+
+QRadioButton* WindowControls::SideB() const { return static_cast<QRadioButton*>(m_controls.at(ctl::kSideB)); }
+
+QPushButton* WindowControls::HolidayButton() const { return Button(ctl::kHoliday); }
+
 // The window as its template makes it: every control created with its number
 // and text, and hidden except the two markers, until the layout places it.
-void CTaskDlg::CreateControls()
+void WindowControls::Create(QObject* rowEditFilter)
 {
     // A line edit lays out its text once, and a label that takes the focus
     // its text document once, in the application's font before they take the
     // window's. Lent the window's font meanwhile, the start loads no font
     // that the window never shows (two font engines, 5 M instructions).
     const QFont applicationFont = QGuiApplication::font();
-    QGuiApplication::setFont(font());
-    QObject* filler = NewBackgroundFiller(this);
+    QGuiApplication::setFont(m_window.font());
+    QWidget* const window = &m_window;
+    QObject* filler = NewBackgroundFiller(window);
     auto keep = [this](int id, QWidget* w) {
         w->setObjectName(QStringLiteral("ctl%1").arg(id));
         w->hide();
@@ -100,7 +129,7 @@ void CTaskDlg::CreateControls()
         return w;
     };
     auto makeLabel = [&](int id, const QString& text, Qt::Alignment align) {
-        auto* label = new QLabel(text, this);
+        auto* label = new QLabel(text, window);
         label->setAlignment(align | Qt::AlignVCenter);
         FillOwnBackground(label, filler);
         label->setPalette(m_colors.Static());
@@ -108,7 +137,7 @@ void CTaskDlg::CreateControls()
         return label;
     };
     auto makeButton = [&](int id, const QString& text) {
-        auto* button = new QPushButton(text, this);
+        auto* button = new QPushButton(text, window);
         // Enter and Esc are row commands here: no button answers them.
         button->setAutoDefault(false);
         button->setDefault(false);
@@ -124,7 +153,7 @@ void CTaskDlg::CreateControls()
         case Kind::CenteredLabel: makeLabel(c.id, Q(c.text), Qt::AlignHCenter); break;
         case Kind::Button: makeButton(c.id, Q(c.text)); break;
         case Kind::Radio: {
-            auto* radio = new QRadioButton(Q(c.text), this);
+            auto* radio = new QRadioButton(Q(c.text), window);
             radio->setFocusPolicy(Qt::ClickFocus);
             FillOwnBackground(radio, filler);
             radio->setPalette(m_colors.Static());
@@ -132,7 +161,7 @@ void CTaskDlg::CreateControls()
             break;
         }
         case Kind::Picture: {
-            auto* picture = new QLabel(this);
+            auto* picture = new QLabel(window);
             picture->setPixmap(c.id == ctl::kMoreAbove ? MarkerBitmap(MarkerDirection::Up)
                                                        : MarkerBitmap(MarkerDirection::Down));
             keep(c.id, picture)->show();
@@ -142,7 +171,7 @@ void CTaskDlg::CreateControls()
     };
     for (const ControlDef& c : kControls) create(c);
     for (const ControlDef& c : kMonthControls) create(c);
-    m_rows.m_rowLabel = new RowNumbers(m_colors, this);
+    m_rows.m_rowLabel = new RowNumbers(m_colors, window);
     m_rows.m_rowLabel->setObjectName(QStringLiteral("rowNumbers"));
     m_rows.m_rowLabel->hide();
     for (int r = 0; r < ctl::kRows; ++r) m_rows.m_rowLabel->SetText(r, QString::number(r + 1));
@@ -150,17 +179,17 @@ void CTaskDlg::CreateControls()
     QWidget* previousEdit = nullptr;
     for (int r = 0; r < ctl::kRows; ++r) {
         const auto i = static_cast<size_t>(r);
-        auto* check = new QCheckBox(this);
+        auto* check = new QCheckBox(window);
         check->setFocusPolicy(Qt::ClickFocus);
         FillOwnBackground(check, filler);
         check->setPalette(m_colors.Static());
         keep(ctl::kRowCheck[i], check);
         for (int id : {ctl::kRowText[i], ctl::kRowRemark[i]}) {
-            auto* edit = new QLineEdit(this);
+            auto* edit = new QLineEdit(window);
             edit->setFrame(false);
             FillOwnBackground(edit, filler);
             edit->setPalette(m_colors.Edit(kWhite));
-            edit->installEventFilter(this);
+            edit->installEventFilter(rowEditFilter);
             InstallRowEditRules(edit, id == ctl::kRowText[i] ? kMaxTaskChars : kMaxRemarkChars);
             keep(id, edit);
             // Tab walks the twenty edits only: task, remark, next row.
@@ -178,49 +207,16 @@ void CTaskDlg::CreateControls()
     }
     // The weekday headings and the day cells: one widget paints them all.
     // Made after the rows, so that the window's first focus stays on row 1.
-    m_month.m_cells = new CalendarGrid(m_colors, this);
+    m_month.m_cells = new CalendarGrid(m_colors, window);
     m_month.m_cells->setObjectName(QStringLiteral("calendar"));
     m_month.m_cells->hide();
-    connect(m_month.m_cells, &CalendarGrid::DayChosen, this, &CTaskDlg::OnDayCell);
-    connect(m_month.m_cells, &CalendarGrid::MonthStepWanted, this, &CTaskDlg::OnCalendarMonthStep);
     // Other commands move the focus here so that no row edit keeps it.
     m_controls[ctl::kTitle]->setFocusPolicy(Qt::ClickFocus);
     m_controls[ctl::kTitle]->ensurePolished();
     QGuiApplication::setFont(applicationFont);
 }
 
-void CTaskDlg::ConnectControls()
-{
-    auto button = [this](int id) { return static_cast<QPushButton*>(m_controls.at(id)); };
-    connect(button(ctl::kScrollDown), &QPushButton::clicked, this, &CTaskDlg::OnScrollDown);
-    connect(button(ctl::kScrollUp), &QPushButton::clicked, this, &CTaskDlg::OnScrollUp);
-    connect(button(ctl::kToday), &QPushButton::clicked, this, &CTaskDlg::OnToday);
-    connect(button(ctl::kVersion), &QPushButton::clicked, this, &CTaskDlg::OnVersion);
-    connect(button(ctl::kHelp), &QPushButton::clicked, this, &CTaskDlg::OnHelp);
-    connect(button(ctl::kRedisplay), &QPushButton::clicked, this, &CTaskDlg::OnRedisplay);
-    connect(button(ctl::kClose), &QPushButton::clicked, this, &CTaskDlg::OnCloseButton);
-    connect(button(ctl::kSettings), &QPushButton::clicked, this, &CTaskDlg::OnSettings);
-    connect(button(ctl::kThemes), &QPushButton::clicked, this, &CTaskDlg::OnThemes);
-    connect(button(ctl::kCarryForward), &QPushButton::clicked, this, &CTaskDlg::OnCarryForward);
-    connect(button(ctl::kMoveOtherSide), &QPushButton::clicked, this, &CTaskDlg::OnMoveToOtherSide);
-    connect(button(ctl::kHoliday), &QPushButton::clicked, this, &CTaskDlg::OnToggleHoliday);
-    connect(button(ctl::kPrevMonth), &QPushButton::clicked, this, &CTaskDlg::OnPrevMonth);
-    connect(button(ctl::kNextMonth), &QPushButton::clicked, this, &CTaskDlg::OnNextMonth);
-    // A frameless window has no minimise button of its own: the keyboard's way,
-    // with the key the common desktops give minimising (a window manager that
-    // binds it minimises the window itself before the key gets here).
-    connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F9), this), &QShortcut::activated, this, &QWidget::showMinimized);
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated, this, &CTaskDlg::OnFind);
-    auto radio = [this](int id) { return static_cast<QRadioButton*>(m_controls.at(id)); };
-    connect(radio(ctl::kSideA), &QRadioButton::clicked, this, &CTaskDlg::OnShowSideA);
-    connect(radio(ctl::kSideB), &QRadioButton::clicked, this, &CTaskDlg::OnShowSideB);
-    for (int r = 0; r < ctl::kRows; ++r) {
-        auto* check = static_cast<QCheckBox*>(m_controls.at(ctl::kRowCheck[static_cast<size_t>(r)]));
-        connect(check, &QCheckBox::clicked, this, [this, r] { OnTaskTick(r); });
-    }
-}
-
-void CTaskDlg::BindControls()
+void WindowControls::Bind()
 {
     for (int r = 0; r < ctl::kRows; ++r) {
         const auto i = static_cast<size_t>(r);
@@ -233,53 +229,47 @@ void CTaskDlg::BindControls()
     m_month.m_nextMonth = static_cast<QPushButton*>(m_controls.at(ctl::kNextMonth));
     m_rows.m_moreAbove = static_cast<QLabel*>(m_controls.at(ctl::kMoreAbove));
     m_rows.m_moreBelow = static_cast<QLabel*>(m_controls.at(ctl::kMoreBelow));
-    m_radioSideA = static_cast<QRadioButton*>(m_controls.at(ctl::kSideA));
-    m_radioSideB = static_cast<QRadioButton*>(m_controls.at(ctl::kSideB));
-    m_titleLabel = static_cast<QLabel*>(m_controls.at(ctl::kTitle));
-    m_statusLabel = static_cast<QLabel*>(m_controls.at(ctl::kStatus));
-    m_statusLabel->installEventFilter(this);
-    m_holidayButton = static_cast<QPushButton*>(m_controls.at(ctl::kHoliday));
 }
 
-void CTaskDlg::PlaceControl(int id, int x, int y, int width, int height)
+void WindowControls::Place(int id, int x, int y, int width, int height)
 {
     QWidget* w = m_controls.at(id);
     w->setGeometry(x, y, width, height);
     w->show();
 }
 
-void CTaskDlg::LayoutControls()
+void WindowControls::Layout()
 {
-    for (const ControlDef& c : kControls) PlaceControl(c.id, c.x, c.y, c.w, c.h);
+    for (const ControlDef& c : kControls) Place(c.id, c.x, c.y, c.w, c.h);
     m_rows.m_rowLabel->show();
-    for (int r = 0; r < ctl::kRows; ++r) PlaceControl(ctl::kRowCheck[static_cast<size_t>(r)], 32, 31 + 18 * r, 17, 17);
+    for (int r = 0; r < ctl::kRows; ++r) Place(ctl::kRowCheck[static_cast<size_t>(r)], 32, 31 + 18 * r, 17, 17);
     // The fonts come from the task edit's own font before any is given to it,
     // so all four derive from the window font.
     MakeFonts();
     for (int r = 0; r < ctl::kRows; ++r) {
-        PlaceControl(ctl::kRowText[static_cast<size_t>(r)], 50, 33 + 18 * r, 301, 14);
-        m_rows.m_rowText[static_cast<size_t>(r)]->setFont(m_fontOpenTask);
+        Place(ctl::kRowText[static_cast<size_t>(r)], 50, 33 + 18 * r, 301, 14);
+        m_rows.m_rowText[static_cast<size_t>(r)]->setFont(m_fonts.openTask);
     }
-    for (int r = 0; r < ctl::kRows; ++r) PlaceControl(ctl::kRowRemark[static_cast<size_t>(r)], 354, 33 + 18 * r, 88, 14);
-    for (const ControlDef& c : kMonthControls) PlaceControl(c.id, c.x, c.y, c.w, c.h);
-    m_month.m_cells->SetFonts(m_fontNormal, m_fontSelectedDay);
+    for (int r = 0; r < ctl::kRows; ++r) Place(ctl::kRowRemark[static_cast<size_t>(r)], 354, 33 + 18 * r, 88, 14);
+    for (const ControlDef& c : kMonthControls) Place(c.id, c.x, c.y, c.w, c.h);
+    m_month.m_cells->SetFonts(m_fonts.normal, m_fonts.selectedDay);
     m_month.m_cells->show();
-    m_rows.SetFonts({&m_fontOpenTask, &m_fontDoneTask});
+    m_rows.SetFonts({&m_fonts.openTask, &m_fonts.doneTask});
 }
 
-void CTaskDlg::MakeFonts()
+void WindowControls::MakeFonts()
 {
     QFont font = m_controls.at(ctl::kRowText[0])->font();
-    m_fontNormal = font;
+    m_fonts.normal = font;
     font.setWeight(QFont::Bold);
-    m_fontOpenTask = font;
+    m_fonts.openTask = font;
     font.setWeight(QFont::Light);
     font.setStrikeOut(true);
-    m_fontDoneTask = font;
+    m_fonts.doneTask = font;
     font.setWeight(QFont::ExtraBold);
     font.setStrikeOut(false);
     font.setUnderline(true);
-    m_fontSelectedDay = font;
+    m_fonts.selectedDay = font;
 }
 
 }  // namespace mirelan
