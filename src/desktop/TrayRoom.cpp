@@ -23,6 +23,8 @@ constexpr int kMenuTextChars = 40;
 // The day is looked at again at least this often, so that a clock changed by
 // the user or a computer woken from sleep moves to the right day soon.
 constexpr qint64 kLongestSleepMs = 60LL * 60 * 1000;
+// How long the folder's changes are let settle before the list is read.
+constexpr int kSettleMs = 200;
 
 Date SystemToday()
 {
@@ -58,11 +60,21 @@ TrayRoom::TrayRoom(const DataRoot& root, const QIcon& icon, QObject* parent)
     m_menu = new QMenu();
     m_menu->setObjectName(QStringLiteral("TrayMenu"));
     m_icon->setContextMenu(m_menu);
+    connect(m_menu, &QMenu::aboutToHide, this, [this] {
+        if (!m_menuStale) return;
+        // After the triggered entry has been handled.
+        QTimer::singleShot(0, this, [this] {
+            if (m_menuStale && !m_menu->isVisible()) BuildMenu();
+        });
+    });
     // A click on the icon itself is what most trays take for "open it"; a
     // double click's first click has done that already.
     connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger) emit ShowRequested();
     });
+    m_refreshSoon.setSingleShot(true);
+    m_refreshSoon.setInterval(kSettleMs);
+    connect(&m_refreshSoon, &QTimer::timeout, this, &TrayRoom::Refresh);
     m_dayTurn.setSingleShot(true);
     connect(&m_dayTurn, &QTimer::timeout, this, [this] {
         if (m_today() != m_shownDay) Refresh();
@@ -80,7 +92,11 @@ void TrayRoom::Start()
     const std::string dataDir = m_root.Dir() + "/" + std::string(kDataDirName);
     m_watcher = new QFileSystemWatcher(this);
     m_watcher->addPath(QString::fromStdString(dataDir));
-    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &TrayRoom::Refresh);
+    // A save is several changes of the folder, and the window's start may
+    // delete many old days at once: read once they have settled.
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] {
+        if (!m_refreshSoon.isActive()) m_refreshSoon.start();
+    });
     Refresh();
     m_icon->show();
     ScheduleDayTurn();
@@ -107,6 +123,26 @@ void TrayRoom::Refresh()
 {
     m_shownDay = m_today();
     m_list = ReadDayList(m_root, m_shownDay);
+    int open = 0;
+    if (m_list)
+        for (int i = 0; i < TaskList::kSlots; ++i) open += m_list->Slot(i).IsOpen() ? 1 : 0;
+    // Built anew from the event loop: this may run inside an entry's own
+    // handler (a tick), whose action the rebuild deletes.
+    m_menuStale = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_menuStale && !m_menu->isVisible()) BuildMenu();
+    });
+
+    const QString tip = m_list ? QStringLiteral("Mirelan: 今日のタスク %1件").arg(open)
+                               : QStringLiteral("Mirelan: 今日のリストを読めません");
+    if (tip == m_icon->toolTip()) return;
+    m_icon->setToolTip(tip);
+    Trace("tray-tooltip", tip);
+}
+
+void TrayRoom::BuildMenu()
+{
+    m_menuStale = false;
     int open = 0;
     m_menu->clear();
     QAction* show = m_menu->addAction(QStringLiteral("表示"));
@@ -141,12 +177,6 @@ void TrayRoom::Refresh()
     QAction* quit = m_menu->addAction(QStringLiteral("終了"));
     quit->setObjectName(QStringLiteral("quit"));
     connect(quit, &QAction::triggered, this, &TrayRoom::QuitRequested);
-
-    const QString tip = m_list ? QStringLiteral("Mirelan: 今日のタスク %1件").arg(open)
-                               : QStringLiteral("Mirelan: 今日のリストを読めません");
-    if (tip == m_icon->toolTip()) return;
-    m_icon->setToolTip(tip);
-    Trace("tray-tooltip", tip);
 }
 
 }  // namespace mirelan::desktop

@@ -36,7 +36,8 @@ public:
 
     // Shows the icon and reads today's list.
     void Start();
-    // Reads today's list again and rebuilds the tooltip and the menu.
+    // Reads today's list again: the tooltip at once, the menu from the event
+    // loop once it is closed.
     void Refresh();
 
     QString ToolTip() const;
@@ -54,6 +55,7 @@ signals:
 
 private:
     void ScheduleDayTurn();
+    void BuildMenu();
 
     DataRoot m_root;
     std::function<Date()> m_today;
@@ -61,8 +63,12 @@ private:
     QMenu* m_menu = nullptr;
     QFileSystemWatcher* m_watcher = nullptr;
     QTimer m_dayTurn;
+    QTimer m_refreshSoon;
     Date m_shownDay {};
     std::optional<TaskList> m_list;
+    // The menu is to be built anew: never under the user's pointer while it
+    // is open, but once it closes.
+    bool m_menuStale = false;
 };
 
 }  // namespace mirelan::desktop

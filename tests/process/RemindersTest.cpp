@@ -494,7 +494,7 @@ TEST_F(Background, TheTrayHoldsTheIconItsCountFollowsTheFilesAndItsMenuTicksAsAC
     ASSERT_TRUE(Within(60s, [&] {
         window = RunCaptured({kXdotool, "search", "--onlyvisible", "--name", "^Mirelan$"}, logs.Dir(), Env(), 30s).out;
         return !window.empty();
-    }));
+    })) << logs.Read("background.err");
     const pid_t windowPid = std::atoi(
         RunCaptured({kXdotool, "getwindowpid", window.substr(0, window.find('\n'))}, logs.Dir(), Env(), 30s).out.c_str());
     ASSERT_GT(windowPid, 0);

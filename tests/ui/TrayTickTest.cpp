@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 
 #include "app/BackgroundApp.h"
@@ -34,14 +35,21 @@ void WriteDay(const TempRoot& root, const std::vector<std::pair<bool, std::u16st
 
 std::string Day(const TempRoot& root) { return Utf8(DecodeCp932(root.Read(kDay))); }
 
-// The open tasks the tray's menu offers, in its order.
-QStringList Offered(BackgroundApp& app)
+// The open tasks the tray's menu offers now, in its order.
+QStringList InMenu(BackgroundApp& app)
 {
-    app.Tray().Refresh();
     QStringList tasks;
     for (QAction* action : app.Tray().Menu()->actions())
         if (action->objectName() == QLatin1String("task")) tasks << action->text();
     return tasks;
+}
+
+// The same once the list has been read again.
+QStringList Offered(BackgroundApp& app)
+{
+    app.Tray().Refresh();
+    QCoreApplication::processEvents();
+    return InMenu(app);
 }
 
 }  // namespace
@@ -87,6 +95,29 @@ TEST(TrayTick, TicksThePickedTaskAsDoneDoesAndRefusesWhatChangedOrIsLocked)
         EXPECT_TRUE(said.contains(QString::fromUtf8(c.says))) << said.toStdString();
         EXPECT_EQ(root.Snapshot(), before) << "nothing changed";
     }
+}
+
+TEST(TrayTick, TheMenuIsNeverRebuiltUnderThePointerButOnceItCloses)
+{
+    TempRoot root;
+    root.MakeDir("TODO");
+    FakeClock clock(kToday);
+    FakePrompts prompts;
+    BackgroundApp app(root.Root(), clock, prompts, QStringLiteral("/bin/false"));
+    WriteDay(root, {{false, u"電話"}});
+    ASSERT_EQ(Offered(app), (QStringList {QStringLiteral("電話")}));
+    QMenu* menu = app.Tray().Menu();
+    menu->popup(QPoint(10, 10));
+    ASSERT_TRUE(menu->isVisible());
+    const QList<QAction*> shown = menu->actions();
+    WriteDay(root, {{false, u"電話"}, {false, u"買い物"}});
+    app.Tray().Refresh();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app.Tray().ToolTip(), QStringLiteral("Mirelan: 今日のタスク 2件")) << "the count at once";
+    EXPECT_EQ(menu->actions(), shown) << "the open menu as it was";
+    menu->hide();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(InMenu(app), (QStringList {QStringLiteral("電話"), QStringLiteral("買い物")}));
 }
 
 TEST(TrayTick, UnderTheLockAnotherTaskAtThatNumberIsNeverTicked)
