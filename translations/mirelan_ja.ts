@@ -114,14 +114,6 @@ YEAR は 1948 から 2099 までです。
         <translation>使い方: mirelan [--root DIR] %1</translation>
     </message>
     <message>
-        <source>Status: 0 done, 1 refused, 2 bad command line, 3 the window is open on the
-data folder (a command that writes refuses then and changes nothing).
-</source>
-        <translation>終了ステータス: 0 成功、1 拒否、2 コマンドラインの誤り、3 ウィンドウが同じデータ
-フォルダーを開いている（書き込むコマンドはこのとき何も変更せずに終わります）。
-</translation>
-    </message>
-    <message>
         <source>sync the tasks with a CalDAV server, both ways</source>
         <translation>タスクを CalDAV サーバーと双方向に同期します</translation>
     </message>
@@ -518,6 +510,16 @@ $XDG_CONFIG_HOME/mirelan, not in the data folder, and are off until turned on.
     <message>
         <source>remind this many minutes ahead: 0, 5, 10, 15 or 30</source>
         <translation>この分だけ前に知らせる: 0、5、10、15、30</translation>
+    </message>
+    <message>
+        <source>Status: 0 done, 1 refused, 2 bad command line, 3 the window is open on the
+data folder and did not take the command (nothing was changed); a window
+that answers carries a writing command out itself.
+</source>
+        <translation>終了ステータス: 0 成功、1 拒否、2 コマンドラインの誤り、3 ウィンドウが同じデータ
+フォルダーを開いていて、コマンドを受け付けなかった（何も変更していません）。
+応答するウィンドウには、書き込むコマンドをウィンドウ自身が実行します。
+</translation>
     </message>
     <message>
         <source>Usage: mirelan [--root DIR] [--screenshot FILE | --quick-add | --background]
@@ -1573,6 +1575,34 @@ $MIRELAN_ROOT で指定したフォルダーが存在しなければ拒否し（
         <translation>「%1」は通常のファイルではありません（リンクかフォルダー）。繰り返しのタスクには手を付けません</translation>
     </message>
     <message>
+        <source>the Mirelan window is open on %1 and did not answer within 5 seconds (a box may be open in it); nothing was changed</source>
+        <translation>Mirelan のウィンドウが %1 を開いていますが、5 秒以内に応答しませんでした（ボックスが開いているのかもしれません）。何も変更していません</translation>
+    </message>
+    <message>
+        <source>the Mirelan window on %1 ended before it could take the command; nothing was changed</source>
+        <translation>%1 を開いている Mirelan のウィンドウは、コマンドを受け取る前に終了しました。何も変更していません</translation>
+    </message>
+    <message>
+        <source>the Mirelan window on %1 took the command but ended before it answered; see mirelan list for what it did</source>
+        <translation>%1 を開いている Mirelan のウィンドウはコマンドを受け取りましたが、応答する前に終了しました。実行されたかどうかは mirelan list で確かめてください</translation>
+    </message>
+    <message>
+        <source>the Mirelan window on %1 gave an answer that cannot be read</source>
+        <translation>%1 を開いている Mirelan のウィンドウの応答を読み取れません</translation>
+    </message>
+    <message>
+        <source>the Mirelan window cannot save the row being typed into (%1); nothing was changed</source>
+        <translation>Mirelan のウィンドウで入力中の行を保存できません（%1）。何も変更していません</translation>
+    </message>
+    <message>
+        <source>the Mirelan window on %1 was started before its sync account was set up; start it again to sync</source>
+        <translation>%1 を開いている Mirelan のウィンドウは同期のアカウントを設定する前に起動されました。同期するにはウィンドウを起動し直してください</translation>
+    </message>
+    <message>
+        <source>task %1 of %2 is no longer &quot;%3&quot;; nothing was changed</source>
+        <translation>%2のタスク %1 はもう「%3」ではありません。何も変更していません</translation>
+    </message>
+    <message>
         <source>already running in the background for this data folder</source>
         <translation>このデータフォルダーにはすでにバックグラウンドで動いているものがあります</translation>
     </message>
@@ -1587,10 +1617,6 @@ $MIRELAN_ROOT で指定したフォルダーが存在しなければ拒否し（
     <message>
         <source>--background runs on its own, not with %1</source>
         <translation>--background は %1 とは一緒に使えません</translation>
-    </message>
-    <message>
-        <source>task %1 of %2 is no longer &quot;%3&quot;; nothing was changed</source>
-        <translation>%2のタスク %1 はもう「%3」ではありません。何も変更していません</translation>
     </message>
 </context>
 </TS>

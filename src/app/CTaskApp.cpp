@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/CommandServer.h"
 #include "app/FirstFrameProbe.h"
 #include "app/LoadedExchange.h"
 #include "app/SessionEnd.h"
@@ -90,6 +91,13 @@ int CTaskApp::InitInstance(const std::string& screenshotFile)
     if (!frontDoor.Open(&doorError))
         std::fprintf(stderr, "mirelan: a second start cannot bring this window to the front: %s\n", doorError.toLocal8Bit().constData());
 
+    // A writing command from the terminal is handed to the window, which
+    // carries it out under its lock.
+    CommandServer commands(dlg, m_root, CommandServer::FromExchangeLibrary(m_root, m_clock));
+    std::string commandsError;
+    if (!commands.Open(&commandsError))
+        std::fprintf(stderr, "mirelan: the terminal's commands cannot reach this window: %s\n", commandsError.c_str());
+
     // With a sync account the window syncs by itself; without one this does nothing.
     // Both reach the exchange library through this, which loads it when a
     // sync is first due or a file is first dropped.
@@ -98,6 +106,7 @@ int CTaskApp::InitInstance(const std::string& screenshotFile)
     // A file dropped on the window is offered for import.
     new ImportDrop(dlg, m_root, m_clock, m_prompts, exchange);
     dlg.SetAfterRedisplay([&windowSync] { windowSync.SyncSoon(); });
+    commands.SetSync(&windowSync);
     // Once the start's own work is done: it writes and deletes lists too.
     dlg.Start().SetAfterStartWork([&windowSync] { windowSync.Begin(); });
 

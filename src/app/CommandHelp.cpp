@@ -266,7 +266,8 @@ std::string CommandHelpText(const CommandSpec& spec)
     }
     text += '\n';
     text += Tr("Help", "Status: 0 done, 1 refused, 2 bad command line, 3 the window is open on the\n"
-                       "data folder (a command that writes refuses then and changes nothing).\n");
+                       "data folder and did not take the command (nothing was changed); a window\n"
+                       "that answers carries a writing command out itself.\n");
     return text;
 }
 

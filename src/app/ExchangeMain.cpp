@@ -11,3 +11,12 @@ void mirelan_exchange_run(const mirelan::cli::CommandRequest* request, const mir
     mirelan::UseTerminalLanguage();
     *result = mirelan::cli::RunCommand(*request, *env);
 }
+
+void mirelan_window_command_run(const mirelan::cli::CommandRequest* request, const mirelan::DataRoot* root,
+                                const mirelan::Clock* clock, bool japanese, mirelan::cli::CommandResult* result)
+{
+    using namespace mirelan;
+    const bool before = UseJapaneseTexts(japanese);
+    *result = cli::RunCommand(*request, cli::Environment {*root, *clock, true, nullptr, true});
+    UseJapaneseTexts(before);
+}

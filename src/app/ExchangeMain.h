@@ -18,3 +18,21 @@ __attribute__((visibility("default"))) void mirelan_exchange_run(const mirelan::
                                                                   const mirelan::cli::Environment* env,
                                                                   mirelan::cli::CommandResult* result);
 }
+
+namespace mirelan {
+class Clock;
+class DataRoot;
+}
+
+extern "C" {
+
+// A writing command handed to the window, run in this library under the
+// lock the window holds, in the language of the terminal that gave it.
+typedef void (*MirelanWindowCommandRun)(const mirelan::cli::CommandRequest* request, const mirelan::DataRoot* root,
+                                        const mirelan::Clock* clock, bool japanese, mirelan::cli::CommandResult* result);
+
+__attribute__((visibility("default"))) void mirelan_window_command_run(const mirelan::cli::CommandRequest* request,
+                                                                        const mirelan::DataRoot* root,
+                                                                        const mirelan::Clock* clock, bool japanese,
+                                                                        mirelan::cli::CommandResult* result);
+}

@@ -12,6 +12,7 @@
 #include "cli/DateArg.h"
 #include "cli/EditCommands.h"
 #include "cli/OneChange.h"
+#include "cli/WindowHandOver.h"
 #include "platform/Clock.h"
 #include "platform/DataRoot.h"
 #include "ui/DesktopSettings.h"
@@ -84,7 +85,15 @@ bool QuickAddBox::Submit()
     // All of what follows the date is the task, even "-5 kg" or "1/2 カップ".
     request.operandsBeforeEnd = 1;
     const cli::Environment env {m_root, m_clock, true};
-    const cli::CommandResult result = cli::RunAsOneChange(request, env, cli::RunAdd);
+    // A window open on the folder holds its lock: the task is handed to it,
+    // and shows there at once.
+    const std::optional<cli::CommandResult> handed = cli::HandToWindow(request, m_root.Dir());
+    const cli::CommandResult result = handed ? *handed : cli::RunAsOneChange(request, env, cli::RunAdd);
+    if (handed && result.status == cli::kExitLocked) {
+        Say(QStringLiteral("Mirelan のウィンドウが応答しないため追加できません（ボックスが開いているのかもしれません）。\n"
+                           "入力はこのまま残ります。ウィンドウのボックスを閉じてから Enter を押してください。"));
+        return false;
+    }
     if (result.status == cli::kExitLocked) {
         Say(QStringLiteral("Mirelan のウィンドウが開いているため追加できません。\n"
                            "入力はこのまま残ります。ウィンドウを閉じてから Enter を押してください。"));

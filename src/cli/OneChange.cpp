@@ -19,7 +19,7 @@ CommandResult RunAsOneChange(const CommandRequest& request, const Environment& e
         change.emplace(env.root, request.command);
     // The conflict copies are merged once for the whole command, and what
     // they have to tell is said once, after it.
-    const Environment scoped {env.root, env.clock, env.rootNamed, std::make_shared<CopyMerges>(env.root)};
+    const Environment scoped {env.root, env.clock, env.rootNamed, std::make_shared<CopyMerges>(env.root), env.lockHeld};
     CommandResult result = run(request, scoped);
     result.err += scoped.merges->Notes();
     if (change) {

@@ -203,6 +203,10 @@ std::optional<CommandResult> WriteSession::Begin(const Environment& env)
         if (!MakeDirectories(env.root.Dir(), &error))
             return CommandResult::Refused(Fill(Tr("Terminal", "cannot create the data folder %1"), {error}));
     }
+    if (env.lockHeld) {
+        m_held.emplace(env.Merges());
+        return std::nullopt;
+    }
     const std::optional<std::string> lockPath = env.root.Resolve(kLockFileName);
     bool heldElsewhere = false;
     std::string lockError;

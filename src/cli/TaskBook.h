@@ -32,6 +32,9 @@ struct Environment {
     // says their notes. A command called without (the window's import, a
     // test) gets one at its first use, for as long as this environment lives.
     mutable std::shared_ptr<CopyMerges> merges = nullptr;
+    // The window that holds the data folder's lock runs the command in its
+    // own process: the lock is already this process's, and is not taken again.
+    bool lockHeld = false;
 
     CopyMerges& Merges() const;
 };

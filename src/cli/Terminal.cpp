@@ -19,6 +19,7 @@
 #include "cli/SearchCommand.h"
 #include "cli/SyncCommand.h"
 #include "cli/UndoCommand.h"
+#include "cli/WindowHandOver.h"
 #include "language/TerminalLanguage.h"
 #include "platform/DataRoot.h"
 
@@ -67,8 +68,12 @@ int RunTerminalCommand(const CommandRequest& request, const std::string& rootOpt
     const char* envRoot = std::getenv("MIRELAN_ROOT");
     const bool named = !rootOption.empty() || (envRoot && *envRoot);
     const DataRoot root(ChooseDataRootDir(rootOption));
+    // A window that holds the data folder carries a writing command out
+    // itself; without one the command runs here.
+    std::optional<CommandResult> handed;
+    if (IsHandedToWindow(request)) handed = HandToWindow(request, root.Dir());
     SystemClock clock;
-    const CommandResult result = RunCommand(request, Environment {root, clock, named});
+    const CommandResult result = handed ? *handed : RunCommand(request, Environment {root, clock, named});
     WriteAll(stdout, result.out);
     WriteAll(stderr, result.err);
     return result.status;

@@ -70,6 +70,14 @@ public:
     // of a failed sync.
     bool SyncMayWriteNow() const { return m_list.SyncMayWriteNow(); }
     void ShowListWrittenBySync(const std::string& path) { m_list.ShowListWrittenBySync(path); }
+    // A terminal command the window carries out (ShownList): whether one may
+    // run now, once the start's own work is done, and `change` run over the
+    // saved typing, with the shown list read again after it.
+    bool OutsideChangeMayRunNow() const { return m_start.StartWorkDone() && m_list.OutsideChangeMayRunNow(); }
+    bool TakeOutsideChange(const std::function<void()>& change, std::string* error)
+    {
+        return m_list.TakeOutsideChange(change, error);
+    }
     void SetSyncNote(const QString& note, const QString& detail) { m_status.SetSyncNote(note, detail); }
     void SetAfterRedisplay(std::function<void()> then) { m_commands.SetAfterRedisplay(std::move(then)); }
 

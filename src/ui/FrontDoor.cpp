@@ -18,6 +18,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/CommandSocket.h"
+
 namespace mirelan {
 
 namespace {
@@ -34,7 +36,6 @@ bool SocketAddress(const QByteArray& path, sockaddr_un* address)
     return true;
 }
 
-QString Reason(const QString& name, int err) { return name + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err)); }
 
 }  // namespace
 
@@ -78,30 +79,14 @@ bool FrontDoor::Open(QString* error)
     }
     // A plain socket and a notifier of the event loop: the window links no
     // network library for one knock.
-    const QByteArray path = QFile::encodeName(m_name);
     // Made under a name of its own and readable by this user alone before it
-    // takes the door's name, so that nobody else can knock meanwhile.
-    const QByteArray temp = path + ".new" + QByteArray::number(::getpid());
-    sockaddr_un address {}, tempAddress {};
-    if (!SocketAddress(path, &address) || !SocketAddress(temp, &tempAddress)) {
-        if (error) *error = Reason(m_name, ENAMETOOLONG);
-        return false;
-    }
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    // takes the door's name, so that nobody else can knock meanwhile. Holding
+    // the lock means no other copy uses the name: what is there was left by a
+    // copy that was killed.
+    std::string reason;
+    const int fd = ListenUserSocket(QFile::encodeName(m_name).toStdString(), &reason);
     if (fd < 0) {
-        if (error) *error = Reason(m_name, errno);
-        return false;
-    }
-    ::unlink(temp.constData());
-    // Holding the lock means no other copy uses the name: what is there was
-    // left by a copy that was killed.
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&tempAddress), sizeof tempAddress) != 0 ||
-        ::chmod(temp.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(fd, SOMAXCONN) != 0 ||
-        ::rename(temp.constData(), path.constData()) != 0) {
-        const int err = errno;
-        ::close(fd);
-        ::unlink(temp.constData());
-        if (error) *error = Reason(m_name, err);
+        if (error) *error = QString::fromLocal8Bit(reason.c_str());
         return false;
     }
     m_socket = fd;

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,14 @@ public:
     bool SyncMayWriteNow() const;
     // The shown list read again, quietly, after a sync wrote the file `path`.
     void ShowListWrittenBySync(const std::string& path);
+    // A terminal command carried out by the window (ShownListOutside.cpp):
+    // whether one may run now (no box open, nothing being composed), and
+    // `change` run after the typing of a row is saved, then the shown list
+    // and calendar read again with the focus, caret and current row kept on
+    // the task typed into. False, with the reason and `change` not run, when
+    // the typing cannot be saved.
+    bool OutsideChangeMayRunNow() const;
+    bool TakeOutsideChange(const std::function<void()>& change, std::string* error);
 
     bool SideB() const;
     // The side controls as the side shows: radios, button 1049's text and

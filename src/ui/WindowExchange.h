@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace mirelan {
 
@@ -31,6 +32,9 @@ protected:
 struct WindowSyncOutcome {
     bool ok = false;
     std::string error;  // when !ok: one line naming the server or file and the reason
+    // When ok: what `mirelan sync` tells of it, for a sync the terminal asked for.
+    int sent = 0, received = 0, conflicts = 0;
+    std::vector<std::string> notes;
 };
 
 // What an import of a dropped file came to, in the words `mirelan import`

@@ -76,6 +76,12 @@ void WindowSync::SyncSoon()
     if (m_enabled) Start();
 }
 
+void WindowSync::SyncSoon(Then then)
+{
+    m_nextWaiters.push_back(std::move(then));
+    Start();
+}
+
 void WindowSync::OnTick()
 {
     if (m_closing) return;
@@ -96,16 +102,19 @@ void WindowSync::Start()
         return;
     }
     auto outcome = std::make_shared<WindowSyncOutcome>();
+    auto waiters = std::make_shared<std::vector<Then>>(std::move(m_nextWaiters));
+    m_nextWaiters.clear();
     m_thread = QThread::create([this, outcome] {
         // The sync's code is loaded here, on the worker, when the first sync
         // is due: the window does not wait for it either.
         WindowHost host(*this, m_dlg);
         m_exchange.Sync(m_root, m_clock, host, *outcome);
     });
-    connect(m_thread, &QThread::finished, this, [this, outcome] {
+    connect(m_thread, &QThread::finished, this, [this, outcome, waiters] {
         m_thread->deleteLater();
         m_thread = nullptr;
         Done(outcome->ok, QString::fromStdString(outcome->error));
+        for (const Then& then : *waiters) then(*outcome);
         if (m_again) {
             m_again = false;
             Start();

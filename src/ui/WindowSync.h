@@ -6,6 +6,8 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -18,6 +20,7 @@ class Clock;
 class DataRoot;
 class Prompts;
 class WindowExchange;
+struct WindowSyncOutcome;
 
 // The window's own syncs with the account set up for its data folder: after
 // start-up, after "再表示", every ten minutes and after "CLOSE". The server is
@@ -41,6 +44,10 @@ public:
     void Begin();
     // A sync now, or right after the one under way.
     void SyncSoon();
+    // The same, and `then` with the outcome of that sync (one begun after
+    // this call) once it has ended.
+    using Then = std::function<void(const WindowSyncOutcome&)>;
+    void SyncSoon(Then then);
     // After "CLOSE": one last sync, finished or abandoned within `limitMs`.
     // False when it had to be abandoned: the thread is still talking to the
     // server, and the caller must end the process without waiting for it.
@@ -84,6 +91,8 @@ private:
     bool m_enabled = false;
     QThread* m_thread = nullptr;
     bool m_again = false;
+    // Waiting for the next sync to begin, and for the one under way.
+    std::vector<Then> m_nextWaiters;
     bool m_closing = false;  // after "CLOSE": no more syncs once the last is done
     bool m_saidFailure = false;
     bool m_showsProgress = false;

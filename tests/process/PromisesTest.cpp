@@ -214,8 +214,10 @@ TEST(Promises, ReadingCommandsWorkWhileTheWindowHoldsTheLock)
     // The window's year has its line, so the window itself writes nothing.
     data.Write("TODO/holiday.txt", "2030,1/1,\n2031,1/1,2/3,\n");
     data.Write("lockfile.txt", "");
+    // Without a runtime folder the window has no socket to take commands
+    // at: a writing command then waits for it to close.
     const pid_t window = Spawn({MIRELAN_BINARY, "--root", data.Dir()}, logs.Path("w.out"), logs.Path("w.err"),
-                               {std::string("MIRELAN_TODAY=") + kToday});
+                               {std::string("MIRELAN_TODAY=") + kToday, "XDG_RUNTIME_DIR="});
     ASSERT_TRUE(WaitForLock(data)) << logs.Read("w.err");
     const std::string before = data.Snapshot();
 

@@ -16,6 +16,7 @@ server cannot start.
 """
 
 import datetime
+import contextlib
 import os
 import random
 import re
@@ -732,25 +733,66 @@ def the_window_holding_the_folder_gives_status_3(c):
     here.write_list(D1, [("最初", "", False)])
     c.setup(here)
     here.add(D1, "ここで足した")
-    env = here.env()
+    # Without a runtime folder the window has no socket to be asked at.
+    with open_window(here, runtime=None):
+        status, out, err = here.sync()
+        check("the status of a sync while the window is open", status, 3)
+        check_that("the window's status says so in one line", len((out + err).strip().splitlines()) == 1, out + err)
+
+
+@case("tables")
+def the_window_holding_the_folder_syncs_when_asked(c):
+    """`mirelan sync` beside the open window asks the window's own sync to
+    run and prints its line."""
+    here = c.book()
+    here.write_list(D1, [("最初", "", False)])
+    c.setup(here)
+    here.add(D1, "ここで足した")
+    # Short, as a socket's path must be: the case's own folder is too deep.
+    runtime = tempfile.mkdtemp(prefix="mirelan-run-")
+    try:
+        with open_window(here, runtime) as env:
+            proc = subprocess.run(here.command("sync"), capture_output=True, env=env, timeout=120, stdin=subprocess.DEVNULL)
+            out, err = proc.stdout.decode(), proc.stderr.decode()
+            check_that("a sync the window ran succeeds", proc.returncode == 0, f"status {proc.returncode}: {out}{err}")
+            # The window's own first sync may have sent the task already.
+            check_that("it prints the sync's line", re.fullmatch(r"sent [01], received 0, conflicts kept 0\n", out + err), out + err)
+            check("the server", c.server(), [(D1, "ここで足した", "", False), (D1, "最初", "", False)])
+    finally:
+        shutil.rmtree(runtime, ignore_errors=True)
+
+
+@contextlib.contextmanager
+def open_window(book, runtime):
+    """The real window offscreen over the book's folder, holding its lock;
+    yields the environment of the commands beside it."""
+    env = book.env()
     env["QT_QPA_PLATFORM"] = "offscreen"
-    window = subprocess.Popen([here.binary, "--root", here.root], env=env, stdout=subprocess.DEVNULL,
+    env.pop("XDG_RUNTIME_DIR", None)
+    if runtime:
+        env["XDG_RUNTIME_DIR"] = runtime
+    window = subprocess.Popen([book.binary, "--root", book.root], env=env, stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
     try:
         # Until the window holds the lock, a sync started now would keep the
         # window from opening; /proc/locks says when it holds it, untouched.
-        inode = os.stat(os.path.join(here.root, "lockfile.txt")).st_ino
+        deadline = time.monotonic() + 60
+        lock = os.path.join(book.root, "lockfile.txt")
+        while not os.path.exists(lock) and window.poll() is None and time.monotonic() < deadline:
+            time.sleep(0.05)
+        inode = os.stat(lock).st_ino if os.path.exists(lock) else -1
 
         def held():
             with open("/proc/locks") as f:
                 return any(f" {window.pid} " in line and line.split()[5].endswith(f":{inode}") for line in f)
-        deadline = time.monotonic() + 60
         while not held() and window.poll() is None and time.monotonic() < deadline:
             time.sleep(0.2)
         check_that("the window holds the data folder", held(), f"window status {window.poll()}")
-        status, out, err = here.sync()
-        check("the status of a sync while the window is open", status, 3)
-        check_that("the window's status says so in one line", len((out + err).strip().splitlines()) == 1, out + err)
+        if runtime:
+            folder = os.path.join(runtime, "mirelan")
+            while not (os.path.isdir(folder) and os.listdir(folder)) and time.monotonic() < deadline:
+                time.sleep(0.05)
+        yield env
     finally:
         window.terminate()
         window.wait(timeout=30)

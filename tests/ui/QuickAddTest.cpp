@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -9,7 +14,10 @@
 
 #include "app/QuickAddBox.h"
 #include "platform/CodePage.h"
+#include "platform/CommandSocket.h"
 #include "support/FakeClock.h"
+#include "support/ScopedEnv.h"
+#include "support/Spawn.h"
 #include "support/TempRoot.h"
 
 using namespace mirelan;
@@ -116,4 +124,26 @@ TEST(QuickAdd, EscapeClosesWithoutAdding)
     Type(box, QStringLiteral("明日 歯医者"), Qt::Key_Escape);
     EXPECT_FALSE(box.isVisible());
     EXPECT_FALSE(root.Exists("TODO"));
+}
+
+TEST(QuickAdd, AWindowOpenOnTheFolderTakesTheTaskAndShowsIt)
+{
+    TempRoot root, runtime, logs;
+    ::chmod(runtime.Dir().c_str(), 0700);
+    test::ScopedEnv env {{"XDG_RUNTIME_DIR", runtime.Dir()}};
+    FakeClock clock(kToday);
+    // The real window in a process of its own, as the desktop runs it.
+    const pid_t window = test::Spawn({MIRELAN_BINARY, "--root", root.Dir()}, logs.Path("w.out"), logs.Path("w.err"),
+                                     {"XDG_CONFIG_HOME=" + logs.Path("config"), "MIRELAN_TODAY=2026-12-31"});
+    std::string error;
+    const std::string socket = CommandSocketPath(root.Dir(), &error);
+    ASSERT_FALSE(socket.empty()) << error;
+    for (int i = 0; i < 1500 && ::access(socket.c_str(), F_OK) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    QuickAddBox box(root.Root(), clock);
+    Type(box, QStringLiteral("明日 歯医者"));
+    EXPECT_FALSE(box.isVisible()) << box.Message()->text().toStdString() << logs.Read("w.err");
+    EXPECT_EQ(DayText(root, "20270101"), "20270101未歯医者\t\n");
+    ::kill(window, SIGKILL);
+    test::WaitFor(window);
 }

@@ -18,9 +18,11 @@
 
 #include "RadicaleServer.h"
 #include "TaskDlgFixture.h"
+#include "app/CommandServer.h"
 #include "app/LoadedExchange.h"
 #include "platform/CodePage.h"
 #include "support/ScopedEnv.h"
+#include "support/Spawn.h"
 #include "sync/CalDavStore.h"
 #include "sync/SyncAccount.h"
 #include "ui/WindowSync.h"
@@ -359,4 +361,29 @@ TEST_F(WindowSyncTest, AFailuresReasonAndTheLastGoodSyncAreReachedByKeyboardAndR
 }
 
 }  // namespace
+TEST_F(WindowSyncTest, TheTerminalsSyncAsksTheWindowToSyncNowAndPrintsItsLine)
+{
+    TempRoot runtime, logs;
+    ::chmod(runtime.Dir().c_str(), 0700);
+    ScopedEnv named {{"XDG_RUNTIME_DIR", runtime.Dir()}};
+    DeviceAdds("phone@device", "From the phone");
+    StartWith({u"未牛乳を買う"});
+    WindowSync sync(*dlg, tmp.Root(), clock, prompts, exchange);
+    ASSERT_TRUE(sync.Enabled());
+    CommandServer commands(*dlg, tmp.Root(), CommandServer::FromExchangeLibrary(tmp.Root(), clock));
+    commands.SetSync(&sync);
+    std::string error;
+    ASSERT_TRUE(commands.Open(&error)) << error;
+    // No sync of its own has run: the terminal's is the first.
+    const pid_t pid = Spawn({MIRELAN_BINARY, "--root", tmp.Dir(), "sync"}, logs.Path("out"), logs.Path("err"), {"LANG=C.UTF-8"});
+    std::optional<int> status;
+    for (int i = 0; i < 2000 && !(status = EndedWithin(pid, std::chrono::milliseconds(5))); ++i) QTest::qWait(5);
+    ASSERT_TRUE(status) << "the command did not end";
+    EXPECT_EQ(*status, 0) << logs.Read("err");
+    EXPECT_EQ(logs.Read("out"), "sent 1, received 1, conflicts kept 0\n");
+    EXPECT_EQ(sync.Completed(), 1);
+    EXPECT_EQ(ShownTexts(), (std::vector<QString> {"牛乳を買う", "From the phone"}));
+    EXPECT_EQ(DeviceSees(), (std::vector<std::string> {"From the phone NEEDS-ACTION", "牛乳を買う NEEDS-ACTION"}));
+}
+
 }  // namespace mirelan::test
