@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <string>
+
 #include "storage/TextFiles.h"
 
 class QCheckBox;
@@ -43,6 +45,8 @@ public:
     QCheckBox* ClearColors() const { return m_clearColors; }
     QCheckBox* Reminders() const { return m_reminders; }
     QComboBox* ReminderLead() const { return m_reminderLead; }
+    QCheckBox* StartAtLogin() const { return m_startAtLogin; }
+    QComboBox* DailyTime() const { return m_dailyTime; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -58,6 +62,9 @@ private:
     QCheckBox* m_clearColors = nullptr;
     QCheckBox* m_reminders = nullptr;
     QComboBox* m_reminderLead = nullptr;
+    QCheckBox* m_startAtLogin = nullptr;
+    QComboBox* m_dailyTime = nullptr;
+    std::string m_rootDir;
 };
 
 }  // namespace mirelan
