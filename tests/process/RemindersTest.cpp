@@ -330,6 +330,8 @@ namespace {
 constexpr char kTrayer[] = "/usr/bin/trayer";
 constexpr char kXwininfo[] = "/usr/bin/xwininfo";
 constexpr char kXdotool[] = "/usr/bin/xdotool";
+constexpr char kOpenbox[] = "/usr/bin/openbox";
+constexpr char kAtSpiBus[] = "/usr/libexec/at-spi-bus-launcher";
 
 // Every file under `dir` with its size and the time it was last written:
 // what a process that writes nothing leaves as it was.
@@ -599,6 +601,86 @@ TEST_F(Background, AnIdleHourCostsNoProcessorTimeHoldsNoLockAndWritesNothing)
     EXPECT_EQ(Stamps(config.Dir()), configBefore);
     // Awake all the same: the reminder came at its minute.
     EXPECT_EQ(Shown(), (std::vector<std::string> {"10:30 会議", "今日のタスク 2件"}));
+}
+
+// A click on a notice while the window, put away, shows another day: the
+// window comes back to the front on today's list. What it shows is read as a
+// screen reader reads it, under a window manager that decides what is in front.
+TEST_F(Reminders, AClickOnANoticeBringsTheWindowToTheFrontOnToday)
+{
+    for (const char* tool : {kOpenbox, kXdotool, kXwininfo, kAtSpiBus, "/usr/bin/python3"})
+        ASSERT_TRUE(std::filesystem::exists(tool)) << tool << " is missing: scripts/lib.sh installs it";
+    StartDunst();
+    ASSERT_GT(Background({kOpenbox}, "openbox"), 0);
+    ASSERT_GT(Background({kAtSpiBus, "--launch-immediately"}, "atspi"), 0);
+    const std::string script = std::string(MIRELAN_SOURCE_DIR) + "/tests/process/shown_day.py";
+    const auto shows = [&](const char* day, const std::u16string& task) {
+        const Outcome read = RunCaptured({"/usr/bin/python3", script, day, mirelan::Utf8(task)}, logs.Dir(), Env(), 60s);
+        return ::testing::AssertionResult(read.status == 0) << read.out << read.err << logs.Read("window.err");
+    };
+    const auto xdotool = [&](const std::vector<std::string>& args) {
+        std::vector<std::string> argv {kXdotool};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const Outcome run = RunCaptured(argv, logs.Dir(), Env(), 30s);
+        return run.out.substr(0, run.out.find('\n'));
+    };
+    struct Case {
+        const char* name;
+        const char* start;    // the window's clock
+        std::u16string task;  // today's only task, open
+        bool reminder;        // the click goes to the task's reminder, not the day's notice
+    };
+    // Fifteen seconds before the reminder's minute leave a loaded machine time
+    // to start the window and take it to the next day.
+    const Case cases[] = {
+        {"today's notice", "2027-01-04 08:00:00", u"買い物", false},
+        {"a task's reminder", "2027-01-04 09:59:45", u"10:00 会議", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteDay("20270104", {{false, c.task}});
+        WriteDay("20270105", {{false, u"明日の用事"}});
+        std::filesystem::remove(config.Path("mirelan/reminders.conf"));
+        ASSERT_EQ(Mirelan({"remind", "--on"}).status, 0);
+        const std::vector<std::string> before = Shown();
+        const pid_t window = Background({MIRELAN_BINARY, "--root", data.Dir()}, "window",
+                                        {"QT_QPA_PLATFORM=xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1",
+                                         "LD_PRELOAD=" + std::string(kFaketime), "FAKETIME=@" + std::string(c.start),
+                                         "FAKETIME_NO_CACHE=1", "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"});
+        ASSERT_GT(window, 0);
+        ASSERT_TRUE(Within(30s, [&] { return Displayed() == 1; })) << logs.Read("window.err");
+        // The day's notice goes unclicked where the reminder's is the one clicked.
+        if (c.reminder) Dunstctl({"close"});
+        ASSERT_TRUE(shows("2027年1月4日", c.task));
+        std::string id;
+        ASSERT_TRUE(Within(30s, [&] {
+            return !(id = xdotool({"search", "--onlyvisible", "--name", "^Mirelan$"})).empty();
+        }));
+        const auto viewable = [&] {
+            return RunCaptured({kXwininfo, "-id", id}, logs.Dir(), Env(), 30s).out.find("IsViewable") !=
+                   std::string::npos;
+        };
+
+        // The next day by its key, then the window put away by its own key.
+        xdotool({"windowactivate", "--sync", id});
+        xdotool({"key", "--clearmodifiers", "alt+Right"});
+        ASSERT_TRUE(shows("2027年1月5日", u"明日の用事"));
+        xdotool({"key", "--clearmodifiers", "alt+F9"});
+        ASSERT_TRUE(Within(30s, [&] { return !viewable(); })) << "the window was not put away";
+
+        ASSERT_TRUE(Within(30s, [&] { return Displayed() == 1; })) << logs.Read("window.err");
+        ASSERT_EQ(Dunstctl({"action"}).status, 0);
+        EXPECT_TRUE(shows("2027年1月4日", c.task));
+        EXPECT_TRUE(Within(30s, [&] { return viewable() && xdotool({"getactivewindow"}) == id; }))
+            << "in front: " << xdotool({"getactivewindow"}) << ", the window: " << id;
+        EndWindow(window);
+        std::vector<std::string> shown {"今日のタスク 1件"};
+        if (c.reminder) shown.push_back(mirelan::Utf8(c.task));
+        std::sort(shown.begin(), shown.end());
+        std::vector<std::string> now = Shown();
+        for (const std::string& earlier : before) now.erase(std::find(now.begin(), now.end(), earlier));
+        EXPECT_EQ(now, shown);
+    }
 }
 
 TEST(RemindCommand, TurnsThisComputersRemindersOnAndOff)
