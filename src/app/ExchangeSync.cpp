@@ -77,8 +77,51 @@ private:
 
 }  // namespace mirelan
 
-void mirelan_window_sync_run(const mirelan::DataRoot* root, const mirelan::Clock* clock, mirelan::WindowSyncHost* host,
-                             mirelan::WindowSyncOutcome* outcome)
+namespace mirelan {
+namespace {
+
+// Whether the secret store answers for this account without holding its
+// password: it could keep the one the user gave.
+bool StoreCouldKeep(const std::string& key)
+{
+    if (!sync::SecretStore::SessionBusKnown()) return false;
+    std::string error;
+    return !sync::SecretStore::Lookup(key, &error) && error.empty();
+}
+
+// The password to sync with: the one the user gave the window, where the
+// account would have the store give it or the terminal ask; otherwise as the
+// account's file says. Nullopt, with what the window may do about it in
+// `outcome`, when there is none to be had.
+std::optional<std::string> WindowPassword(const sync::SyncAccount& account, const std::string& key,
+                                          const std::string& given, WindowSyncOutcome& outcome)
+{
+    const bool mayAsk = account.passwordFrom == sync::PasswordSource::Store || account.passwordFrom == sync::PasswordSource::Ask;
+    if (mayAsk && !given.empty()) {
+        outcome.storeAnswers = StoreCouldKeep(key);
+        return given;
+    }
+    std::string error;
+    std::optional<std::string> password;
+    if (account.passwordFrom == sync::PasswordSource::Ask) {
+        error = Tr("Terminal", "no password was given");
+    } else {
+        password = sync::AccountPassword(account, key, std::string(), &error);
+    }
+    if (!password) {
+        outcome.needsPassword = mayAsk;
+        outcome.user = account.user;
+        outcome.url = account.url;
+        outcome.error = account.url + ": " + error;
+    }
+    return password;
+}
+
+}  // namespace
+}  // namespace mirelan
+
+void mirelan_window_sync_run(const mirelan::DataRoot* root, const mirelan::Clock* clock, const std::string* given,
+                             mirelan::WindowSyncHost* host, mirelan::WindowSyncOutcome* outcome)
 {
     using namespace mirelan;
     // This library has its own copy of the terminal's texts, in which the
@@ -93,12 +136,8 @@ void mirelan_window_sync_run(const mirelan::DataRoot* root, const mirelan::Clock
         outcome->error = missing ? Tr("Terminal", "the sync account was removed") : error;
         return;
     }
-    // No terminal here: an account that asks each time cannot sync from the window.
-    const auto password = sync::AccountPassword(*account, key, std::string(), &error);
-    if (!password) {
-        outcome->error = account->url + ": " + error;
-        return;
-    }
+    const auto password = WindowPassword(*account, key, *given, *outcome);
+    if (!password) return;
     sync::CalDavStore store({account->url, account->user, *password, account->caFile});
     WindowLocalSide local(*host, *root);
     sync::SyncOptions options;
@@ -119,4 +158,23 @@ void mirelan_window_sync_run(const mirelan::DataRoot* root, const mirelan::Clock
     outcome->received = report.received;
     outcome->conflicts = report.conflicts;
     outcome->notes = report.notes;
+}
+
+bool mirelan_window_keep_password(const mirelan::DataRoot* root, const std::string* password, std::string* error)
+{
+    using namespace mirelan;
+    UseJapaneseTexts();
+    const std::string key = sync::AccountKey(root->Dir());
+    const std::string path = sync::AccountFilePath(key);
+    bool missing = false;
+    auto account = sync::ReadAccount(path, &missing, error);
+    if (!account) {
+        if (missing) *error = Tr("Terminal", "the sync account was removed");
+        return false;
+    }
+    // The same label as the set-up's, so both find and replace one entry.
+    if (!sync::SecretStore::Save(key, "Mirelan sync: " + account->user + " at " + account->url, *password, error)) return false;
+    if (account->passwordFrom == sync::PasswordSource::Store) return true;
+    account->passwordFrom = sync::PasswordSource::Store;
+    return sync::WriteAccount(path, *account, error);
 }

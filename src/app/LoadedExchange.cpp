@@ -51,9 +51,22 @@ bool LoadedExchange::HasSyncAccount(const DataRoot& root, std::string* error)
     return account.has_value();
 }
 
-void LoadedExchange::Sync(const DataRoot& root, const Clock& clock, WindowSyncHost& host, WindowSyncOutcome& outcome)
+void LoadedExchange::Sync(const DataRoot& root, const Clock& clock, const std::string& password, WindowSyncHost& host,
+                          WindowSyncOutcome& outcome)
 {
-    if (const MirelanWindowSyncRun run = LoadSyncRun(&outcome.error)) run(&root, &clock, &host, &outcome);
+    if (const MirelanWindowSyncRun run = LoadSyncRun(&outcome.error)) run(&root, &clock, &password, &host, &outcome);
+}
+
+bool LoadedExchange::KeepPassword(const DataRoot& root, const std::string& password, std::string* error)
+{
+    std::string reason;
+    if (void* library = OpenProgramModule(MIRELAN_EXCHANGE_LIBRARY, &reason)) {
+        if (auto keep = reinterpret_cast<MirelanWindowKeepPassword>(::dlsym(library, "mirelan_window_keep_password")))
+            return keep(&root, &password, error);
+        reason = MIRELAN_EXCHANGE_LIBRARY ": no password entry";
+    }
+    *error = reason;
+    return false;
 }
 
 bool LoadedExchange::ReadyToImport(std::string* reason) { return LoadImportRun(reason) != nullptr; }

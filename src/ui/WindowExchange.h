@@ -35,6 +35,14 @@ struct WindowSyncOutcome {
     // When ok: what `mirelan sync` tells of it, for a sync the terminal asked for.
     int sent = 0, received = 0, conflicts = 0;
     std::vector<std::string> notes;
+    // When !ok: the secret store could not give the account's password, or
+    // the account asks for it each time; the window may ask the user. `user`
+    // and `url` say whose password it is.
+    bool needsPassword = false;
+    std::string user, url;
+    // Given a password from the window: a secret store answered that could
+    // keep it (and holds none for this account yet).
+    bool storeAnswers = false;
 };
 
 // What an import of a dropped file came to, in the words `mirelan import`
@@ -60,8 +68,14 @@ public:
 
     // One whole sync of the data folder with its account, on the calling
     // thread (the window's worker), under the window's lock; a sync whose
-    // code cannot be loaded fails with the reason in `outcome`.
-    virtual void Sync(const DataRoot& root, const Clock& clock, WindowSyncHost& host, WindowSyncOutcome& outcome) = 0;
+    // code cannot be loaded fails with the reason in `outcome`. `password`,
+    // when not empty, is the one the user gave the window this session,
+    // used where the account's file would have the store give it or ask.
+    virtual void Sync(const DataRoot& root, const Clock& clock, const std::string& password, WindowSyncHost& host,
+                      WindowSyncOutcome& outcome) = 0;
+    // Puts the password in the desktop's secret store for this folder's
+    // account, which takes it from there from now on; false with the reason.
+    virtual bool KeepPassword(const DataRoot& root, const std::string& password, std::string* error) = 0;
 
     // Loads the import's code; false with the reason when it cannot.
     virtual bool ReadyToImport(std::string* reason) = 0;

@@ -1,13 +1,22 @@
 #include "ui/WindowSync.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QThread>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "platform/Clock.h"
 #include "platform/DataRoot.h"
+#include "platform/qt/Prompts.h"
 #include "ui/CTaskDlg.h"
 #include "ui/WindowExchange.h"
 
@@ -43,6 +52,40 @@ private:
     CTaskDlg& m_dlg;
 };
 
+// The box that asks for the account's password: its text is never shown,
+// and it gives the password only on OK with something typed.
+std::optional<std::string> PasswordBox(QWidget* parent, Prompts& prompts, const WindowSyncOutcome& outcome)
+{
+    QDialog box(parent);
+    box.setObjectName(QStringLiteral("SyncPasswordBox"));
+    box.setWindowTitle(QStringLiteral("同期のパスワード"));
+    auto* layout = new QVBoxLayout(&box);
+    auto* text = new QLabel(QStringLiteral("%1 のパスワードを入れてください。\n(%2)\n"
+                                           "この起動中だけ覚えておき、どこにも書きません。")
+                                .arg(QString::fromStdString(outcome.user), QString::fromStdString(outcome.url)),
+                            &box);
+    text->setWordWrap(true);
+    auto* field = new QLineEdit(&box);
+    field->setObjectName(QStringLiteral("password"));
+    field->setEchoMode(QLineEdit::Password);
+    field->setAccessibleName(QStringLiteral("パスワード"));
+    text->setBuddy(field);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    layout->addWidget(text);
+    layout->addWidget(field);
+    layout->addWidget(buttons);
+    field->setFocus();
+    const bool given = prompts.RunDialog(box) == QDialog::Accepted && !field->text().isEmpty();
+    std::optional<std::string> password;
+    if (given) password = field->text().toStdString();
+    field->clear();
+    return password;
+}
+
 }  // namespace
 
 WindowSync::WindowSync(CTaskDlg& dlg, const DataRoot& root, const Clock& clock, Prompts& prompts,
@@ -61,6 +104,13 @@ WindowSync::~WindowSync()
     // Only a finished thread may go; FinishAfterClose has waited for it, or
     // the process ends without running this.
     if (m_thread) m_thread->wait();
+    ForgetPassword();
+}
+
+void WindowSync::ForgetPassword()
+{
+    std::fill(m_password.begin(), m_password.end(), '\0');
+    m_password.clear();
 }
 
 void WindowSync::Begin()
@@ -104,16 +154,29 @@ void WindowSync::Start()
     auto outcome = std::make_shared<WindowSyncOutcome>();
     auto waiters = std::make_shared<std::vector<Then>>(std::move(m_nextWaiters));
     m_nextWaiters.clear();
-    m_thread = QThread::create([this, outcome] {
+    m_thread = QThread::create([this, outcome, password = m_password]() mutable {
         // The sync's code is loaded here, on the worker, when the first sync
         // is due: the window does not wait for it either.
         WindowHost host(*this, m_dlg);
-        m_exchange.Sync(m_root, m_clock, host, *outcome);
+        m_exchange.Sync(m_root, m_clock, password, host, *outcome);
+        std::fill(password.begin(), password.end(), '\0');
     });
     connect(m_thread, &QThread::finished, this, [this, outcome, waiters] {
         m_thread->deleteLater();
         m_thread = nullptr;
-        Done(outcome->ok, QString::fromStdString(outcome->error));
+        if (!outcome->ok && outcome->needsPassword && AskPassword(*outcome)) {
+            // The same sync again with the password given: those waiting for
+            // this one wait for that one.
+            m_nextWaiters.insert(m_nextWaiters.begin(), waiters->begin(), waiters->end());
+            Start();
+            return;
+        }
+        if (outcome->ok && outcome->storeAnswers) OfferToKeepPassword();
+        QString error = QString::fromStdString(outcome->error);
+        if (!outcome->ok && outcome->needsPassword && m_declined)
+            error += QStringLiteral("\nパスワードの入力が取り消されたので、この起動中は自動では同期しません"
+                                    "（「再表示」で同期できます）。");
+        Done(outcome->ok, error);
         for (const Then& then : *waiters) then(*outcome);
         if (m_again) {
             m_again = false;
@@ -123,6 +186,42 @@ void WindowSync::Start()
         emit Finished();
     });
     m_thread->start();
+}
+
+bool WindowSync::AskPassword(const WindowSyncOutcome& outcome)
+{
+    if (m_asked || m_closing) return false;
+    // Not over a row being typed into or another box: the next sync asks.
+    if (!m_dlg.SyncMayWriteNow()) return false;
+    m_asked = true;
+    std::optional<std::string> given = PasswordBox(&m_dlg, m_prompts, outcome);
+    if (!given) {
+        // Cancelled: asked no more this session, and no sync every ten
+        // minutes that could only fail the same way.
+        m_declined = true;
+        m_period.stop();
+        return false;
+    }
+    ForgetPassword();
+    m_password = std::move(*given);
+    std::fill(given->begin(), given->end(), '\0');
+    return true;
+}
+
+void WindowSync::OfferToKeepPassword()
+{
+    if (m_offered || m_closing || m_password.empty() || !m_dlg.SyncMayWriteNow()) return;
+    m_offered = true;
+    const PromptAnswer answer = m_prompts.Message(
+        &m_dlg, {QStringLiteral("同期できました。このパスワードをデスクトップの鍵の保管庫に入れて、"
+                                "次からは尋ねないようにしますか？"),
+                 QStringLiteral("Mirelan"), PromptButtons::YesNo, PromptIcon::Question});
+    if (answer != PromptAnswer::Ok) return;
+    std::string error;
+    if (!m_exchange.KeepPassword(m_root, m_password, &error))
+        m_prompts.Message(&m_dlg, {QStringLiteral("パスワードを鍵の保管庫に入れられませんでした。\n理由: %1")
+                                       .arg(QString::fromStdString(error)),
+                                   QStringLiteral("Mirelan"), PromptButtons::Ok, PromptIcon::Exclamation});
 }
 
 void WindowSync::ShowProgress(int moved, int total)

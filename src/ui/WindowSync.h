@@ -53,6 +53,11 @@ public:
     // server, and the caller must end the process without waiting for it.
     bool FinishAfterClose(int limitMs);
 
+    // Whether the user was asked for the password this session, and whether
+    // the box was cancelled (no more asking, no more syncs of its own).
+    bool AskedForPassword() const { return m_asked; }
+    bool PasswordDeclined() const { return m_declined; }
+
     // The ten-minute timer, for tests that shorten it.
     QTimer& Period() { return m_period; }
 
@@ -82,6 +87,13 @@ private:
     void Start();
     void OnTick();
     void Done(bool ok, const QString& error);
+    // After a sync that had no password: the box, once a session. True when
+    // the user gave one and the sync is to run again with it.
+    bool AskPassword(const WindowSyncOutcome& outcome);
+    // After a sync that went through with the password from the box: the
+    // offer to keep it in the secret store that answered, once a session.
+    void OfferToKeepPassword();
+    void ForgetPassword();
 
     CTaskDlg& m_dlg;
     const DataRoot& m_root;
@@ -100,6 +112,12 @@ private:
     int m_completed = 0;
     QString m_lastError;
     QDateTime m_lastSuccess;
+    // The password the user gave in the box, for this session only: never
+    // written anywhere unless the user has it kept in the secret store.
+    std::string m_password;
+    bool m_asked = false;
+    bool m_declined = false;
+    bool m_offered = false;
     QTimer m_period;
 };
 

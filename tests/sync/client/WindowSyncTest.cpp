@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -16,6 +19,7 @@
 
 #include <set>
 
+#include "FilesUnder.h"
 #include "RadicaleServer.h"
 #include "TaskDlgFixture.h"
 #include "app/CommandServer.h"
@@ -357,6 +361,190 @@ TEST_F(WindowSyncTest, AFailuresReasonAndTheLastGoodSyncAreReachedByKeyboardAndR
     failOnce();
     EXPECT_TRUE(reader->text(QAccessible::Description).contains(QStringLiteral("最後に同期できたのは")))
         << reader->text(QAccessible::Description).toStdString();
+    EXPECT_TRUE(sync.FinishAfterClose(10000));
+}
+
+
+// An exchange that says a secret store answered for every sync given a
+// password, and keeps what it is handed, for the offer to keep it.
+class StoreThatAnswers final : public WindowExchange {
+public:
+    LoadedExchange real;
+    std::vector<std::string> kept;
+    bool HasSyncAccount(const DataRoot& root, std::string* error) override { return real.HasSyncAccount(root, error); }
+    void Sync(const DataRoot& root, const Clock& clock, const std::string& password, WindowSyncHost& host,
+              WindowSyncOutcome& outcome) override
+    {
+        real.Sync(root, clock, password, host, outcome);
+        if (!password.empty()) outcome.storeAnswers = true;
+    }
+    bool KeepPassword(const DataRoot&, const std::string& password, std::string*) override
+    {
+        kept.push_back(password);
+        return true;
+    }
+    bool ReadyToImport(std::string* reason) override { return real.ReadyToImport(reason); }
+    void Import(const DataRoot& root, const Clock& clock, const std::string& file, bool dryRun,
+                WindowImportOutcome& outcome) override
+    {
+        real.Import(root, clock, file, dryRun, outcome);
+    }
+};
+
+// With no secret store on the desktop: the account that `--setup` left
+// asking each time, and one whose store has gone, both get their password
+// from a box in the window, once a session.
+class WindowPasswordTest : public WindowSyncTest, public ::testing::WithParamInterface<sync::PasswordSource> {
+protected:
+    TempRoot runtime;
+    // No session bus to find a store on.
+    ScopedEnv noBus {{"DBUS_SESSION_BUS_ADDRESS", std::nullopt}, {"XDG_RUNTIME_DIR", runtime.Dir()}};
+    int boxes = 0;
+    bool echoHidden = true;
+
+    void UseAccountWithout(sync::PasswordSource source)
+    {
+        sync::SyncAccount account;
+        account.url = device.url;
+        account.user = "alice";
+        account.passwordFrom = source;
+        std::string error;
+        ASSERT_TRUE(sync::WriteAccount(sync::AccountFilePath(sync::AccountKey(tmp.Dir())), account, &error)) << error;
+    }
+
+    // The user's part in the box: types `password` and presses OK, or
+    // cancels when it is empty.
+    void BoxAnswers(const std::string& password)
+    {
+        prompts.onDialog = [this, password](QDialog& box) {
+            EXPECT_EQ(box.objectName(), QStringLiteral("SyncPasswordBox"));
+            ++boxes;
+            auto* field = box.findChild<QLineEdit*>(QStringLiteral("password"));
+            EXPECT_NE(field, nullptr);
+            if (!field) return int(QDialog::Rejected);
+            echoHidden = echoHidden && field->echoMode() == QLineEdit::Password;
+            EXPECT_TRUE(box.findChild<QLabel*>()->text().contains("alice"));
+            if (password.empty()) return int(QDialog::Rejected);
+            field->setText(QString::fromStdString(password));
+            return int(QDialog::Accepted);
+        };
+    }
+
+    static void WaitForEnd(WindowSync& sync, int completed)
+    {
+        for (int i = 0; i < 400 && sync.Completed() < completed; ++i) QTest::qWait(50);
+        ASSERT_GE(sync.Completed(), completed) << "the sync did not end";
+    }
+};
+
+TEST_P(WindowPasswordTest, TheBoxAsksOnceAndTheSessionsSyncsThenWork)
+{
+    UseAccountWithout(GetParam());
+    DeviceAdds("call@device", "Call the plumber");
+    StartWith({u"未牛乳を買う"});
+    BoxAnswers(kRadicalePassword);
+    WindowSync sync(*dlg, tmp.Root(), clock, prompts, exchange);
+    ASSERT_TRUE(sync.Enabled());
+    sync.Begin();
+    WaitFor(sync, 1);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_TRUE(echoHidden) << "the password was shown as it was typed";
+    EXPECT_EQ(ShownTexts(), (std::vector<QString> {"牛乳を買う", "Call the plumber"}));
+    EXPECT_EQ(DeviceSees(), (std::vector<std::string> {"Call the plumber NEEDS-ACTION", "牛乳を買う NEEDS-ACTION"}));
+
+    // The ten-minute syncs, made quick, and "再表示" all use the password
+    // kept for the session: no second box.
+    sync.Period().setInterval(100);
+    DeviceAdds("dentist@device", "Dentist");
+    WaitFor(sync, 3);
+    dlg->Commands().OnRedisplay();
+    sync.SyncSoon();
+    WaitFor(sync, 4);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(ShownTexts(), (std::vector<QString> {"牛乳を買う", "Call the plumber", "Dentist"}));
+    // No store answered: nothing was offered.
+    EXPECT_EQ(prompts.asked.size(), 0u);
+    // The password was written nowhere: not in the account file nor the sync's state.
+    for (const std::string& folder : {home.Path("config"), home.Path("state"), tmp.Dir()})
+        EXPECT_EQ(AllBytesUnder(folder).find(kRadicalePassword), std::string::npos) << "the password in the clear under " << folder;
+    EXPECT_TRUE(sync.FinishAfterClose(10000));
+}
+
+TEST_P(WindowPasswordTest, ACancelledBoxIsNotAskedAgainAndTheLineSaysWhy)
+{
+    UseAccountWithout(GetParam());
+    StartWith({u"未牛乳を買う"});
+    BoxAnswers("");
+    WindowSync sync(*dlg, tmp.Root(), clock, prompts, exchange);
+    sync.Begin();
+    WaitForEnd(sync, 1);
+    EXPECT_FALSE(sync.LastOk());
+    EXPECT_TRUE(sync.PasswordDeclined());
+    // No sync of its own every ten minutes after that.
+    EXPECT_FALSE(sync.Period().isActive());
+    const auto* status = qobject_cast<QLabel*>(Widget(ctl::kStatus));
+    EXPECT_EQ(status->text(), QStringLiteral("同期できません"));
+    EXPECT_TRUE(status->toolTip().contains(QStringLiteral("パスワードの入力が取り消された"))) << status->toolTip().toStdString();
+    // A sync asked for does run, and asks nothing.
+    sync.SyncSoon();
+    WaitForEnd(sync, 2);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_FALSE(sync.LastOk());
+    EXPECT_TRUE(sync.FinishAfterClose(10000));
+}
+
+TEST_P(WindowPasswordTest, AWrongPasswordsReasonIsShownNeverThePassword)
+{
+    UseAccountWithout(GetParam());
+    StartWith({u"未牛乳を買う"});
+    const std::string given = "Wr0ng-Pw-0417";
+    BoxAnswers(given);
+    WindowSync sync(*dlg, tmp.Root(), clock, prompts, exchange);
+    sync.Begin();
+    WaitForEnd(sync, 1);
+    EXPECT_FALSE(sync.LastOk());
+    sync.SyncSoon();
+    WaitForEnd(sync, 2);
+    EXPECT_EQ(boxes, 1) << "the box came again";
+    auto* status = qobject_cast<QLabel*>(Widget(ctl::kStatus));
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(status);
+    const QString heard = reader->text(QAccessible::Name) + "\n" + reader->text(QAccessible::Description);
+    EXPECT_TRUE(heard.contains(QStringLiteral("（401）"))) << heard.toStdString();
+    for (const QString& shown : {heard, status->toolTip(), status->text(), sync.LastError()})
+        EXPECT_FALSE(shown.contains(QString::fromStdString(given))) << shown.toStdString();
+    EXPECT_TRUE(sync.FinishAfterClose(10000));
+}
+
+INSTANTIATE_TEST_SUITE_P(NoStore, WindowPasswordTest,
+                         ::testing::Values(sync::PasswordSource::Ask, sync::PasswordSource::Store),
+                         [](const auto& info) { return info.param == sync::PasswordSource::Ask ? "AskedEachTime" : "StoreGone"; });
+
+// Once a sync has gone through with the password from the box, a store that
+// answers is offered it, once; it is handed the password itself.
+TEST_F(WindowSyncTest, APasswordThatWorkedIsOfferedToTheStoreOnce)
+{
+    TempRoot runtime;
+    ScopedEnv noBus {{"DBUS_SESSION_BUS_ADDRESS", std::nullopt}, {"XDG_RUNTIME_DIR", runtime.Dir()}};
+    sync::SyncAccount account;
+    account.url = device.url;
+    account.user = "alice";
+    account.passwordFrom = sync::PasswordSource::Ask;
+    std::string error;
+    ASSERT_TRUE(sync::WriteAccount(sync::AccountFilePath(sync::AccountKey(tmp.Dir())), account, &error)) << error;
+    StartWith({u"未牛乳を買う"});
+    prompts.onDialog = [](QDialog& box) {
+        box.findChild<QLineEdit*>(QStringLiteral("password"))->setText(kRadicalePassword);
+        return int(QDialog::Accepted);
+    };
+    StoreThatAnswers store;
+    WindowSync sync(*dlg, tmp.Root(), clock, prompts, store);
+    sync.SyncSoon();
+    WaitFor(sync, 1);
+    sync.SyncSoon();
+    WaitFor(sync, 2);
+    ASSERT_EQ(prompts.asked.size(), 1u) << "offered more than once";
+    EXPECT_EQ(prompts.asked[0].buttons, PromptButtons::YesNo);
+    EXPECT_EQ(store.kept, (std::vector<std::string> {kRadicalePassword}));
     EXPECT_TRUE(sync.FinishAfterClose(10000));
 }
 
