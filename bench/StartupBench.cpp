@@ -226,6 +226,9 @@ int main(int argc, char** argv)
     setenv("MIRELAN_FIRST_FRAME", "1", 1);
 
     ScratchRoot scratch;
+    // What the program keeps outside its data folder between starts stays
+    // with the run, not with the user running it.
+    setenv("XDG_CACHE_HOME", (scratch.Dir() + "/cache").c_str(), 1);
     ScratchRoot full;
     ScratchRoot empty;
     const Date today = LocalToday();
@@ -297,6 +300,20 @@ int main(int argc, char** argv)
         subjects.push_back({"floor: widgets, empty", {argv[4], "texts", "edits", "buttons", "checks"}, {}});
         subjects.push_back({"floor: widgets, list", {argv[4], "list", "filled-edits", "buttons", "checks"}, {}});
     }
+    // MIRELAN_BENCH_BEFORE names another build of the program (an earlier
+    // commit's): it starts over the same roots in the same rounds, so that a
+    // change is measured side by side with what it changes.
+    const char* beforeProgram = std::getenv("MIRELAN_BENCH_BEFORE");
+    const size_t firstBefore = subjects.size();
+    if (beforeProgram && *beforeProgram) {
+        for (size_t i = 1; i < firstBefore; ++i) {
+            if (subjects[i].argv.front() != argv[1]) continue;
+            Subject before = subjects[i];
+            before.name = "before:" + before.name.substr(std::string("mirelan").size());
+            before.argv.front() = beforeProgram;
+            subjects.push_back(before);
+        }
+    }
     // The first start of a root sets it up (settings, holidays); it and one
     // start of each subject to warm the caches are not counted.
     for (const Subject& s : subjects) StartOnce(s, scratch.Dir());
@@ -350,6 +367,37 @@ int main(int argc, char** argv)
                     "quartiles %.2f .. %.2f ms, range %.2f .. %.2f ms (target <= 5)\n",
                     Percentile(diff, 0.5), Percentile(diff, 0.25), Percentile(diff, 0.75), Percentile(diff, 0.0),
                     Percentile(diff, 1.0));
+    }
+    if (subjects.size() > firstBefore) {
+        // The "before" subjects in the order of theirs: no files, 3650, rules,
+        // 36500, today's list only, 9634 to delete, those deleted.
+        auto find = [&subjects](const std::string& name) -> const Subject& {
+            for (const Subject& s : subjects)
+                if (s.name == name) return s;
+            return subjects[0];
+        };
+        constexpr struct {
+            const char* label;
+            const char *of, *to;
+        } kCompared[] = {
+            {"3650 / no day files", ", 3650 day files", ", no day files"},
+            {"3650 / today's list only", ", 3650 day files", ", today's list only"},
+            {"36500 / no day files", ", 36500 day files", ", no day files"},
+            {"36500 / today's list only", ", 36500 day files", ", today's list only"},
+            {"9634 to delete / those deleted", ", 9634 to delete", ", those deleted"},
+            {"9634 to delete / no day files", ", 9634 to delete", ", no day files"},
+            {"9634 to delete / today's list only", ", 9634 to delete", ", today's list only"},
+        };
+        std::printf("before (%s) and after, side by side in the same rounds:\n", beforeProgram);
+        for (const auto& c : kCompared) {
+            const Subject& afterOf = find(std::string("mirelan") + c.of);
+            const Subject& afterTo = find(std::string("mirelan") + c.to);
+            const Subject& beforeOf = find(std::string("before:") + c.of);
+            const Subject& beforeTo = find(std::string("before:") + c.to);
+            std::printf("ratio time   %-36s before %.2f%s   after %.2f%s\n", c.label,
+                        MedianMs(beforeOf) / MedianMs(beforeTo), RoundSpread(beforeOf, beforeTo).c_str(),
+                        MedianMs(afterOf) / MedianMs(afterTo), RoundSpread(afterOf, afterTo).c_str());
+        }
     }
     if (floors) {
         // Subjects by their place above: 0 bare, 1 no files, 2 3650 files, 3 rules,

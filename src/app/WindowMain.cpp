@@ -63,5 +63,8 @@ int mirelan_window_main(char* argv0, const char* rootOption, const char* screens
     QtPrompts prompts;
     CTaskApp taskApp(root, clock, prompts);
     taskApp.UseStartListing(*listing);
-    return taskApp.InitInstance(screenshot);
+    const int status = taskApp.InitInstance(screenshot);
+    // The window is gone and its lists saved: the next start's cache.
+    listing->CacheAtEnd();
+    return status;
 }

@@ -67,7 +67,11 @@ struct DataRoot::FolderListing {
     // The folder as it was read, and whether a later change is sure to show
     // in its modification time (see DataRoot.h).
     struct stat folder {};
+    timespec began {};
+    bool read = false;
     bool keepable = false;
+    // A partial listing's left-out names (see DataRoot.h); none for a full one.
+    OmittedNames omitted = nullptr;
 
     static int CompareCaseless(std::string_view a, std::string_view b)
     {
@@ -82,9 +86,10 @@ struct DataRoot::FolderListing {
 
     std::string_view NameAt(uint32_t offset) const { return std::string_view(names.data() + offset); }
 
+    FolderListing() = default;
+
     explicit FolderListing(const std::string& dir)
     {
-        timespec began {};
         ::clock_gettime(CLOCK_REALTIME_COARSE, &began);
         DIR* d = ::opendir(dir.c_str());
         if (!d) return;
@@ -100,8 +105,14 @@ struct DataRoot::FolderListing {
             sorted.push_back(static_cast<uint32_t>(names.size()));
             names.append(e->d_name).push_back('\0');
         }
-        keepable = ::fstat(::dirfd(d), &folder) == 0 && Before(folder.st_mtim, began) && Before(folder.st_ctim, began);
+        read = ::fstat(::dirfd(d), &folder) == 0;
+        keepable = read && Before(folder.st_mtim, began) && Before(folder.st_ctim, began);
         ::closedir(d);
+        Sort();
+    }
+
+    void Sort()
+    {
         names.shrink_to_fit();
         sorted.shrink_to_fit();
         // Sorted in the order of CompareCaseless. Ten years of day files share
@@ -131,20 +142,42 @@ struct DataRoot::FolderListing {
         for (size_t i = 0; i < keys.size(); ++i) sorted[i] = keys[i].offset;
     }
 
-    // The smallest spelling of the component among the names, if any.
-    std::optional<std::string_view> Find(std::string_view component) const
+    // The left-out names of a partial listing that exist in `dir` and begin
+    // with the prefix; none when they cannot be told one by one.
+    std::optional<std::vector<std::string>> OmittedStartingWith(const std::string& dir, std::string_view prefix) const
     {
+        std::optional<std::vector<std::string>> candidates = omitted(prefix);
+        if (!candidates) return std::nullopt;
+        std::vector<std::string> found;
+        for (std::string& name : *candidates)
+            if (CompareCaseless(std::string_view(name).substr(0, prefix.size()), prefix) == 0 && Exists(dir + "/" + name))
+                found.push_back(std::move(name));
+        return found;
+    }
+
+    // The smallest spelling of the component among the names, if any.
+    std::optional<std::string> Find(const std::string& dir, std::string_view component) const
+    {
+        std::optional<std::string> best;
         auto it = std::lower_bound(sorted.begin(), sorted.end(), component, [this](uint32_t offset, std::string_view key) {
             return CompareCaseless(NameAt(offset), key) < 0;
         });
-        if (it == sorted.end() || CompareCaseless(NameAt(*it), component) != 0) return std::nullopt;
-        return NameAt(*it);
+        if (it != sorted.end() && CompareCaseless(NameAt(*it), component) == 0) best = std::string(NameAt(*it));
+        if (!omitted) return best;
+        const auto more = OmittedStartingWith(dir, component);
+        if (!more) return ScanCaseless(dir, std::string(component));
+        for (const std::string& name : *more)
+            if (name.size() == component.size() && (!best || name < *best)) best = name;
+        return best;
     }
 
     // Every name that begins with the prefix ignoring case: in the sorted
-    // index they stand together, from where the prefix itself would go.
-    std::vector<std::string> StartingWith(std::string_view prefix) const
+    // index they stand together, from where the prefix itself would go. None
+    // from a partial listing that cannot tell them.
+    std::optional<std::vector<std::string>> StartingWith(const std::string& dir, std::string_view prefix) const
     {
+        std::optional<std::vector<std::string>> more;
+        if (omitted && !(more = OmittedStartingWith(dir, prefix))) return std::nullopt;
         std::vector<std::string> found;
         auto it = std::lower_bound(sorted.begin(), sorted.end(), prefix, [this](uint32_t offset, std::string_view key) {
             return CompareCaseless(NameAt(offset), key) < 0;
@@ -153,6 +186,13 @@ struct DataRoot::FolderListing {
             const std::string_view name = NameAt(*it);
             if (CompareCaseless(name.substr(0, prefix.size()), prefix) != 0) break;
             if (name != "." && name != "..") found.emplace_back(name);
+        }
+        if (more && !more->empty()) {
+            found.insert(found.end(), more->begin(), more->end());
+            std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
+                const int order = CompareCaseless(a, b);
+                return order != 0 ? order < 0 : a < b;
+            });
         }
         return found;
     }
@@ -175,7 +215,14 @@ DataRoot::ListingScope::~ListingScope() { m_root.m_listings = m_outer; }
 
 std::optional<std::string> DataRoot::FindCaseless(const std::string& dir, const std::string& component) const
 {
-    if (!m_listings) return ScanCaseless(dir, component);
+    if (!m_listings) {
+        // Outside a scope a kept listing serves while the folder shows no
+        // change, looked at for each name: the start's load of a list not yet
+        // written would otherwise read a hundred years of day files.
+        const auto kept = m_kept.find(dir);
+        if (kept != m_kept.end() && kept->second->Unchanged(dir)) return kept->second->Find(dir, component);
+        return ScanCaseless(dir, component);
+    }
     auto listing = m_listings->find(dir);
     if (listing == m_listings->end()) {
         std::shared_ptr<FolderListing> found;
@@ -188,9 +235,7 @@ std::optional<std::string> DataRoot::FindCaseless(const std::string& dir, const 
         }
         listing = m_listings->emplace(dir, std::move(found)).first;
     }
-    const auto found = listing->second->Find(component);
-    if (!found) return std::nullopt;
-    return std::string(*found);
+    return listing->second->Find(dir, component);
 }
 
 std::optional<std::vector<std::string>> DataRoot::KeptNamesStartingWith(const std::string& dir,
@@ -198,7 +243,7 @@ std::optional<std::vector<std::string>> DataRoot::KeptNamesStartingWith(const st
 {
     const auto kept = m_kept.find(dir);
     if (kept == m_kept.end() || !kept->second->Unchanged(dir)) return std::nullopt;
-    return kept->second->StartingWith(prefix);
+    return kept->second->StartingWith(dir, prefix);
 }
 
 std::shared_ptr<DataRoot::FolderListing> DataRoot::ReadListing(const std::string& dir)
@@ -216,6 +261,31 @@ std::vector<std::string> DataRoot::NamesOf(const FolderListing& listing)
         at += name.size() + 1;
     }
     return names;
+}
+
+bool DataRoot::TimesOf(const FolderListing& listing, struct stat* folder, timespec* began)
+{
+    if (!listing.read) return false;
+    *folder = listing.folder;
+    *began = listing.began;
+    return true;
+}
+
+std::shared_ptr<DataRoot::FolderListing> DataRoot::PartialListing(const std::vector<std::string>& names,
+                                                                  const struct stat& folder, OmittedNames omitted)
+{
+    auto listing = std::make_shared<FolderListing>();
+    for (const std::string& name : names) {
+        listing->sorted.push_back(static_cast<uint32_t>(listing->names.size()));
+        listing->names.append(name).push_back('\0');
+    }
+    listing->folder = folder;
+    listing->read = true;
+    // Its maker has made sure the folder's times tell every later change.
+    listing->keepable = true;
+    listing->omitted = omitted;
+    listing->Sort();
+    return listing;
 }
 
 void DataRoot::Keep(const std::string& dir, std::shared_ptr<FolderListing> listing) const

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/stat.h>
+
+#include <ctime>
 #include <map>
 #include <memory>
 #include <optional>
@@ -39,7 +42,8 @@ public:
     // day files instead of one pass per name. Only for stretches of code that
     // create, rename and remove nothing in those folders.
     //
-    // A listing is also kept from one scope to the next while the folder's
+    // A listing is also kept from one scope to the next (and serves lookups
+    // outside a scope, each looking at the folder's times) while the folder's
     // modification time shows no change since it was read. It is kept only
     // when that time was already older than the clock the kernel stamps
     // files with when the read began, so a change made after the read always
@@ -74,6 +78,22 @@ public:
     static std::shared_ptr<FolderListing> ReadListing(const std::string& dir);
     // Every name of a listing, "." and ".." never, in the listing's order.
     static std::vector<std::string> NamesOf(const FolderListing& listing);
+    // The folder as a listing saw it (after its read) and the kernel's coarse
+    // file-time clock when the read began; false when the read failed.
+    static bool TimesOf(const FolderListing& listing, struct stat* folder, timespec* began);
+
+    // A listing that leaves out the names one can look for one at a time (a
+    // day file spelled as the program writes it): given a prefix, the
+    // candidates among them that may begin with it ignoring case, or none
+    // when they are too many to look at one by one.
+    using OmittedNames = std::optional<std::vector<std::string>> (*)(std::string_view prefix);
+    // A listing of a folder made of `names`, all of its names but those
+    // `omitted` covers, as `folder` (its state now) shows it: lookups look at
+    // each omitted candidate itself, so they answer as a full read would. A
+    // prefix whose candidates are too many is not answered from it. Only for
+    // a folder whose times are sure to tell any change after `folder`.
+    static std::shared_ptr<FolderListing> PartialListing(const std::vector<std::string>& names, const struct stat& folder,
+                                                         OmittedNames omitted);
     // Keeps a listing read by ReadListing as if this root had read it: it
     // serves while the folder shows no change since the read, and not at all
     // when the read could not be sure of that (see above).

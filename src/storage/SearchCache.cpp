@@ -12,6 +12,7 @@
 
 #include "platform/DataRoot.h"
 #include "platform/FolderKey.h"
+#include "storage/BinaryFields.h"
 
 namespace mirelan {
 
@@ -26,20 +27,8 @@ constexpr uint32_t kVersion = 1;
 // Far above ten years of full days; a file larger than this is not ours.
 constexpr off_t kMaxBytes = off_t {1} << 30;
 
-template <typename T>
-void Put(std::string& out, T value)
-{
-    out.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
-template <typename T>
-bool Get(std::string_view& in, T& value)
-{
-    if (in.size() < sizeof value) return false;
-    std::memcpy(&value, in.data(), sizeof value);
-    in.remove_prefix(sizeof value);
-    return true;
-}
+using fields::Get;
+using fields::Put;
 
 bool GetBytes(std::string_view& in, uint64_t count, std::string_view& bytes)
 {

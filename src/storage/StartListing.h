@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -21,6 +22,11 @@ namespace mirelan {
 //
 // The read may come before the window takes the lock: it only reads, and a
 // copy that does not get the lock ends without using it.
+//
+// When the cache of the folder's other names (storage/StartNamesCache.h) may
+// answer, the first frame gets by without the read: the names come from the
+// cache, the day files spelled as the program writes them are looked for one
+// by one, and the folder is read only after the frame, for the work done then.
 class StartListing {
 public:
     // Starts reading the data folder of the root folder `rootDir`; nothing
@@ -30,24 +36,44 @@ public:
     StartListing(const StartListing&) = delete;
     StartListing& operator=(const StartListing&) = delete;
 
-    // Waits for the read and hands it to the root (of the same folder), whose
-    // lookups use it while the folder shows no change since.
+    // Waits for the read (or the cache) and hands it to the root (of the same
+    // folder), whose lookups use it while the folder shows no change since.
     void Ready(const DataRoot& root);
+    // Whether the start got by without reading the folder, so far.
+    bool FromCache() const { return m_quick; }
+    // Reads the folder now if the start got by without, and hands that to the
+    // root too: true when it holds a name the cache did not, or lacks one it
+    // did (the folder changed since the cache's check), for the window to look
+    // again at what it shows.
+    bool Complete(const DataRoot& root);
+    // As the program ends: the cache made to say what the folder holds now,
+    // for the next start to go by, when the folder's last change is old
+    // enough for that and the cache does not say it already. A session that
+    // saved a list would otherwise cost the next start the folder's read.
+    void CacheAtEnd();
 
     // What the read found, by the shape of the names alone: whether each is a
     // plain file is for its user to see when it gets to it, as the folder may
-    // have changed since. Each after Ready().
+    // have changed since. Each after Ready() and Complete(): before, nothing.
     std::vector<std::string> TemporaryFiles() const;  // shaped as a replace's side file
     std::vector<ConflictCopy> ConflictCopies() const; // sorted by name
     std::vector<DayFile> DayFiles() const;
 
 private:
     const std::vector<std::string>& Names() const;
+    void Read();
+    bool ReadCache();
+    void Cache(const DataRoot::FolderListing& listing, const std::vector<std::string>& names) const;
 
     std::string m_dir;  // the folder's path; empty when it could not be named
+    std::string m_rootDir;
+    std::string m_cachePath;
+    std::vector<std::string> m_cached;  // the cache's names, when it answered
+    bool m_quick = false;
     std::shared_ptr<DataRoot::FolderListing> m_listing;
     mutable std::vector<std::string> m_names;
     mutable bool m_named = false;
+    std::promise<void> m_read;  // the listing is there (the cache may still be written)
     std::thread m_reader;
     bool m_ready = false;
 };

@@ -31,7 +31,7 @@ std::string InData(std::string_view bareName) { return std::string(kDataDirName)
 
 }  // namespace
 
-StartWork::StartWork(QWidget& window, TextFiles& files, const Date& today, const StartListing& listing, Window hooks)
+StartWork::StartWork(QWidget& window, TextFiles& files, const Date& today, StartListing& listing, Window hooks)
     : QObject(&window),
       m_window(window),
       m_files(files),
@@ -97,6 +97,9 @@ void StartWork::Advance()
 {
     switch (m_phase) {
     case Phase::Temporaries: {
+        // A start that went by the cache reads the folder only now; should
+        // that find what the cache did not say, the window shows it at once.
+        if (m_listing.Complete(m_files.Root()) && m_hooks.namesDiffered) m_hooks.namesDiffered();
         // What the start's listing holds is sorted out only now, after the frame.
         m_temporaries = m_listing.TemporaryFiles();
         m_copies = m_listing.ConflictCopies();

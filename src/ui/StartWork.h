@@ -40,11 +40,14 @@ public:
         std::function<void(int keptOpen)> tellKeptOpen;
         std::function<void(const std::vector<ConflictNotice>&)> tellConflicts;
         std::function<void()> dayFilesGone;  // some day files went: the marks again
+        // The folder's read after the frame found names other than the cache
+        // the start went by: what the window shows is looked at again.
+        std::function<void()> namesDiffered;
     };
 
     // `window` is watched for its first paint; `listing` is the start's read
     // of the data folder, ready, and must outlive this.
-    StartWork(QWidget& window, TextFiles& files, const Date& today, const StartListing& listing, Window hooks);
+    StartWork(QWidget& window, TextFiles& files, const Date& today, StartListing& listing, Window hooks);
     ~StartWork() override;
 
     // A list the window loaded (its program name): left alone from now on.
@@ -74,7 +77,7 @@ private:
     QWidget& m_window;
     TextFiles& m_files;
     Date m_today;
-    const StartListing& m_listing;
+    StartListing& m_listing;
     Window m_hooks;
     Phase m_phase = Phase::Temporaries;
     bool m_begun = false;

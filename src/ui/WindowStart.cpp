@@ -43,6 +43,14 @@ void WindowStart::Begin()
     hooks.tellKeptOpen = [this](int keptOpen) { m_commands.TellKeptOpenDays(keptOpen); };
     hooks.tellConflicts = [this](const std::vector<ConflictNotice>& notices) { m_list.TellConflictNotices(notices); };
     hooks.dayFilesGone = [this] { m_calendar.MarkDayFileCells(); };
+    hooks.namesDiffered = [this] {
+        // As "再表示" would: the typing saved, the list read again with what
+        // the folder holds now.
+        m_calendar.MarkDayFileCells();
+        if (!m_list.SaveTaskFile()) return;
+        m_list.LoadTaskFile();
+        m_list.BuildTaskList();
+    };
     m_work = new StartWork(m_seams.window, m_seams.text, m_seams.clock.Today(), *m_listing, std::move(hooks));
     connect(m_work, &StartWork::Done, this, [this] {
         if (m_afterStartWork) m_afterStartWork();

@@ -20,6 +20,7 @@
 #include "calendar/Repeat.h"
 #include "platform/File.h"
 #include "support/Spawn.h"
+#include "support/StartCache.h"
 #include "support/TempRoot.h"
 
 namespace fs = std::filesystem;
@@ -145,11 +146,21 @@ TEST(CrashSafety, AKillJustAfterTheFirstFrameLosesNoTaskAndLeavesEveryFileWhole)
     ::setenv("XDG_CONFIG_HOME", home.Path("config").c_str(), 1);
     ::setenv("XDG_STATE_HOME", home.Path("state").c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", home.Dir().c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", home.Path("cache").c_str(), 1);
     int midSweep = 0;
+    std::string holidays;  // as the first start wrote it
     for (int k = 0; k < kills; ++k) {
         SCOPED_TRACE("kill " + std::to_string(k));
         TempRoot tmp;
         const Book book = MakeBook(tmp);
+        // Every other start goes by the cache of the folder's other names, as
+        // a long-kept book's does, and reads the folder only after the frame.
+        // (The holiday file is there already: a start that writes it changes
+        // the folder, and the cache is not used.)
+        if (k % 2 == 1) {
+            tmp.Write("TODO/holiday.txt", holidays);
+            ASSERT_TRUE(WriteStartCache(tmp.Dir()));
+        }
         ::setenv("MIRELAN_FIRST_FRAME", "stay", 1);
         // Ready once the first frame is out: the probe's line is the sign.
         const pid_t child = StartReadyChild({MIRELAN_BINARY, "--root", tmp.Dir()});
@@ -181,6 +192,7 @@ TEST(CrashSafety, AKillJustAfterTheFirstFrameLosesNoTaskAndLeavesEveryFileWhole)
         EXPECT_FALSE(after.count(kCopyOfOld));
         EXPECT_EQ(after.at("todov20261201.txt"), book.merged.at("todov20261201.txt"));
         EXPECT_EQ(after.at("todov20250601.txt"), book.merged.at("todov20250601.txt"));
+        holidays = tmp.Read("TODO/holiday.txt");
     }
     std::printf("kills in the middle of the sweep: %d of %d\n", midSweep, kills);
     if (kills >= 20) {
