@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <set>
 
 #include "FilesUnder.h"
@@ -546,6 +547,83 @@ TEST_F(WindowSyncTest, APasswordThatWorkedIsOfferedToTheStoreOnce)
     EXPECT_EQ(prompts.asked[0].buttons, PromptButtons::YesNo);
     EXPECT_EQ(store.kept, (std::vector<std::string> {kRadicalePassword}));
     EXPECT_TRUE(sync.FinishAfterClose(10000));
+}
+
+// A real secret store on a session bus of this test's own: the password
+// given in the box goes into it on the user's word, the account takes it
+// from there, and the next session asks nothing.
+TEST_F(WindowSyncTest, APasswordKeptFromTheBoxServesTheNextSessionFromARealStore)
+{
+    TempRoot bus;
+    const std::string address = "unix:path=" + bus.Path("bus");
+    const pid_t daemon = Spawn({"/usr/bin/dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + address},
+                               bus.Path("daemon.out"), bus.Path("daemon.err"));
+    ASSERT_GT(daemon, 0);
+    for (int i = 0; i < 200 && ::access(bus.Path("bus").c_str(), F_OK) != 0; ++i) QTest::qWait(25);
+    ScopedEnv onBus {{"DBUS_SESSION_BUS_ADDRESS", address}, {"XDG_RUNTIME_DIR", bus.Dir()},
+                     {"XDG_DATA_HOME", home.Path("data")}};
+    const pid_t keyring = Spawn({"/bin/sh", "-c",
+                                 "printf keyring-password | exec gnome-keyring-daemon --foreground --unlock --components=secrets"},
+                                bus.Path("keyring.out"), bus.Path("keyring.err"));
+    ASSERT_GT(keyring, 0);
+    // The store is there once its name has an owner.
+    bool owned = false;
+    for (int i = 0; i < 100 && !owned; ++i) {
+        const Outcome asked = RunCaptured({"/usr/bin/dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/",
+                                           "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.secrets"},
+                                          bus.Dir());
+        owned = asked.out.find("boolean true") != std::string::npos;
+        if (!owned) QTest::qWait(100);
+    }
+    ASSERT_TRUE(owned) << "gnome-keyring-daemon did not start";
+
+    const std::string file = sync::AccountFilePath(sync::AccountKey(tmp.Dir()));
+    sync::SyncAccount account;
+    account.url = device.url;
+    account.user = "alice";
+    account.passwordFrom = sync::PasswordSource::Ask;
+    std::string error;
+    ASSERT_TRUE(sync::WriteAccount(file, account, &error)) << error;
+    StartWith({u"未牛乳を買う"});
+    int boxes = 0;
+    prompts.onDialog = [&boxes](QDialog& box) {
+        ++boxes;
+        box.findChild<QLineEdit*>(QStringLiteral("password"))->setText(kRadicalePassword);
+        return int(QDialog::Accepted);
+    };
+    {
+        WindowSync sync(*dlg, tmp.Root(), clock, prompts, exchange);
+        sync.SyncSoon();
+        WaitFor(sync, 1);
+        EXPECT_EQ(boxes, 1);
+        // "はい" to the offer.
+        ASSERT_EQ(prompts.asked.size(), 1u);
+        EXPECT_EQ(prompts.asked[0].buttons, PromptButtons::YesNo);
+        EXPECT_TRUE(sync.FinishAfterClose(10000));
+    }
+    const Outcome kept = RunCaptured({"/usr/bin/secret-tool", "lookup", "account", sync::AccountKey(tmp.Dir())}, bus.Dir());
+    EXPECT_EQ(kept.out, kRadicalePassword);
+    bool missing = false;
+    const auto after = sync::ReadAccount(file, &missing, &error);
+    ASSERT_TRUE(after) << error;
+    EXPECT_EQ(after->passwordFrom, sync::PasswordSource::Store);
+    EXPECT_EQ(AllBytesUnder(home.Path("config")).find(kRadicalePassword), std::string::npos);
+
+    // The next session: the store gives it, no box, no offer.
+    DeviceAdds("call@device", "Call the plumber");
+    {
+        WindowSync sync(*dlg, tmp.Root(), clock, prompts, exchange);
+        sync.SyncSoon();
+        WaitFor(sync, 1);
+        EXPECT_EQ(boxes, 1);
+        EXPECT_EQ(prompts.asked.size(), 1u);
+        EXPECT_TRUE(sync.FinishAfterClose(10000));
+    }
+    EXPECT_EQ(ShownTexts(), (std::vector<QString> {"牛乳を買う", "Call the plumber"}));
+    for (const pid_t pid : {keyring, daemon}) {
+        ::kill(pid, SIGTERM);
+        mirelan::test::WaitFor(pid, std::chrono::seconds(10));
+    }
 }
 
 }  // namespace
