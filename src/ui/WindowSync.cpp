@@ -243,6 +243,7 @@ void WindowSync::Done(bool ok, const QString& error)
     m_showsProgress = false;
     if (ok) {
         m_lastSuccess = QDateTime::currentDateTime();
+        m_dlg.SetLastSync(LastSuccessText(m_lastSuccess));
         if (m_saidFailure || showedProgress) m_dlg.SetSyncNote(QString(), QString());
         m_saidFailure = false;
         return;
@@ -254,16 +255,19 @@ void WindowSync::Done(bool ok, const QString& error)
     if (!m_closing) m_dlg.SetSyncNote(QStringLiteral("同期できません"), FailureDetail(error, m_lastSuccess));
 }
 
+QString WindowSync::LastSuccessText(const QDateTime& lastSuccess)
+{
+    return lastSuccess.isValid() ? QStringLiteral("最後に同期できたのは%1月%2日 %3時%4分です。")
+                                       .arg(lastSuccess.date().month())
+                                       .arg(lastSuccess.date().day())
+                                       .arg(lastSuccess.time().hour())
+                                       .arg(lastSuccess.time().minute(), 2, 10, QLatin1Char('0'))
+                                 : QStringLiteral("起動してから、まだ一度も同期できていません。");
+}
+
 QString WindowSync::FailureDetail(const QString& reason, const QDateTime& lastSuccess)
 {
-    const QString last = lastSuccess.isValid()
-                             ? QStringLiteral("最後に同期できたのは%1月%2日 %3時%4分です。")
-                                   .arg(lastSuccess.date().month())
-                                   .arg(lastSuccess.date().day())
-                                   .arg(lastSuccess.time().hour())
-                                   .arg(lastSuccess.time().minute(), 2, 10, QLatin1Char('0'))
-                             : QStringLiteral("起動してから、まだ一度も同期できていません。");
-    return QStringLiteral("同期できませんでした。\n理由: %1\n%2").arg(reason, last);
+    return QStringLiteral("同期できませんでした。\n理由: %1\n%2").arg(reason, LastSuccessText(lastSuccess));
 }
 
 bool WindowSync::FinishAfterClose(int limitMs)

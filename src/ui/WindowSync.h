@@ -68,6 +68,8 @@ public:
     // What the window says of a failed sync: the reason and when the last
     // sync went through (none since the start when invalid).
     static QString FailureDetail(const QString& reason, const QDateTime& lastSuccess);
+    // When the last sync went through, as a sentence.
+    static QString LastSuccessText(const QDateTime& lastSuccess);
     // On the window's thread, while a sync runs: where the sync's state is
     // said, how far it has come, for a sync that moves kProgressFrom items
     // or more (a first sync); cleared when it ends.

@@ -32,3 +32,18 @@ TEST(ScreenReader, ReadsTheRowsButtonsAndCalendarDaysThroughAtSpi)
                                     logs.Dir(), {}, 3min);
     EXPECT_EQ(run.status, 0) << "heard:\n" << run.out << "\n" << run.err;
 }
+
+TEST(ScreenReader, HearsTheLastGoodSyncARefusedPasswordAndAServerThatIsDown)
+{
+    for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/dbus-run-session", "/usr/bin/python3",
+                             "/usr/libexec/at-spi-bus-launcher", "/usr/bin/radicale"})
+        ASSERT_TRUE(std::filesystem::exists(tool)) << tool << " is missing: scripts/lib.sh installs it";
+    TempRoot logs, data;
+    data.Write("TODO/todov20261214.txt", "20261214" + mirelan::EncodeCp932(u"未first\t") + "\n");
+    const std::string script = std::string(MIRELAN_SOURCE_DIR) + "/tests/process/sync_state_reader.py";
+    const Outcome run = RunCaptured({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1024x768x24 -nolisten tcp",
+                                     "/usr/bin/dbus-run-session", "--", "/usr/bin/python3", script, MIRELAN_BINARY,
+                                     data.Dir()},
+                                    logs.Dir(), {}, 4min);
+    EXPECT_EQ(run.status, 0) << "heard:\n" << run.out << "\n" << run.err;
+}

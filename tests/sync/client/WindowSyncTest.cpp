@@ -353,15 +353,26 @@ TEST_F(WindowSyncTest, AFailuresReasonAndTheLastGoodSyncAreReachedByKeyboardAndR
 
     // A sync that goes through clears the note; the next failure says when
     // the last one went through.
+    QWidget* redisplay = Widget(ctl::kRedisplay);
+    QAccessibleInterface* redisplayReader = QAccessible::queryAccessibleInterface(redisplay);
+    EXPECT_FALSE(redisplayReader->text(QAccessible::Description).contains(QStringLiteral("同期できた")))
+        << "no sync has gone through yet";
     account(device.url);
     sync.SyncSoon();
     WaitFor(sync, 2);
     EXPECT_EQ(status->text(), QString());
     EXPECT_EQ(status->focusPolicy(), Qt::NoFocus);
+    // With no note up, "再表示", which Tab reaches, tells when the sync went
+    // through, to a reader and in its tooltip beside its key.
+    EXPECT_TRUE(redisplay->focusPolicy() & Qt::TabFocus);
+    for (const QString& said : {redisplayReader->text(QAccessible::Description), redisplay->toolTip()})
+        EXPECT_TRUE(said.contains(QStringLiteral("最後に同期できたのは"))) << said.toStdString();
+    EXPECT_TRUE(redisplay->toolTip().contains("F5")) << redisplay->toolTip().toStdString();
     account(refused);
     failOnce();
     EXPECT_TRUE(reader->text(QAccessible::Description).contains(QStringLiteral("最後に同期できたのは")))
         << reader->text(QAccessible::Description).toStdString();
+    EXPECT_TRUE(redisplayReader->text(QAccessible::Description).contains(QStringLiteral("最後に同期できたのは")));
     EXPECT_TRUE(sync.FinishAfterClose(10000));
 }
 
