@@ -7,6 +7,8 @@
 #include <chrono>
 #include <optional>
 
+#include "cli/CommandResult.h"
+#include "cli/SyncCommand.h"
 #include "language/TerminalLanguage.h"
 #include "platform/DataRoot.h"
 #include "sync/CalDavStore.h"
@@ -177,4 +179,67 @@ bool mirelan_window_keep_password(const mirelan::DataRoot* root, const std::stri
     if (account->passwordFrom == sync::PasswordSource::Store) return true;
     account->passwordFrom = sync::PasswordSource::Store;
     return sync::WriteAccount(path, *account, error);
+}
+
+void mirelan_window_account_check(const mirelan::WindowAccountForm* form, mirelan::WindowAccountCheck* check)
+{
+    using namespace mirelan;
+    UseJapaneseTexts();
+    std::string error;
+    if (!sync::CheckServerUrl(form->url, &error)) {
+        check->kind = WindowAccountCheck::Kind::Failed;
+        check->error = error;
+        return;
+    }
+    // The same discovery as `mirelan sync --setup`.
+    sync::CalDavStore store({form->url, form->user, form->password, std::string()});
+    std::vector<sync::TaskCollection> choices;
+    switch (store.Discover(&choices, &error)) {
+    case sync::CalDavStore::Kind::Failed:
+        check->kind = WindowAccountCheck::Kind::Failed;
+        check->error = error;
+        return;
+    case sync::CalDavStore::Kind::Choices:
+        check->kind = WindowAccountCheck::Kind::Choices;
+        for (const sync::TaskCollection& c : choices) check->lists.emplace_back(c.url, c.name);
+        return;
+    case sync::CalDavStore::Kind::Tasks:
+        check->kind = WindowAccountCheck::Kind::Tasks;
+        // Where the list really is, when the server sent us on to it.
+        check->url = store.Describe();
+        return;
+    }
+}
+
+bool mirelan_window_account_save(const mirelan::DataRoot* root, const mirelan::WindowAccountForm* form, std::string* notes,
+                                 std::string* error)
+{
+    using namespace mirelan;
+    UseJapaneseTexts();
+    const std::string key = sync::AccountKey(root->Dir());
+    sync::SyncAccount account;
+    account.url = form->url;
+    account.user = form->user;
+    account.passwordFrom = form->user.empty() ? sync::PasswordSource::None : sync::PasswordSource::Store;
+    account.history = sync::kDefaultHistoryDays;
+    // The same server and user again: what the terminal chose stays.
+    bool missing = false;
+    std::string ignored;
+    if (const auto before = sync::ReadAccount(sync::AccountFilePath(key), &missing, &ignored);
+        before && before->url == account.url && before->user == account.user) {
+        account.history = before->history;
+        account.caFile = before->caFile;
+    }
+    return cli::KeepAccount(key, account, form->password, notes, error);
+}
+
+bool mirelan_window_account_forget(const mirelan::DataRoot* root, std::string* error)
+{
+    using namespace mirelan;
+    UseJapaneseTexts();
+    const cli::CommandResult result = cli::ForgetAccount(sync::AccountKey(root->Dir()), root->Dir());
+    if (result.status == cli::kExitOk) return true;
+    *error = result.err;
+    while (!error->empty() && error->back() == '\n') error->pop_back();
+    return false;
 }

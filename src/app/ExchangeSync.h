@@ -30,4 +30,18 @@ typedef bool (*MirelanWindowKeepPassword)(const mirelan::DataRoot* root, const s
 __attribute__((visibility("default"))) bool mirelan_window_keep_password(const mirelan::DataRoot* root,
                                                                           const std::string* password,
                                                                           std::string* error);
+
+// The window's sync dialog: what is at an address, and the account kept or
+// removed as the terminal's set-up and forget do it.
+typedef void (*MirelanWindowAccountCheck)(const mirelan::WindowAccountForm* form, mirelan::WindowAccountCheck* check);
+typedef bool (*MirelanWindowAccountSave)(const mirelan::DataRoot* root, const mirelan::WindowAccountForm* form,
+                                         std::string* notes, std::string* error);
+typedef bool (*MirelanWindowAccountForget)(const mirelan::DataRoot* root, std::string* error);
+
+__attribute__((visibility("default"))) void mirelan_window_account_check(const mirelan::WindowAccountForm* form,
+                                                                          mirelan::WindowAccountCheck* check);
+__attribute__((visibility("default"))) bool mirelan_window_account_save(const mirelan::DataRoot* root,
+                                                                         const mirelan::WindowAccountForm* form,
+                                                                         std::string* notes, std::string* error);
+__attribute__((visibility("default"))) bool mirelan_window_account_forget(const mirelan::DataRoot* root, std::string* error);
 }

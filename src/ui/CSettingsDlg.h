@@ -2,11 +2,14 @@
 
 #include <QDialog>
 
+#include <functional>
+
 #include "storage/TextFiles.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QPushButton;
 
 namespace mirelan {
 
@@ -26,7 +29,9 @@ public:
     // The folder as the explanation shows it: long ones lose their middle.
     static constexpr int kShownFolderChars = 56;
 
-    CSettingsDlg(const DataRoot& root, const Clock& clock, Prompts& prompts, QWidget* parent = nullptr);
+    // `openSync`, when given, is what its "同期の設定…" button opens.
+    CSettingsDlg(const DataRoot& root, const Clock& clock, Prompts& prompts, QWidget* parent = nullptr,
+                 std::function<void(QWidget*)> openSync = {});
 
     // Fills the list from the settings file and the info text from the day
     // files; the constructor runs it.
@@ -43,6 +48,7 @@ public:
     QCheckBox* ClearColors() const { return m_clearColors; }
     QCheckBox* Reminders() const { return m_reminders; }
     QComboBox* ReminderLead() const { return m_reminderLead; }
+    QPushButton* SyncSetup() const { return m_syncSetup; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -58,6 +64,7 @@ private:
     QCheckBox* m_clearColors = nullptr;
     QCheckBox* m_reminders = nullptr;
     QComboBox* m_reminderLead = nullptr;
+    QPushButton* m_syncSetup = nullptr;
 };
 
 }  // namespace mirelan

@@ -17,6 +17,7 @@
 #include "platform/Clock.h"
 #include "platform/DataRoot.h"
 #include "platform/qt/Prompts.h"
+#include "ui/CSyncDlg.h"
 #include "ui/CTaskDlg.h"
 #include "ui/WindowExchange.h"
 
@@ -111,6 +112,33 @@ void WindowSync::ForgetPassword()
 {
     std::fill(m_password.begin(), m_password.end(), '\0');
     m_password.clear();
+}
+
+void WindowSync::OpenSetup(QWidget* parent)
+{
+    CSyncDlg setup(m_root, m_exchange, m_prompts, parent);
+    m_prompts.RunDialog(setup);
+    if (setup.Changed()) AccountChanged(setup.GivenPassword());
+}
+
+void WindowSync::AccountChanged(const std::string& password)
+{
+    std::string error;
+    m_enabled = m_exchange.HasSyncAccount(m_root, &error);
+    ForgetPassword();
+    m_password = password;
+    // A new account is asked for anew; what was said of the old one goes.
+    m_asked = m_declined = m_offered = false;
+    m_saidFailure = false;
+    m_lastSuccess = QDateTime();
+    m_dlg.SetSyncNote(QString(), QString());
+    m_dlg.SetLastSync(QString());
+    if (!m_enabled) {
+        m_period.stop();
+        return;
+    }
+    m_period.start();
+    Start();
 }
 
 void WindowSync::Begin()

@@ -12,6 +12,7 @@
 #include <string>
 
 class QThread;
+class QWidget;
 
 namespace mirelan {
 
@@ -39,6 +40,13 @@ public:
 
     bool Enabled() const { return m_enabled; }
     bool Running() const { return m_thread != nullptr; }
+
+    // "同期の設定" over `parent`; a kept or removed account takes effect
+    // once it is closed: the window syncs with the new one at once.
+    void OpenSetup(QWidget* parent);
+    // The account was set up or removed: syncs with it from now on, with
+    // `password` (given in the dialog) for this session when not empty.
+    void AccountChanged(const std::string& password);
 
     // Arms the first sync (once the first frame is up) and the ten-minute one.
     void Begin();

@@ -13,11 +13,11 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
-
 import pyatspi
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sync", "client"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [HERE, os.path.join(HERE, "..", "sync", "client")]
+from screen_reader import watch_window  # noqa: E402
 from secret_store import PASSWORD, start_radicale  # noqa: E402
 
 WRONG = "Wr0ng-Pw-0417"
@@ -37,31 +37,21 @@ def walk(node, found, depth=0):
 def heard(program, root, env, wanted):
     """Starts the window and reads it until `wanted(role, name, description)`
     holds for one node; gives that node, or None, and all that was heard."""
-    window = subprocess.Popen([program, "--root", root], env=env)
-    found = []
-    try:
-        deadline = time.monotonic() + 90
-        while time.monotonic() < deadline:
-            # xvfb-run hands over the display before the server takes clients
-            # on a busy machine: a window that could not open it starts again.
-            if window.poll() is not None:
-                time.sleep(1)
-                window = subprocess.Popen([program, "--root", root], env=env)
-                continue
-            found = []
-            desktop = pyatspi.Registry.getDesktop(0)
-            for i in range(desktop.childCount):
-                app = desktop.getChildAtIndex(i)
-                if app is not None and app.name == "mirelan":
-                    walk(app, found)
-            for node in found:
-                if wanted(*node):
-                    return node, found
-            time.sleep(0.5)
-    finally:
-        window.terminate()
-        window.wait(30)
-    return None, found
+    hit, found = None, []
+
+    def look():
+        nonlocal hit, found
+        found = []
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.name == "mirelan":
+                walk(app, found)
+        hit = next((node for node in found if wanted(*node)), None)
+        return hit is not None
+
+    watch_window(program, root, env, look)
+    return hit, found
 
 
 def main():

@@ -4,7 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFontMetrics>
 #include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QElapsedTimer>
@@ -30,6 +38,7 @@
 #include "support/Spawn.h"
 #include "sync/CalDavStore.h"
 #include "sync/SyncAccount.h"
+#include "ui/CSyncDlg.h"
 #include "ui/WindowSync.h"
 
 namespace mirelan::test {
@@ -395,6 +404,13 @@ public:
         kept.push_back(password);
         return true;
     }
+    bool ReadAccount(const DataRoot& root, WindowAccountForm& form) override { return real.ReadAccount(root, form); }
+    void CheckAccount(const WindowAccountForm& form, WindowAccountCheck& check) override { real.CheckAccount(form, check); }
+    bool SaveAccount(const DataRoot& root, const WindowAccountForm& form, std::string* notes, std::string* error) override
+    {
+        return real.SaveAccount(root, form, notes, error);
+    }
+    bool ForgetAccount(const DataRoot& root, std::string* error) override { return real.ForgetAccount(root, error); }
     bool ReadyToImport(std::string* reason) override { return real.ReadyToImport(reason); }
     void Import(const DataRoot& root, const Clock& clock, const std::string& file, bool dryRun,
                 WindowImportOutcome& outcome) override
@@ -635,6 +651,171 @@ TEST_F(WindowSyncTest, APasswordKeptFromTheBoxServesTheNextSessionFromARealStore
         ::kill(pid, SIGTERM);
         mirelan::test::WaitFor(pid, std::chrono::seconds(10));
     }
+}
+
+// "同期の設定", played as a user would, against Radicale, with no secret
+// store on the desktop.
+class SyncSetupTest : public WindowSyncTest {
+protected:
+    TempRoot runtime;
+    ScopedEnv noBus {{"DBUS_SESSION_BUS_ADDRESS", std::nullopt}, {"XDG_RUNTIME_DIR", runtime.Dir()}};
+    std::string file;
+
+    void SetUp() override
+    {
+        WindowSyncTest::SetUp();
+        file = sync::AccountFilePath(sync::AccountKey(tmp.Dir()));
+    }
+
+    static void Settle(CSyncDlg& setup)
+    {
+        for (int i = 0; i < 1200 && setup.Busy(); ++i) QTest::qWait(25);
+        ASSERT_FALSE(setup.Busy()) << "the server's answer never came";
+    }
+
+    // Types the form and presses "接続を確かめて保存".
+    static void SaveWith(CSyncDlg& setup, const std::string& url, const std::string& password)
+    {
+        setup.Address()->setText(QString::fromStdString(url));
+        setup.User()->setText("alice");
+        setup.Password()->setText(QString::fromStdString(password));
+        QTest::mouseClick(setup.SaveButton(), Qt::LeftButton);
+        Settle(setup);
+    }
+};
+
+TEST_F(SyncSetupTest, TheListsAtACalendarHomeAreFoundOneIsChosenTriedKeptAndSynced)
+{
+    std::string error;
+    ASSERT_TRUE(sync::RemoveTree(file, &error)) << error;
+    StartWith({u"未牛乳を買う"});
+    WindowSync sync(*dlg, tmp.Root(), clock, prompts, exchange);
+    ASSERT_FALSE(sync.Enabled());
+    bool windowAnswered = false;
+    prompts.onDialog = [&](QDialog& box) {
+        auto* setup = qobject_cast<CSyncDlg*>(&box);
+        EXPECT_NE(setup, nullptr) << box.objectName().toStdString();
+        if (!setup) return int(QDialog::Rejected);
+        EXPECT_FALSE(setup->ForgetButton()->isEnabled()) << "no account to forget yet";
+        EXPECT_EQ(setup->Password()->echoMode(), QLineEdit::Password);
+        setup->Address()->setText(QString::fromStdString(server.Url("/alice/")));
+        setup->User()->setText("alice");
+        setup->Password()->setText(kRadicalePassword);
+        QTest::mouseClick(setup->FindButton(), Qt::LeftButton);
+        // The click is back before the server has answered, and the window
+        // goes on with its events meanwhile.
+        EXPECT_TRUE(setup->Busy());
+        QTimer::singleShot(0, [&windowAnswered] { windowAnswered = true; });
+        Settle(*setup);
+        EXPECT_TRUE(windowAnswered);
+        const int found = setup->Lists()->findData(QString::fromStdString(server.Url("/alice/tasks/")));
+        EXPECT_GE(found, 0) << setup->State()->text().toStdString();
+        setup->Lists()->setCurrentIndex(found);
+        // The dialog as the README shows it, its Japanese in a font that has it.
+        EXPECT_TRUE(QFontMetrics(setup->font()).inFont(QChar(u'同')));
+        setup->show();
+        QApplication::processEvents();
+        if (const QByteArray dir = qgetenv("MIRELAN_PICTURE_DIR"); !dir.isEmpty())
+            setup->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath("sync-dialog.png"), "PNG");
+        QTest::mouseClick(setup->SaveButton(), Qt::LeftButton);
+        Settle(*setup);
+        EXPECT_TRUE(setup->State()->text().contains(QStringLiteral("保存しました"))) << setup->State()->text().toStdString();
+        EXPECT_FALSE(setup->State()->text().contains(kRadicalePassword));
+        return int(QDialog::Accepted);
+    };
+    sync.OpenSetup(dlg.get());
+    ASSERT_TRUE(sync.Enabled());
+    WaitFor(sync, 1);
+    EXPECT_EQ(DeviceSees(), (std::vector<std::string> {"牛乳を買う NEEDS-ACTION"}));
+    // The terminal's account file: the list chosen, and, with no store to
+    // keep the password, one that asks for it (this session has it).
+    bool missing = false;
+    const auto account = sync::ReadAccount(file, &missing, &error);
+    ASSERT_TRUE(account) << error;
+    EXPECT_EQ(account->url, server.Url("/alice/tasks/"));
+    EXPECT_EQ(account->user, "alice");
+    EXPECT_EQ(account->passwordFrom, sync::PasswordSource::Ask);
+    EXPECT_EQ(AllBytesUnder(home.Path("config")).find(kRadicalePassword), std::string::npos);
+    EXPECT_EQ(prompts.asked.size(), 0u) << "the password was asked again";
+    // The terminal reads the same account: its history is changed in it.
+    TempRoot logs;
+    const Outcome terminal = RunCaptured({MIRELAN_BINARY, "--root", tmp.Dir(), "sync", "--history", "30"}, logs.Dir(),
+                                         {"LANG=C.UTF-8"});
+    EXPECT_EQ(terminal.status, 0) << terminal.err;
+    const auto changed = sync::ReadAccount(file, &missing, &error);
+    ASSERT_TRUE(changed) << error;
+    EXPECT_EQ(changed->history, 30);
+    EXPECT_TRUE(sync.FinishAfterClose(10000));
+}
+
+// What the connection's trial refuses keeps nothing: the reason is said in
+// the dialog, never the password, and the account stays as it was.
+TEST_F(SyncSetupTest, ATrialThatFailsSaysWhyAndKeepsNothing)
+{
+    struct Case {
+        const char* what;
+        std::string url, password;
+        QString reason;
+    } cases[] = {
+        {"a wrong password", server.Url("/alice/tasks/"), "Wr0ng-Pw-0417", QStringLiteral("（401）")},
+        {"a server that is down", "http://127.0.0.1:1/alice/tasks/", kRadicalePassword, QStringLiteral("接続を拒否")},
+    };
+    std::string error;
+    ASSERT_TRUE(sync::RemoveTree(file, &error)) << error;
+    StartWith({u"未牛乳を買う"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSyncDlg setup(tmp.Root(), exchange, prompts, dlg.get());
+        SaveWith(setup, c.url, c.password);
+        const QString said = setup.State()->text();
+        EXPECT_TRUE(said.contains(c.reason)) << said.toStdString();
+        EXPECT_TRUE(setup.State()->accessibleName().contains(c.reason));
+        EXPECT_FALSE(said.contains(QString::fromStdString(c.password))) << said.toStdString();
+        EXPECT_FALSE(setup.Changed());
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(file))) << "an account was kept";
+    }
+}
+
+TEST_F(SyncSetupTest, SettingsOpensItAndTheAccountIsForgottenWithItsState)
+{
+    StartWith({u"未牛乳を買う"});
+    WindowSync sync(*dlg, tmp.Root(), clock, prompts, exchange);
+    ASSERT_TRUE(sync.Enabled());
+    sync.SyncSoon();
+    WaitFor(sync, 1);
+    const std::string state = sync::StateDirPath(sync::AccountKey(tmp.Dir()));
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(state)));
+    dlg->Commands().SetSyncSetup([&sync](QWidget* parent) { sync.OpenSetup(parent); });
+    QString shownAddress;
+    prompts.onDialog = [&](QDialog& box) {
+        if (box.objectName() == "CSettingsDlg") {
+            auto* button = box.findChild<QPushButton*>(QStringLiteral("syncSetup"));
+            EXPECT_NE(button, nullptr);
+            if (button) QTest::mouseClick(button, Qt::LeftButton);
+            return int(QDialog::Rejected);
+        }
+        auto* setup = qobject_cast<CSyncDlg*>(&box);
+        EXPECT_NE(setup, nullptr);
+        if (!setup) return int(QDialog::Rejected);
+        shownAddress = setup->Address()->text();
+        EXPECT_TRUE(setup->ForgetButton()->isEnabled());
+        // "はい" to the question.
+        QTest::mouseClick(setup->ForgetButton(), Qt::LeftButton);
+        Settle(*setup);
+        EXPECT_FALSE(setup->ForgetButton()->isEnabled());
+        EXPECT_TRUE(setup->Changed());
+        return int(QDialog::Rejected);
+    };
+    dlg->Commands().OnSettings();
+    EXPECT_EQ(shownAddress.toStdString(), device.url);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].buttons, PromptButtons::YesNo);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(state)));
+    EXPECT_FALSE(sync.Enabled());
+    EXPECT_FALSE(sync.Period().isActive());
+    // Every task file as it was.
+    EXPECT_NE(tmp.Read(kTodayFile).find(EncodeCp932(u"牛乳を買う")), std::string::npos);
 }
 
 }  // namespace
