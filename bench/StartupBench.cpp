@@ -40,6 +40,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BenchData.h"
@@ -258,7 +259,15 @@ int main(int argc, char** argv)
             root->Write(DayFilePath(date), FullListBytes(DateField(date), 3));
         }
     }
-    auto restoreOldDays = [&sweep, today] {
+    // Stat-ing 9 634 names right before a start would leave the processor's
+    // caches to the bench, not to the start; the folder's times say whether
+    // a start took any away.
+    struct timespec sweptAt {};
+    auto restoreOldDays = [&sweep, &sweptAt, today] {
+        struct stat folder {};
+        if (::stat((sweep.Dir() + "/TODO").c_str(), &folder) == 0 && folder.st_ctim.tv_sec == sweptAt.tv_sec &&
+            folder.st_ctim.tv_nsec == sweptAt.tv_nsec)
+            return;
         for (int d = kKeptDays; d < kSweepDays; ++d) {
             const Date date = AddDays(today, -d);
             const std::string relative = DayFilePath(date);
@@ -267,6 +276,7 @@ int main(int argc, char** argv)
             // Done tasks: a day with an open task is never swept.
             sweep.Write(relative, FinishedListBytes(DateField(date), 3));
         }
+        if (::stat((sweep.Dir() + "/TODO").c_str(), &folder) == 0) sweptAt = folder.st_ctim;
     };
     ScratchRoot rules;
     rules.Write(DayFilePath(today), FullListBytes(DateField(today)));
@@ -316,6 +326,13 @@ int main(int argc, char** argv)
     }
     // The first start of a root sets it up (settings, holidays); it and one
     // start of each subject to warm the caches are not counted.
+    for (const Subject& s : subjects) StartOnce(s, scratch.Dir());
+    // A user's data folder has not changed in the seconds before a start;
+    // one changed just now (by the set-up above) is not taken from the
+    // start's cache of its names, as a change in the same clock tick could
+    // hide from it, and every start here would read the whole folder as no
+    // user's does. Once it is old enough, a start leaves the cache.
+    std::this_thread::sleep_for(std::chrono::seconds(4));
     for (const Subject& s : subjects) StartOnce(s, scratch.Dir());
     for (int run = 0; run < runs; ++run) {
         // Interleaved, and the order turned each round, so that drift in the

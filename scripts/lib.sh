@@ -33,6 +33,7 @@ MIRELAN_TEST_PACKAGES=(
   calcurse taskwarrior            # programs that write the files the import is tested with
   dunst                           # a notification server for the reminders' tests
   faketime                        # the reminders' clock set to the minute a test needs
+  trayer x11-utils desktop-file-utils  # an X11 tray, its window tree (xwininfo), the login entry's check
 )
 # What scripts/bench needs on top: the peers it is measured against.
 MIRELAN_BENCH_PACKAGES=(

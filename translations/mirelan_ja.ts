@@ -114,48 +114,6 @@ YEAR は 1948 から 2099 までです。
         <translation>使い方: mirelan [--root DIR] %1</translation>
     </message>
     <message>
-        <source>Usage: mirelan [--root DIR] [--screenshot FILE | --quick-add]
-       mirelan [--root DIR] COMMAND [ARGUMENTS]
-       mirelan --help | --version | help COMMAND
-
-A daily task book. The data folder is DIR, else $MIRELAN_ROOT, else
-$XDG_DATA_HOME/mirelan (~/.local/share/mirelan). The window creates it when
-missing, readable by its owner only. A command refuses a folder named by --root
-or $MIRELAN_ROOT that does not exist (status 2), and creates the default one at
-its first write.
-
-  --root DIR         keep the data in DIR
-  --screenshot FILE  start, save a picture of the window as PNG to FILE, and end
-                     without saving anything else
-  --quick-add        a one-line box at the pointer: Enter adds the task to
-                     today, or to the day its first word names (tomorrow ...)
-  --help             show this text
-  --version          show the version
-
-Commands (they need no display; see mirelan help COMMAND):
-</source>
-        <translation>使い方: mirelan [--root DIR] [--screenshot FILE | --quick-add]
-       mirelan [--root DIR] COMMAND [ARGUMENTS]
-       mirelan --help | --version | help COMMAND
-
-日々のタスク帳です。データフォルダーは DIR、指定がなければ $MIRELAN_ROOT、それも
-なければ $XDG_DATA_HOME/mirelan（~/.local/share/mirelan）です。ウィンドウは
-このフォルダーがなければ、所有者だけが読める形で作成します。コマンドは、--root や
-$MIRELAN_ROOT で指定したフォルダーが存在しなければ拒否し（ステータス 2）、既定の
-フォルダーは最初に書き込むときに作成します。
-
-  --root DIR         データを DIR に置く
-  --screenshot FILE  起動してウィンドウの画像を PNG 形式で FILE に保存し、ほかは
-                     何も保存せずに終了する
-  --quick-add        ポインターの位置に一行の入力欄を開き、確定したタスクを今日に、
-                     または最初の語が示す日（明日 歯医者）に追加する
-  --help             この説明を表示する
-  --version          バージョンを表示する
-
-コマンド（画面は不要です。詳しくは mirelan help COMMAND）:
-</translation>
-    </message>
-    <message>
         <source>sync the tasks with a CalDAV server, both ways</source>
         <translation>タスクを CalDAV サーバーと双方向に同期します</translation>
     </message>
@@ -561,6 +519,52 @@ that answers carries a writing command out itself.
         <translation>終了ステータス: 0 成功、1 拒否、2 コマンドラインの誤り、3 ウィンドウが同じデータ
 フォルダーを開いていて、コマンドを受け付けなかった（何も変更していません）。
 応答するウィンドウには、書き込むコマンドをウィンドウ自身が実行します。
+</translation>
+    </message>
+    <message>
+        <source>Usage: mirelan [--root DIR] [--screenshot FILE | --quick-add | --background]
+       mirelan [--root DIR] COMMAND [ARGUMENTS]
+       mirelan --help | --version | help COMMAND
+
+A daily task book. The data folder is DIR, else $MIRELAN_ROOT, else
+$XDG_DATA_HOME/mirelan (~/.local/share/mirelan). The window creates it when
+missing, readable by its owner only. A command refuses a folder named by --root
+or $MIRELAN_ROOT that does not exist (status 2), and creates the default one at
+its first write.
+
+  --root DIR         keep the data in DIR
+  --screenshot FILE  start, save a picture of the window as PNG to FILE, and end
+                     without saving anything else
+  --quick-add        a one-line box at the pointer: Enter adds the task to
+                     today, or to the day its first word names (tomorrow ...)
+  --background       no window: an icon in the tray with today&apos;s tasks, and
+                     the reminders (what &quot;ログイン時に起動&quot; starts)
+  --help             show this text
+  --version          show the version
+
+Commands (they need no display; see mirelan help COMMAND):
+</source>
+        <translation>使い方: mirelan [--root DIR] [--screenshot FILE | --quick-add | --background]
+       mirelan [--root DIR] COMMAND [ARGUMENTS]
+       mirelan --help | --version | help COMMAND
+
+日々のタスク帳です。データフォルダーは DIR、指定がなければ $MIRELAN_ROOT、それも
+なければ $XDG_DATA_HOME/mirelan（~/.local/share/mirelan）です。ウィンドウは
+このフォルダーがなければ、所有者だけが読める形で作成します。コマンドは、--root や
+$MIRELAN_ROOT で指定したフォルダーが存在しなければ拒否し（ステータス 2）、既定の
+フォルダーは最初に書き込むときに作成します。
+
+  --root DIR         データを DIR に置く
+  --screenshot FILE  起動してウィンドウの画像を PNG 形式で FILE に保存し、ほかは
+                     何も保存せずに終了する
+  --quick-add        ポインターの位置に一行の入力欄を開き、確定したタスクを今日に、
+                     または最初の語が示す日（明日 歯医者）に追加する
+  --background       ウィンドウを開かず、今日のタスクをトレイのアイコンに示し、
+                     リマインダーを出す（「ログイン時に起動」が起動するもの）
+  --help             この説明を表示する
+  --version          バージョンを表示する
+
+コマンド（画面は不要です。詳しくは mirelan help COMMAND）:
 </translation>
     </message>
 </context>
@@ -1593,6 +1597,26 @@ that answers carries a writing command out itself.
     <message>
         <source>the Mirelan window on %1 was started before its sync account was set up; start it again to sync</source>
         <translation>%1 を開いている Mirelan のウィンドウは同期のアカウントを設定する前に起動されました。同期するにはウィンドウを起動し直してください</translation>
+    </message>
+    <message>
+        <source>task %1 of %2 is no longer &quot;%3&quot;; nothing was changed</source>
+        <translation>%2のタスク %1 はもう「%3」ではありません。何も変更していません</translation>
+    </message>
+    <message>
+        <source>already running in the background for this data folder</source>
+        <translation>このデータフォルダーにはすでにバックグラウンドで動いているものがあります</translation>
+    </message>
+    <message>
+        <source>the desktop shows no tray yet; the icon appears when it does</source>
+        <translation>デスクトップにまだトレイがありません。トレイが現れたらアイコンを表示します</translation>
+    </message>
+    <message>
+        <source>--background runs on its own, without --quick-add or --screenshot</source>
+        <translation>--background は --quick-add や --screenshot とは一緒に使えません</translation>
+    </message>
+    <message>
+        <source>--background runs on its own, not with %1</source>
+        <translation>--background は %1 とは一緒に使えません</translation>
     </message>
 </context>
 </TS>

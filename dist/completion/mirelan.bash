@@ -45,7 +45,7 @@ _mirelan()
 
     if [[ -z $command ]]; then
         if [[ $cur == -* ]]; then
-            COMPREPLY=($(compgen -W "--root --screenshot --quick-add --help --version" -- "$cur"))
+            COMPREPLY=($(compgen -W "--root --screenshot --quick-add --background --help --version" -- "$cur"))
         else
             COMPREPLY=($(compgen -W "$commands" -- "$cur"))
         fi

@@ -14,6 +14,7 @@
 #include "desktop/DesktopReminders.h"
 #include "platform/File.h"
 #include "platform/qt/Prompts.h"
+#include "storage/StartListing.h"
 #include "storage/TaskFile.h"
 #include "storage/TextFiles.h"
 #include "ui/CTaskDlg.h"
@@ -122,7 +123,9 @@ int CTaskApp::InitInstance(const std::string& screenshotFile)
 
     if (m_started) m_started(dlg);
     // The start-up benchmark's stop watch; inert unless asked for.
-    ArmFirstFrameProbe(&dlg);
+    ArmFirstFrameProbe(&dlg, [this] {
+        if (m_listing) m_listing->Settle();
+    });
     dlg.exec();
     desktop.SetWindowPlace(dlg.pos());
     // The window is gone; the last sync gets ten seconds. One still talking to

@@ -319,6 +319,7 @@ Options ParseOptions(const std::vector<std::string>& given)
     reader.Add({kRoot.name}, true);
     reader.Add({kScreenshot.name}, true);
     reader.Add({"quick-add"}, false);
+    reader.Add({"background"}, false);
     const std::vector<ValueOption> values {kRoot, kScreenshot};
     if (!reader.Read(args)) return Fail("mirelan: " + ParseError(reader, values) + "\n" + UsageText());
     if (reader.IsSet("help")) return Help(UsageText());
@@ -336,8 +337,11 @@ Options ParseOptions(const std::vector<std::string>& given)
         options.root = root;
         options.screenshot = reader.Value("screenshot");
         options.quickAdd = reader.IsSet("quick-add");
+        options.background = reader.IsSet("background");
         if (options.quickAdd && !options.screenshot.empty())
             return Fail("mirelan: " + Tr("Terminal", "give --quick-add or --screenshot, not both") + "\n");
+        if (options.background && (options.quickAdd || !options.screenshot.empty()))
+            return Fail("mirelan: " + Tr("Terminal", "--background runs on its own, without --quick-add or --screenshot") + "\n");
         return options;
     }
     const std::string name = operands.front();
@@ -346,6 +350,8 @@ Options ParseOptions(const std::vector<std::string>& given)
         return Fail("mirelan: " + Fill(Tr("Terminal", "--screenshot is for the window, not for %1"), {name}) + "\n");
     if (reader.IsSet("quick-add"))
         return Fail("mirelan: " + Fill(Tr("Terminal", "--quick-add opens its own box, not %1"), {name}) + "\n");
+    if (reader.IsSet("background"))
+        return Fail("mirelan: " + Fill(Tr("Terminal", "--background runs on its own, not with %1"), {name}) + "\n");
     if (name == "help") {
         if (operands.empty()) return Help(UsageText());
         const CommandSpec* spec = FindCommandSpec(operands.front());
@@ -359,7 +365,7 @@ Options ParseOptions(const std::vector<std::string>& given)
 std::string UsageText()
 {
     return Tr("Help",
-              "Usage: mirelan [--root DIR] [--screenshot FILE | --quick-add]\n"
+              "Usage: mirelan [--root DIR] [--screenshot FILE | --quick-add | --background]\n"
               "       mirelan [--root DIR] COMMAND [ARGUMENTS]\n"
               "       mirelan --help | --version | help COMMAND\n"
               "\n"
@@ -374,6 +380,8 @@ std::string UsageText()
               "                     without saving anything else\n"
               "  --quick-add        a one-line box at the pointer: Enter adds the task to\n"
               "                     today, or to the day its first word names (tomorrow ...)\n"
+              "  --background       no window: an icon in the tray with today's tasks, and\n"
+              "                     the reminders (what \"ログイン時に起動\" starts)\n"
               "  --help             show this text\n"
               "  --version          show the version\n"
               "\n"

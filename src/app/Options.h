@@ -14,6 +14,7 @@ struct Options {
     std::string root;        // --root DIR
     std::string screenshot;  // --screenshot FILE
     bool quickAdd = false;   // --quick-add
+    bool background = false; // --background
     std::string text;        // Help: the text for standard output; Error: for standard error
     cli::CommandRequest command;  // Command: what to run
 };

@@ -14,11 +14,12 @@
 
 namespace mirelan {
 
-int RunWindow(char* argv0, const std::string& root, const std::string& screenshot, bool quickAdd)
+int RunWindow(char* argv0, const std::string& root, const std::string& screenshot, WindowMode mode)
 {
+    const bool quickAdd = mode != WindowMode::Window;
     // The data folder's read begins now, before the window's libraries are
     // mapped, and runs while they are: the window takes it over. Quick add
-    // shows no list and needs none.
+    // and the tray show no window and need none.
     std::optional<StartListing> listing;
     if (!quickAdd) listing.emplace(ChooseDataRootDir(root));
     // A little less than the heap holds at the first frame, so that the
@@ -28,7 +29,7 @@ int RunWindow(char* argv0, const std::string& root, const std::string& screensho
     if (void* library = OpenProgramModule(MIRELAN_WINDOW_LIBRARY, &reason)) {
         // Never closed: Qt's objects live until the process ends.
         if (auto entry = reinterpret_cast<MirelanWindowMain>(::dlsym(library, "mirelan_window_main")))
-            return entry(argv0, root.c_str(), screenshot.c_str(), listing ? &*listing : nullptr, quickAdd ? 1 : 0);
+            return entry(argv0, root.c_str(), screenshot.c_str(), listing ? &*listing : nullptr, static_cast<int>(mode));
         reason = MIRELAN_WINDOW_LIBRARY ": no window entry";
     }
     const std::string message = "mirelan: " + Fill(Tr("Terminal", "cannot load the window (%1)"), {reason}) + "\n";

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/BackgroundApp.h"
 #include "app/CTaskApp.h"
 #include "app/QuickAddBox.h"
 #include "language/TerminalLanguage.h"
@@ -17,8 +18,10 @@
 #include "storage/StartListing.h"
 #include "ui/DesktopSettings.h"
 
-int mirelan_window_main(char* argv0, const char* rootOption, const char* screenshot, void* startListing, int quickAdd)
+int mirelan_window_main(char* argv0, const char* rootOption, const char* screenshot, void* startListing, int mode)
 {
+    const bool quickAdd = mode == 1;
+    const bool background = mode == 2;
     using namespace mirelan;
     // This library has its own copy of the terminal's texts: choose their
     // language here too.
@@ -37,7 +40,7 @@ int mirelan_window_main(char* argv0, const char* rootOption, const char* screens
     DataRoot root(rootDir);
     std::optional<StartListing> ownListing;
     StartListing* listing = static_cast<StartListing*>(startListing);
-    if (!listing && !quickAdd) listing = &ownListing.emplace(rootDir);
+    if (!listing && !quickAdd && !background) listing = &ownListing.emplace(rootDir);
 
     // The size setting is Qt's own scaling, which it takes only at its start.
     ApplyScaleSetting(DesktopSettings());
@@ -50,6 +53,7 @@ int mirelan_window_main(char* argv0, const char* rootOption, const char* screens
     QGuiApplication::setDesktopFileName(QStringLiteral(MIRELAN_APP_ID));
 
     SystemClock clock;
+    if (background) return RunBackground(root, clock);
     if (quickAdd) {
         // A box of its own: no window, no lock until the task is written.
         QuickAddBox box(root, clock);

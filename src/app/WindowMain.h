@@ -10,11 +10,11 @@ extern "C" {
 // the program's exit status. argv[0] names the program to Qt. `startListing`,
 // when not null, is the program's mirelan::StartListing of that data folder,
 // begun before this library was loaded (the same code is built into both).
-// With `quickAdd` not 0 it shows the one-line quick add box instead of the
-// window, and the folder is not listed.
-typedef int (*MirelanWindowMain)(char* argv0, const char* root, const char* screenshot, void* startListing,
-                                 int quickAdd);
+// `mode` is a mirelan::WindowMode: with 1 it shows the one-line quick add box
+// instead of the window, with 2 only the tray's icon and the reminders; the
+// folder is then not listed.
+typedef int (*MirelanWindowMain)(char* argv0, const char* root, const char* screenshot, void* startListing, int mode);
 
 __attribute__((visibility("default"))) int mirelan_window_main(char* argv0, const char* root, const char* screenshot,
-                                                               void* startListing, int quickAdd);
+                                                               void* startListing, int mode);
 }

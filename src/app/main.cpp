@@ -52,5 +52,7 @@ int main(int argc, char* argv[])
 
     // The window lives in a library of its own, loaded only now: the
     // commands above map no Qt at all (export and sync load their own).
-    return RunWindow(argv[0], options.root, options.screenshot, options.quickAdd);
+    const WindowMode mode =
+        options.background ? WindowMode::Background : options.quickAdd ? WindowMode::QuickAdd : WindowMode::Window;
+    return RunWindow(argv[0], options.root, options.screenshot, mode);
 }

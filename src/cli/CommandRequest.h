@@ -40,6 +40,11 @@ struct CommandRequest {
     bool remindOn = false;              // --on
     bool remindOff = false;             // --off
     std::optional<std::string> lead;    // --lead MINUTES
+    // Not from the command line: the text the caller saw at the one task
+    // number given (the tray's menu), which done, undone and remove find
+    // there under the lock or refuse, so that a list changed meanwhile never
+    // has another task ticked.
+    std::optional<std::string> expectedText;
 };
 
 }  // namespace mirelan::cli

@@ -92,6 +92,9 @@ CommandResult ChangeSlots(const CommandRequest& request, const Environment& env,
     for (int slot : *numbers) {
         if (const auto missing = NoTaskAt(*target, list, slot))
             return CommandResult::Refused(Fill(Tr("Terminal", "%1; nothing was changed"), {*missing}));
+        if (request.expectedText && Utf8(list.Slot(slot - 1).text) != *request.expectedText)
+            return CommandResult::Refused(Fill(Tr("Terminal", "task %1 of %2 is no longer \"%3\"; nothing was changed"),
+                                               {std::to_string(slot), target->Describe(), ForTerminal(FromUtf8(*request.expectedText))}));
     }
     std::string out;
     for (int slot : *numbers) {

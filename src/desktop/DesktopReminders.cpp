@@ -6,12 +6,12 @@
 
 #include "calendar/DateMath.h"
 #include "calendar/HolidayStore.h"
+#include "desktop/DayList.h"
 #include "desktop/HolidayName.h"
 #include "desktop/Notifier.h"
 #include "desktop/ReminderSettings.h"
 #include "platform/FolderKey.h"
 #include "storage/TaskFile.h"
-#include "storage/TextFiles.h"
 
 namespace mirelan::desktop {
 
@@ -32,19 +32,7 @@ QString Text(const std::u16string& text) { return QString::fromStdU16String(text
 
 int MinuteOf(const QTime& t) { return t.hour() * 60 + t.minute(); }
 
-// The day's list as the window builds it, open tasks first; nothing when its
-// file is there but cannot be read (then nothing of it is reminded).
-std::optional<TaskList> ListOf(const DataRoot& root, const QDate& day)
-{
-    TextFiles files(root);
-    RawRecordList raw;
-    std::string unreadable;
-    ReadRawRecords(files, MakeDayFileName(DateOf(day)), raw, &unreadable);
-    if (!unreadable.empty()) return std::nullopt;
-    TaskList list;
-    list.Build(raw);
-    return list;
-}
+std::optional<TaskList> ListOf(const DataRoot& root, const QDate& day) { return ReadDayList(root, DateOf(day)); }
 
 }  // namespace
 
@@ -69,7 +57,7 @@ void DesktopReminders::WatchSettings()
     m_settingsWatcher->addPath(QString::fromStdString(dir));
     connect(m_settingsWatcher, &QFileSystemWatcher::directoryChanged, this, [this] {
         const ReminderSettings settings = ReadReminderSettings();
-        if (settings.on != m_on || settings.leadMinutes != m_lead) Start();
+        if (settings.on != m_on || settings.leadMinutes != m_lead || settings.dailyAt != m_dailyAt) Start();
     });
 }
 
@@ -80,6 +68,7 @@ void DesktopReminders::Start()
     WatchSettings();
     const ReminderSettings settings = ReadReminderSettings();
     m_lead = settings.leadMinutes;
+    m_dailyAt = settings.dailyAt;
     if (!settings.on) {
         Stop();
         return;
@@ -116,8 +105,11 @@ void DesktopReminders::Stop()
 
 void DesktopReminders::ShowDailyNotice()
 {
-    if (!m_notifier || !m_notifier->HasBus()) return;
-    const QDate today = m_now().date();
+    if (!m_notifier || !m_notifier->HasBus() || StandingDown()) return;
+    const QDateTime now = m_now();
+    if (DailyAt() >= 0 && MinuteOf(now.time()) < DailyAt()) return;
+    const QDate today = now.date();
+    if (m_noticeAsked == today) return;
     const std::string key = FolderKey(m_root.Dir());
     const QString day = today.toString(Qt::ISODate);
     if (QString::fromStdString(ReadReminderSettings().dailyShown[key]) == day) return;
@@ -142,6 +134,7 @@ void DesktopReminders::ShowDailyNotice()
         lines.prepend(QStringLiteral("今日は%1です").arg(name.isEmpty() ? QStringLiteral("祝日") : name));
     }
     const QString summary = QStringLiteral("今日のタスク %1件").arg(open);
+    m_noticeAsked = today;
     m_notifier->Show(summary, lines.join(QLatin1Char('\n')), {QStringLiteral("default"), QStringLiteral("表示")}, kDailyTag,
                      [key, day] {
                          // Kept once the service has it, so a start without
@@ -179,8 +172,12 @@ void DesktopReminders::Wake()
         ShowDailyNotice();
     }
     const int minute = MinuteOf(now.time());
+    // The time set for today's notice has come (it shows once a day).
+    if (DailyAt() >= 0 && m_doneUpTo < DailyAt() && minute >= DailyAt()) ShowDailyNotice();
     m_plan = TodaysPlan(m_day);
-    for (const TimedTask& task : RemindersDue(m_plan, m_doneUpTo, minute)) Remind(task.text);
+    const std::vector<TimedTask> due = RemindersDue(m_plan, m_doneUpTo, minute);
+    if (!due.empty() && !StandingDown())
+        for (const TimedTask& task : due) Remind(task.text);
     m_doneUpTo = std::max(m_doneUpTo, minute);
     Schedule();
 }
@@ -191,6 +188,7 @@ void DesktopReminders::Schedule()
     QDateTime next = QDateTime(m_day.addDays(1), QTime(0, 0));
     if (const std::optional<int> at = NextReminderMinute(m_plan, m_doneUpTo))
         next = std::min(next, QDateTime(m_day, QTime(*at / 60, *at % 60)));
+    if (DailyAt() > m_doneUpTo) next = std::min(next, QDateTime(m_day, QTime(DailyAt() / 60, DailyAt() % 60)));
     const qint64 wait = std::clamp<qint64>(now.msecsTo(next), 0, kLongestSleepMs);
     m_timer.start(static_cast<int>(wait));
 }
@@ -213,7 +211,7 @@ void DesktopReminders::OnAction(const QString& tag, const QString& key)
     const std::u16string text = tag.mid(kTaskTagPrefix.size()).toStdU16String();
     QTimer::singleShot(kSnoozeMinutes * 60 * 1000, Qt::PreciseTimer, this, [this, text] {
         // Again only while it is still open on today's list.
-        if (!m_on) return;
+        if (!m_on || StandingDown()) return;
         const std::optional<TaskList> list = ListOf(m_root, m_now().date());
         if (!list) return;
         for (int i = 0; i < TaskList::kSlots; ++i)

@@ -33,6 +33,13 @@ public:
 
     // What the clock says; tests set it.
     void SetNow(std::function<QDateTime()> now) { m_now = std::move(now); }
+    // Asked before anything is shown: while it says so, another program (the
+    // window) speaks for the folder, and what falls due meanwhile is left to
+    // it rather than shown twice.
+    void SetStandDown(std::function<bool()> standDown) { m_standDown = std::move(standDown); }
+    // Run by the background rather than the window: today's notice waits for
+    // the time set in "設定", when one is.
+    void SetInBackground(bool inBackground) { m_inBackground = inBackground; }
 
     // Reads this computer's settings and, when the reminders are on, shows
     // today's notice if it has not been shown today and plans the day; from
@@ -55,10 +62,20 @@ private:
     void Schedule();
     void OnAction(const QString& tag, const QString& key);
     void Remind(const std::u16string& text);
+    bool StandingDown() const { return m_standDown && m_standDown(); }
+    // The minute today's notice waits for, or -1 when it waits for none.
+    int DailyAt() const { return m_inBackground ? m_dailyAt : -1; }
     std::vector<TimedTask> TodaysPlan(const QDate& day) const;
 
     DataRoot m_root;
     std::function<QDateTime()> m_now;
+    std::function<bool()> m_standDown;
+    bool m_inBackground = false;
+    int m_dailyAt = -1;
+    // The day this process last asked the service to show today's notice:
+    // asked once, whichever of the start, the day's turn or its set time
+    // comes to it first.
+    QDate m_noticeAsked;
     Notifier* m_notifier = nullptr;
     QFileSystemWatcher* m_watcher = nullptr;
     QFileSystemWatcher* m_settingsWatcher = nullptr;

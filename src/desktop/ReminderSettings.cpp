@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -81,6 +83,14 @@ ReminderSettings ReadReminderSettings(const std::string& path)
         } else if (name == "lead") {
             const int lead = std::atoi(value.c_str());
             if (value.size() <= 2 && IsReminderLead(lead)) settings.leadMinutes = lead;
+        } else if (name == "daily") {
+            // "08:00"; anything else is the first start.
+            if (value.size() == 5 && value[2] == ':' && std::isdigit(static_cast<unsigned char>(value[0])) &&
+                std::isdigit(static_cast<unsigned char>(value[1])) && std::isdigit(static_cast<unsigned char>(value[3])) &&
+                std::isdigit(static_cast<unsigned char>(value[4]))) {
+                const int hour = std::atoi(value.substr(0, 2).c_str()), minute = std::atoi(value.substr(3).c_str());
+                if (hour < 24 && minute < 60) settings.dailyAt = hour * 60 + minute;
+            }
         } else if (name.rfind(kShownPrefix, 0) == 0) {
             const std::string key = name.substr(sizeof kShownPrefix - 1);
             if (IsFolderKey(key) && IsIsoDay(value)) settings.dailyShown[key] = value;
@@ -96,6 +106,11 @@ bool WriteReminderSettings(const ReminderSettings& settings, std::string* error,
     std::string text = "# Mirelan's reminders on this computer (the window's 設定 and mirelan remind).\n";
     text += std::string("reminders=") + (settings.on ? "on" : "off") + "\n";
     text += "lead=" + std::to_string(IsReminderLead(settings.leadMinutes) ? settings.leadMinutes : 0) + "\n";
+    if (settings.dailyAt >= 0 && settings.dailyAt < 24 * 60) {
+        char at[8];
+        std::snprintf(at, sizeof at, "%02d:%02d", settings.dailyAt / 60, settings.dailyAt % 60);
+        text += std::string("daily=") + at + "\n";
+    }
     for (const auto& [key, day] : settings.dailyShown)
         if (IsFolderKey(key) && IsIsoDay(day)) text += kShownPrefix + key + "=" + day + "\n";
 

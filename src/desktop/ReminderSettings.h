@@ -12,11 +12,19 @@ namespace mirelan::desktop {
 struct ReminderSettings {
     bool on = false;
     int leadMinutes = 0;  // one of kReminderLeads
+    // When today's notice comes while Mirelan runs in the background: the
+    // minute of the day, or kDailyAtStart for the first start of the day (and
+    // midnight). The window's own start always shows it.
+    int dailyAt = -1;
     // The day today's notice was last shown, "2027-01-04", per data folder
     // (by FolderKey), so that it comes once a day however often the program
     // starts.
     std::map<std::string, std::string> dailyShown;
 };
+
+inline constexpr int kDailyAtStart = -1;
+// The times "設定" offers for today's notice, minutes of the day.
+inline constexpr int kDailyTimes[] = {kDailyAtStart, 6 * 60, 7 * 60, 8 * 60, 9 * 60, 10 * 60};
 
 std::string ReminderSettingsPath();
 

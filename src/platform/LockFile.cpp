@@ -5,7 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/sysmacros.h>
+
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/File.h"
 
@@ -55,6 +60,33 @@ void LockFile::Release()
 {
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
+}
+
+bool LockHeldByAnotherProcess(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    std::FILE* table = std::fopen("/proc/locks", "re");
+    if (!table) return false;
+    // "1: FLOCK  ADVISORY  WRITE 1234 fe:00:5701883 0 EOF", the device's
+    // numbers in hexadecimal; a waiting lock's line has "->" after its number.
+    const long self = static_cast<long>(::getpid());
+    bool held = false;
+    char line[512];
+    while (!held && std::fgets(line, sizeof line, table)) {
+        char kind[16] = {}, mode[16] = {}, access[16] = {};
+        long pid = 0;
+        unsigned major = 0, minor = 0;
+        unsigned long inode = 0;
+        const char* at = std::strchr(line, ':');
+        if (!at || std::strstr(line, "->")) continue;
+        if (std::sscanf(at + 1, "%15s %15s %15s %ld %x:%x:%lu", kind, mode, access, &pid, &major, &minor, &inode) != 7)
+            continue;
+        held = std::strcmp(kind, "FLOCK") == 0 && pid != self && inode == st.st_ino &&
+               major == ::major(st.st_dev) && minor == ::minor(st.st_dev);
+    }
+    std::fclose(table);
+    return held;
 }
 
 }  // namespace mirelan

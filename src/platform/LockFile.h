@@ -27,4 +27,10 @@ private:
     int m_fd = -1;
 };
 
+// Whether another process holds the lock on `path` now, found from the
+// system's table of locks (/proc/locks) without taking it: a look that a
+// window starting at that moment never finds in its way. False when the file
+// or the table cannot be read.
+bool LockHeldByAnotherProcess(const std::string& path);
+
 }  // namespace mirelan

@@ -98,6 +98,11 @@ void StartListing::CacheAtEnd()
     Cache(*listing, DataRoot::NamesOf(*listing));
 }
 
+void StartListing::Settle()
+{
+    if (m_reader.joinable()) m_reader.join();
+}
+
 StartListing::~StartListing()
 {
     if (m_reader.joinable()) m_reader.join();

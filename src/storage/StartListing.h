@@ -51,6 +51,9 @@ public:
     // enough for that and the cache does not say it already. A session that
     // saved a list would otherwise cost the next start the folder's read.
     void CacheAtEnd();
+    // Waits until the read that began the start has ended, the cache it
+    // writes for the next start included.
+    void Settle();
 
     // What the read found, by the shape of the names alone: whether each is a
     // plain file is for its user to see when it gets to it, as the folder may

@@ -2,9 +2,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 
+#include "desktop/Autostart.h"
 #include "desktop/ReminderPlan.h"
 #include "desktop/ReminderSettings.h"
 #include "platform/Clock.h"
@@ -19,7 +21,7 @@ namespace {
 
 // The template gives the controls only; the dialog is as large as they need.
 constexpr int kWidthUnits = 164;
-constexpr int kHeightUnits = 152;
+constexpr int kHeightUnits = 180;
 
 // The data folder as a path the user can find in a file manager.
 QString ShownFolder(const DataRoot& root)
@@ -51,13 +53,13 @@ CSettingsDlg::CSettingsDlg(const DataRoot& root, const Clock& clock, Prompts& pr
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("ok"));
     ok->setDefault(true);
-    ok->setGeometry(du.ToPixels(25, 131, 50, 14));
+    ok->setGeometry(du.ToPixels(25, 159, 50, 14));
     connect(ok, &QPushButton::clicked, this, &CSettingsDlg::OnOK);
 
     auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
     cancel->setObjectName(QStringLiteral("cancel"));
     cancel->setAutoDefault(false);
-    cancel->setGeometry(du.ToPixels(80, 132, 50, 14));
+    cancel->setGeometry(du.ToPixels(80, 160, 50, 14));
     connect(cancel, &QPushButton::clicked, this, &CSettingsDlg::OnCancel);
 
     auto* label = new QLabel(QStringLiteral("保存日数"), this);
@@ -132,6 +134,32 @@ CSettingsDlg::CSettingsDlg(const DataRoot& root, const Clock& clock, Prompts& pr
     const QRect leadRect = du.ToPixels(72, 112, 60, 40);
     m_reminderLead->setGeometry(leadRect.x(), leadRect.y(), leadRect.width(), m_reminderLead->sizeHint().height());
 
+    // This computer's too: the entry in the user's autostart folder is the
+    // setting, so the desktop's own list of start-up programs agrees with it.
+    m_startAtLogin = new QCheckBox(QStringLiteral("ログイン時に起動"), this);
+    m_startAtLogin->setObjectName(QStringLiteral("startAtLogin"));
+    m_startAtLogin->setToolTip(QStringLiteral("ログインするとトレイにアイコンを置き、リマインダーを出します"));
+    m_startAtLogin->setChecked(desktop::AutostartInstalled());
+    m_startAtLogin->setGeometry(du.ToPixels(8, 127, 120, 12));
+    m_rootDir = QFileInfo(QString::fromStdString(root.Dir())).absoluteFilePath().toStdString();
+    // When the background shows today's notice; the window's start shows it
+    // whatever is set here.
+    auto* dailyLabel = new QLabel(QStringLiteral("今日のタスクの通知"), this);
+    PlaceText(dailyLabel, du.ToPixels(8, 142, 64, 10));
+    m_dailyTime = new QComboBox(this);
+    m_dailyTime->setObjectName(QStringLiteral("dailyTime"));
+    m_dailyTime->setToolTip(QStringLiteral("バックグラウンドで動いているときに今日のタスクを知らせる時刻"));
+    auto addTime = [this](int at) {
+        m_dailyTime->addItem(at < 0 ? QStringLiteral("起動時") : QStringLiteral("%1:%2").arg(at / 60).arg(at % 60, 2, 10, QLatin1Char('0')),
+                             at);
+    };
+    for (int at : desktop::kDailyTimes) addTime(at);
+    // A time set by hand in the file is kept as one of the choices.
+    if (m_dailyTime->findData(reminders.dailyAt) < 0) addTime(reminders.dailyAt);
+    m_dailyTime->setCurrentIndex(m_dailyTime->findData(reminders.dailyAt));
+    const QRect dailyRect = du.ToPixels(72, 141, 60, 40);
+    m_dailyTime->setGeometry(dailyRect.x(), dailyRect.y(), dailyRect.width(), m_dailyTime->sizeHint().height());
+
     m_infoText = new QLabel(QStringLiteral("Static"), this);
     m_infoText->setObjectName(QStringLiteral("info"));
     OnInitDialog();
@@ -169,12 +197,24 @@ void CSettingsDlg::OnOK()
     DesktopSettings().SetScalePercent(m_sizeList->currentData().toInt());
     DesktopSettings().SetColors(m_clearColors->isChecked() ? ColorScheme::Clear : ColorScheme::Standard);
     desktop::ReminderSettings reminders = desktop::ReadReminderSettings();
-    if (reminders.on != m_reminders->isChecked() || reminders.leadMinutes != m_reminderLead->currentData().toInt()) {
+    if (reminders.on != m_reminders->isChecked() || reminders.leadMinutes != m_reminderLead->currentData().toInt() ||
+        reminders.dailyAt != m_dailyTime->currentData().toInt()) {
         reminders.on = m_reminders->isChecked();
         reminders.leadMinutes = m_reminderLead->currentData().toInt();
+        reminders.dailyAt = m_dailyTime->currentData().toInt();
         std::string error;
         if (!desktop::WriteReminderSettings(reminders, &error)) {
             m_prompts.Message(this, {QStringLiteral("リマインダーの設定を保存できませんでした。\n") + QString::fromStdString(error),
+                                     QStringLiteral("Mirelan"), PromptButtons::Ok, PromptIcon::Exclamation});
+        }
+    }
+    if (m_startAtLogin->isChecked() != desktop::AutostartInstalled()) {
+        std::string error;
+        const bool done = m_startAtLogin->isChecked()
+                              ? desktop::InstallAutostart(desktop::RunningProgram(), m_rootDir, &error)
+                              : desktop::RemoveAutostart(&error);
+        if (!done) {
+            m_prompts.Message(this, {QStringLiteral("「ログイン時に起動」を変更できませんでした。\n") + QString::fromStdString(error),
                                      QStringLiteral("Mirelan"), PromptButtons::Ok, PromptIcon::Exclamation});
         }
     }

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <string>
 
 #include "storage/TextFiles.h"
 
@@ -48,6 +49,8 @@ public:
     QCheckBox* ClearColors() const { return m_clearColors; }
     QCheckBox* Reminders() const { return m_reminders; }
     QComboBox* ReminderLead() const { return m_reminderLead; }
+    QCheckBox* StartAtLogin() const { return m_startAtLogin; }
+    QComboBox* DailyTime() const { return m_dailyTime; }
     QPushButton* SyncSetup() const { return m_syncSetup; }
 
 protected:
@@ -64,6 +67,9 @@ private:
     QCheckBox* m_clearColors = nullptr;
     QCheckBox* m_reminders = nullptr;
     QComboBox* m_reminderLead = nullptr;
+    QCheckBox* m_startAtLogin = nullptr;
+    QComboBox* m_dailyTime = nullptr;
+    std::string m_rootDir;
     QPushButton* m_syncSetup = nullptr;
 };
 

@@ -38,6 +38,10 @@ TEST(Options, ErrorsSayTheFirstProblemInOurWords)
         {{"help", "frob"}, "mirelan: unknown command: frob (see mirelan --help)"},
         {{"--quick-add", "--screenshot", "a.png"}, "mirelan: give --quick-add or --screenshot, not both"},
         {{"--quick-add", "add", "x"}, "mirelan: --quick-add opens its own box, not add"},
+        {{"--background", "--quick-add"}, "mirelan: --background runs on its own, without --quick-add or --screenshot"},
+        {{"--background", "--screenshot", "a.png"},
+         "mirelan: --background runs on its own, without --quick-add or --screenshot"},
+        {{"--background", "done", "1"}, "mirelan: --background runs on its own, not with done"},
     };
     for (const Case& c : cases) {
         const Options options = ParseOptions(c.args);
@@ -59,6 +63,11 @@ TEST(Options, OperandsValuesAndFlagsInEveryForm)
         EXPECT_EQ(quick.action, Options::Action::Run);
         EXPECT_TRUE(quick.quickAdd);
         EXPECT_FALSE(ParseOptions({"--root", "/a"}).quickAdd);
+        const Options background = ParseOptions({"--background", "--root", "/a"});
+        EXPECT_EQ(background.action, Options::Action::Run);
+        EXPECT_TRUE(background.background);
+        EXPECT_EQ(background.root, "/a");
+        EXPECT_FALSE(ParseOptions({"--root", "/a"}).background);
     }
     const Options list = ParseOptions({"--root=/a", "list", "-side-b", "--format=json", "--format", "tsv"});
     ASSERT_EQ(list.action, Options::Action::Command) << list.text;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -135,6 +137,53 @@ TEST(LockFile, OnlyALiveHolderBlocksAnother)
     EXPECT_FALSE(second.Open(path));
     first.Release();
     EXPECT_TRUE(second.Open(path));
+}
+
+TEST(LockFile, AnotherProcessesHoldIsSeenWithoutTakingTheLock)
+{
+    TempRoot tmp;
+    const std::string path = tmp.Path("lockfile.txt");
+    EXPECT_FALSE(LockHeldByAnotherProcess(path)) << "no file";
+    tmp.Write("lockfile.txt", "");
+    EXPECT_FALSE(LockHeldByAnotherProcess(path)) << "a file left over, held by no one";
+    // A lock on another file of the folder is not this one.
+    tmp.Write("other.txt", "");
+    int ready[2], done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    auto child = [&](const std::string& file) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            LockFile held;
+            char c = held.Open(file) ? 'y' : 'n';
+            (void)!::write(ready[1], &c, 1);
+            (void)!::read(done[0], &c, 1);
+            ::_exit(0);
+        }
+        char c = 0;
+        EXPECT_EQ(::read(ready[0], &c, 1), 1);
+        EXPECT_EQ(c, 'y');
+        return pid;
+    };
+    auto end = [&](pid_t pid) {
+        const char c = 'x';
+        (void)!::write(done[1], &c, 1);
+        ::waitpid(pid, nullptr, 0);
+    };
+    pid_t pid = child(tmp.Path("other.txt"));
+    EXPECT_FALSE(LockHeldByAnotherProcess(path));
+    end(pid);
+    pid = child(path);
+    EXPECT_TRUE(LockHeldByAnotherProcess(path));
+    // Looking took nothing: the holder still has it, and it is free once gone.
+    LockFile mine;
+    EXPECT_FALSE(mine.Open(path));
+    end(pid);
+    EXPECT_FALSE(LockHeldByAnotherProcess(path));
+    // This process's own hold is no other's.
+    ASSERT_TRUE(mine.Open(path));
+    EXPECT_FALSE(LockHeldByAnotherProcess(path));
+    for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
 }
 
 TEST(LockFile, RefusesALinkOrAnyOtherFileInItsPlaceAndChangesNothingThere)

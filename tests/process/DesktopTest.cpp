@@ -108,6 +108,9 @@ TEST(Install, PutsEveryFileWhereTheDesktopLooksAndTheValidatorsAgree)
     if (std::filesystem::exists(MIRELAN_SOURCE_DIR "/dist/help/mirelan.html"))
         expected.push_back("share/mirelan/help/mirelan.html");
     for (const auto& file : expected) EXPECT_TRUE(prefix.Exists(file)) << file;
+    // Nothing starts at login until the user asks for it in 設定.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(prefix.Dir()))
+        EXPECT_EQ(entry.path().string().find("autostart"), std::string::npos) << entry.path();
 
     const std::string desktop = prefix.Read("share/applications/" + id + ".desktop");
     EXPECT_NE(desktop.find("\nIcon=" + id + "\n"), std::string::npos) << "the launcher shows the installed icon";

@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -120,12 +125,13 @@ protected:
     }
 
     // dunst, with a menu program that picks "5分後" when the context menu
-    // of a notification is asked for.
+    // of a notification is asked for. Each notification on its own, as it
+    // came: one shown twice is not folded into the first.
     void StartDunst()
     {
         logs.Write("menu", "#!/bin/sh\ncat > \"$0.in\"\ngrep 5分後 \"$0.in\" | head -1\n");
         std::filesystem::permissions(logs.Path("menu"), std::filesystem::perms::owner_all);
-        logs.Write("dunstrc", "[global]\ndmenu = " + logs.Path("menu") + "\nshow_indicators = no\n");
+        logs.Write("dunstrc", "[global]\ndmenu = " + logs.Path("menu") + "\nshow_indicators = no\nstack_duplicates = false\n");
         ASSERT_GT(Background({kDunst, "-config", logs.Path("dunstrc")}, "dunst"), 0);
         ASSERT_TRUE(Within(30s, [&] { return Dunstctl({"count"}).status == 0; })) << logs.Read("dunst.err");
     }
@@ -317,6 +323,282 @@ TEST_F(Reminders, WithoutANotificationServiceNothingFailsOrWaits)
     EXPECT_EQ(logs.Read("window.err"), "");
     // No day's notice was shown, so the next start with a service still shows it.
     EXPECT_EQ(config.Read("mirelan/reminders.conf").find("shown."), std::string::npos);
+}
+
+namespace {
+
+constexpr char kTrayer[] = "/usr/bin/trayer";
+constexpr char kXwininfo[] = "/usr/bin/xwininfo";
+constexpr char kXdotool[] = "/usr/bin/xdotool";
+
+// Every file under `dir` with its size and the time it was last written:
+// what a process that writes nothing leaves as it was.
+std::string Stamps(const std::string& dir)
+{
+    std::string out;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        struct stat st {};
+        if (::lstat(entry.path().c_str(), &st) != 0) continue;
+        out += entry.path().string() + " " + std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+               std::to_string(st.st_mtim.tv_nsec) + "\n";
+    }
+    return out;
+}
+
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The processor time a process has used so far, in seconds.
+double ProcessorSeconds(pid_t pid)
+{
+    const std::string stat = ReadWhole("/proc/" + std::to_string(pid) + "/stat");
+    // After the command's name in parentheses: state, then 11 fields, then
+    // the user's and the system's ticks.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 1; i <= 13 && fields >> field; ++i)
+        if (i >= 12) ticks += std::stol(field);
+    return static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// The inodes `pid` holds a lock on now, from the system's table.
+std::vector<unsigned long> LocksHeldBy(pid_t pid)
+{
+    std::istringstream table(ReadWhole("/proc/locks"));
+    std::vector<unsigned long> inodes;
+    std::string line;
+    while (std::getline(table, line)) {
+        std::istringstream words(line.substr(line.find(':') + 1));
+        std::string kind, mode, access, device;
+        long holder = 0;
+        if (!(words >> kind >> mode >> access >> holder >> device) || holder != pid) continue;
+        inodes.push_back(std::stoul(device.substr(device.rfind(':') + 1)));
+    }
+    return inodes;
+}
+
+unsigned long InodeOf(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The tray's icon under a real X11 tray: trayer, docked at the top right.
+class Background : public Reminders {
+protected:
+    void StartTray()
+    {
+        for (const char* tool : {kTrayer, kXwininfo, kXdotool})
+            ASSERT_TRUE(std::filesystem::exists(tool)) << tool << " is missing: scripts/lib.sh installs it";
+        ASSERT_GT(Reminders::Background({kTrayer, "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
+                                         "200", "--height", "24", "--SetDockType", "false"},
+                                        "trayer"),
+                  0);
+        ASSERT_TRUE(Within(30s, [&] { return Tree().find("\"panel\": (\"panel\" \"trayer\")") != std::string::npos; }))
+            << logs.Read("trayer.err");
+    }
+
+    std::string Tree() { return RunCaptured({kXwininfo, "-root", "-tree"}, logs.Dir(), Env(), 30s).out; }
+
+    // `mirelan --background` under a clock started at `now`.
+    pid_t StartBackground(const std::string& now, const std::string& name = "background")
+    {
+        return Reminders::Background({MIRELAN_BINARY, "--background", "--root", data.Dir()}, name,
+                                     {"QT_QPA_PLATFORM=xcb", "LD_PRELOAD=" + std::string(kFaketime), "FAKETIME=@" + now,
+                                      "FAKETIME_NO_CACHE=1", "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0",
+                                      "MIRELAN_TRAY_TRACE=1"});
+    }
+
+    bool Traced(const std::string& line, const std::string& name = "background")
+    {
+        return logs.Read(name + ".err").find(line + "\n") != std::string::npos;
+    }
+
+    // Where the icon is on the screen, when trayer holds it: a window of the
+    // program's inside trayer's panel.
+    std::optional<std::pair<int, int>> EmbeddedIcon()
+    {
+        std::istringstream tree(Tree());
+        std::string line;
+        size_t panelIndent = std::string::npos;
+        while (std::getline(tree, line)) {
+            const size_t indent = line.find_first_not_of(' ');
+            if (line.find("\"panel\": (\"panel\" \"trayer\")") != std::string::npos) {
+                panelIndent = indent;
+                continue;
+            }
+            if (panelIndent == std::string::npos || indent == std::string::npos) continue;
+            if (indent <= panelIndent) break;
+            if (line.find("\"mirelan\": (\"mirelan\"") == std::string::npos) continue;
+            // "...  22x22+0+0  +777+1": the last group is where it is on the screen.
+            const std::string at = line.substr(line.rfind(' ') + 1);
+            const size_t second = at.find_first_of("+-", 1);
+            return std::pair {std::stoi(at.substr(0, second)) + 8, std::stoi(at.substr(second)) + 8};
+        }
+        return std::nullopt;
+    }
+
+    // Opens the icon's menu with the right button and goes through it by keys.
+    void Menu(const std::pair<int, int>& icon, const std::vector<std::string>& keys)
+    {
+        RunCaptured({kXdotool, "mousemove", std::to_string(icon.first), std::to_string(icon.second), "click", "3"},
+                    logs.Dir(), Env(), 30s);
+        std::this_thread::sleep_for(800ms);
+        std::vector<std::string> argv {kXdotool, "key", "--delay", "100"};
+        argv.insert(argv.end(), keys.begin(), keys.end());
+        RunCaptured(argv, logs.Dir(), Env(), 30s);
+    }
+
+    std::string List()
+    {
+        return Mirelan({"--root", data.Dir(), "list", "2027-01-04"}).out;
+    }
+};
+
+}  // namespace
+
+TEST_F(Background, TheTrayHoldsTheIconItsCountFollowsTheFilesAndItsMenuTicksAsACommandWould)
+{
+    WriteDay("20270104", {{false, u"10:00 会議"}, {false, u"買い物"}, {true, u"済み"}});
+    // Started before the desktop's tray, as a login may start it: the icon
+    // goes in once the tray is there.
+    const pid_t tray = StartBackground("2027-01-04 09:00:00");
+    ASSERT_TRUE(Within(60s, [&] { return Traced("tray-tooltip Mirelan: 今日のタスク 2件"); })) << logs.Read("background.err");
+    StartTray();
+    std::optional<std::pair<int, int>> icon;
+    ASSERT_TRUE(Within(30s, [&] { return (icon = EmbeddedIcon()).has_value(); })) << Tree();
+
+    // A change made in the terminal: the count follows it.
+    ASSERT_EQ(Mirelan({"--root", data.Dir(), "done", "2027-01-04", "1"}).status, 0);
+    EXPECT_TRUE(Within(10s, [&] { return Traced("tray-tooltip Mirelan: 今日のタスク 1件"); })) << logs.Read("background.err");
+
+    // 表示, 追加…, then today's open task: ticked as `mirelan done` ticks it,
+    // one change for undo.
+    Menu(*icon, {"Down", "Down", "Down", "Return"});
+    EXPECT_TRUE(Within(10s, [&] { return Traced("tray-tooltip Mirelan: 今日のタスク 0件"); })) << logs.Read("background.err");
+    EXPECT_NE(List().find("2 [x] 買い物"), std::string::npos) << List();
+    EXPECT_NE(Mirelan({"--root", data.Dir(), "undo", "--list"}).out.find("ticked “買い物”"), std::string::npos);
+
+    // 表示 opens the window in a process of its own; while it holds the
+    // folder's lock a tick from the menu says so and changes nothing.
+    WriteDay("20270104", {{false, u"電話"}});
+    ASSERT_TRUE(Within(10s, [&] { return Traced("tray-tooltip Mirelan: 今日のタスク 1件"); }));
+    Menu(*icon, {"Down", "Return"});
+    std::string window;
+    ASSERT_TRUE(Within(60s, [&] {
+        window = RunCaptured({kXdotool, "search", "--onlyvisible", "--name", "^Mirelan$"}, logs.Dir(), Env(), 30s).out;
+        return !window.empty();
+    })) << logs.Read("background.err");
+    const pid_t windowPid = std::atoi(
+        RunCaptured({kXdotool, "getwindowpid", window.substr(0, window.find('\n'))}, logs.Dir(), Env(), 30s).out.c_str());
+    ASSERT_GT(windowPid, 0);
+    const std::string before = data.Read("TODO/todov20270104.txt");
+    Menu(*icon, {"Down", "Down", "Down", "Return"});
+    EXPECT_TRUE(Within(10s, [&] { return Traced("tray-message Mirelan のウィンドウが開いているため、ここでは変更できません。"
+                                                "ウィンドウで操作してください。何も変更していません。"); }))
+        << logs.Read("background.err");
+    EXPECT_EQ(data.Read("TODO/todov20270104.txt"), before);
+    ::kill(windowPid, SIGTERM);
+    ASSERT_TRUE(Within(30s, [&] { return ::kill(windowPid, 0) != 0; }));
+
+    // 終了, the last entry.
+    Menu(*icon, {"Up", "Return"});
+    EXPECT_EQ(WaitFor(tray, 30s), 0) << logs.Read("background.err");
+    std::erase(started, tray);
+}
+
+TEST_F(Background, AtMidnightTheCountIsTheNewDays)
+{
+    WriteDay("20270104", {{false, u"買い物"}, {false, u"電話"}});
+    WriteDay("20270105", {{false, u"歯医者"}});
+    // Ten times as fast: midnight in three seconds, and the day looked at
+    // again within a minute of it (six seconds here).
+    StartBackground("2027-01-04 23:59:30 x10");
+    ASSERT_TRUE(Within(60s, [&] { return Traced("tray-tooltip Mirelan: 今日のタスク 2件"); })) << logs.Read("background.err");
+    EXPECT_TRUE(Within(30s, [&] { return Traced("tray-tooltip Mirelan: 今日のタスク 1件"); })) << logs.Read("background.err");
+}
+
+TEST_F(Background, TodaysNoticeWaitsForTheTimeSetForIt)
+{
+    StartDunst();
+    WriteDay("20270104", {{false, u"買い物"}});
+    config.Write("mirelan/reminders.conf", "reminders=on\nlead=0\ndaily=08:00\n");
+    // Ten times as fast: 08:00 eighteen seconds after the start.
+    const auto started = std::chrono::steady_clock::now();
+    StartBackground("2027-01-04 07:57:00 x10");
+    ASSERT_TRUE(Within(60s, [&] { return Traced("tray-tooltip Mirelan: 今日のタスク 1件"); })) << logs.Read("background.err");
+    // Not at the start (the reminders start right after the icon), at 08:00; once.
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_LT(std::chrono::steady_clock::now(), started + 15s) << "the start took too long to tell";
+    EXPECT_EQ(Displayed(), 0);
+    EXPECT_TRUE(Within(30s, [&] { return Displayed() == 1; })) << logs.Read("background.err");
+    std::this_thread::sleep_for(3s);
+    EXPECT_EQ(Shown(), (std::vector<std::string> {"今日のタスク 1件"}));
+}
+
+TEST_F(Background, AWindowOpenOnTheFolderSpeaksForItAndNoReminderComesTwice)
+{
+    StartDunst();
+    WriteDay("20270104", {{false, u"10:00 会議"}, {false, u"10:02 電話"}});
+    ASSERT_EQ(Mirelan({"remind", "--on"}).status, 0);
+    // Both clocks ten times as fast; the window's reaches 10:00 a little later.
+    const pid_t window = Reminders::Background({MIRELAN_BINARY, "--root", data.Dir()}, "window",
+                                               {"QT_QPA_PLATFORM=offscreen", "LD_PRELOAD=" + std::string(kFaketime),
+                                                "FAKETIME=@2027-01-04 09:59:00 x10", "FAKETIME_NO_CACHE=1",
+                                                "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0",
+                                                "MIRELAN_FIRST_FRAME=stay"});
+    ASSERT_TRUE(Within(30s, [&] { return logs.Read("window.out").find("first-frame-ns") != std::string::npos; }));
+    StartBackground("2027-01-04 09:59:30 x10");
+    ASSERT_TRUE(Within(60s, [&] { return Traced("tray-tooltip Mirelan: 今日のタスク 2件"); })) << logs.Read("background.err");
+    // Today's notice and 10:00's, from the window alone.
+    ASSERT_TRUE(Within(30s, [&] { return Displayed() >= 2; })) << logs.Read("window.err");
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(Shown(), (std::vector<std::string> {"10:00 会議", "今日のタスク 2件"}));
+    EndWindow(window);
+    // The window gone, the background speaks: 10:02's, once.
+    EXPECT_TRUE(Within(30s, [&] { return Displayed() == 1; })) << logs.Read("background.err");
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(Shown(), (std::vector<std::string> {"10:00 会議", "10:02 電話", "今日のタスク 2件"}));
+}
+
+TEST_F(Background, AnIdleHourCostsNoProcessorTimeHoldsNoLockAndWritesNothing)
+{
+    StartDunst();
+    WriteDay("20270104", {{false, u"10:30 会議"}, {false, u"買い物"}});
+    ASSERT_EQ(Mirelan({"remind", "--on"}).status, 0);
+    // An hour on the clock in thirty seconds.
+    const pid_t tray = StartBackground("2027-01-04 10:00:00 x120");
+    ASSERT_TRUE(Within(60s, [&] { return Traced("tray-tooltip Mirelan: 今日のタスク 2件"); })) << logs.Read("background.err");
+    ASSERT_TRUE(Within(30s, [&] { return Displayed() == 1; })) << logs.Read("background.err");
+    // The day's notice has been kept as shown; from here on nothing happens
+    // but the reminder at 10:30.
+    ASSERT_TRUE(Within(10s, [&] { return config.Read("mirelan/reminders.conf").find("shown.") != std::string::npos; }));
+    std::this_thread::sleep_for(500ms);
+    const std::string dataBefore = Stamps(data.Dir()), configBefore = Stamps(config.Dir());
+    const double processorBefore = ProcessorSeconds(tray);
+    const auto end = std::chrono::steady_clock::now() + 31s;
+    // The one lock it holds is its own, in the runtime folder: that no second
+    // one runs for the folder.
+    std::vector<unsigned long> own;
+    for (const auto& entry : std::filesystem::directory_iterator(runtime.Dir())) own.push_back(InodeOf(entry.path()));
+    while (std::chrono::steady_clock::now() < end) {
+        for (unsigned long inode : LocksHeldBy(tray))
+            EXPECT_NE(std::find(own.begin(), own.end(), inode), own.end()) << "a lock outside the runtime folder";
+        std::this_thread::sleep_for(250ms);
+    }
+    const double used = ProcessorSeconds(tray) - processorBefore;
+    std::printf("processor time over an idle hour: %.2f s\n", used);
+    EXPECT_LT(used, 0.5);
+    EXPECT_EQ(Stamps(data.Dir()), dataBefore);
+    EXPECT_EQ(Stamps(config.Dir()), configBefore);
+    // Awake all the same: the reminder came at its minute.
+    EXPECT_EQ(Shown(), (std::vector<std::string> {"10:30 会議", "今日のタスク 2件"}));
 }
 
 TEST(RemindCommand, TurnsThisComputersRemindersOnAndOff)

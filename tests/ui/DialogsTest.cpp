@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,10 +18,12 @@
 #include <QFontInfo>
 #include <QTest>
 
+#include "desktop/Autostart.h"
 #include "platform/CodePage.h"
 #include "support/FakeClock.h"
 #include "support/FakePrompts.h"
 #include "support/ScopedEnv.h"
+#include "support/Spawn.h"
 #include "support/TempRoot.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CSettingsDlg.h"
@@ -26,6 +32,7 @@
 
 using namespace mirelan;
 using namespace mirelan::test;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -146,6 +153,158 @@ TEST_F(DialogsTest, SettingsKeepTheRemindersBesideTheDesktopsNotInTheDataFolder)
     CSettingsDlg again(tmp.Root(), clock, prompts);
     EXPECT_TRUE(again.Reminders()->isChecked());
     EXPECT_EQ(again.ReminderLead()->currentText(), QStringLiteral("15分前"));
+}
+
+namespace {
+
+// An Exec line's arguments as a launcher reads them: the value's own escapes
+// first, then the quoting of each argument.
+std::vector<std::string> ExecArguments(std::string value)
+{
+    std::string unescaped;
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size()) ++i;
+        unescaped += value[i];
+    }
+    std::vector<std::string> args;
+    std::string arg;
+    bool quoted = false, any = false;
+    for (size_t i = 0; i < unescaped.size(); ++i) {
+        const char c = unescaped[i];
+        if (quoted && c == '\\' && i + 1 < unescaped.size()) {
+            arg += unescaped[++i];
+        } else if (c == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if (c == '%' && i + 1 < unescaped.size() && unescaped[i + 1] == '%') {
+            arg += unescaped[++i];
+        } else if (c == ' ' && !quoted) {
+            if (any) args.push_back(arg);
+            arg.clear();
+            any = false;
+        } else {
+            arg += c;
+            any = true;
+        }
+    }
+    if (any) args.push_back(arg);
+    return args;
+}
+
+}  // namespace
+
+TEST_F(DialogsTest, StartAtLoginInstallsAValidEntryForThisFolderAndRemovesItWhenTurnedOff)
+{
+    TempRoot config, logs;
+    const ScopedEnv env {{"XDG_CONFIG_HOME", config.Dir()}};
+    // Every character a launcher or a shell would take for its own.
+    const std::string folder = tmp.Path("日々の my $HOME \"tasks\" 100% `x` \\ it's");
+    std::filesystem::create_directories(folder + "/TODO");
+    const DataRoot root(folder);
+    const std::string entry = "autostart/" MIRELAN_APP_ID "-background.desktop";
+    {
+        CSettingsDlg dlg(root, clock, prompts);
+        EXPECT_FALSE(dlg.StartAtLogin()->isChecked()) << "nothing starts at login until asked";
+        Button(&dlg, "ok")->click();
+        EXPECT_FALSE(config.Exists(entry));
+    }
+    {
+        CSettingsDlg dlg(root, clock, prompts);
+        dlg.StartAtLogin()->setChecked(true);
+        Button(&dlg, "cancel")->click();
+        EXPECT_FALSE(config.Exists(entry));
+    }
+    const std::string dataBefore = tmp.Snapshot();
+    {
+        CSettingsDlg dlg(root, clock, prompts);
+        dlg.StartAtLogin()->setChecked(true);
+        Button(&dlg, "ok")->click();
+    }
+    ASSERT_TRUE(config.Exists(entry));
+    EXPECT_EQ(tmp.Snapshot(), dataBefore) << "the data folder holds nothing of it";
+    const Outcome valid = RunCaptured({"/usr/bin/desktop-file-validate", config.Path(entry)}, logs.Dir(), {}, 30s);
+    EXPECT_EQ(valid.status, 0) << valid.out << valid.err;
+    EXPECT_EQ(valid.out + valid.err, "") << "no warnings either";
+    const std::string text = config.Read(entry);
+    const size_t exec = text.find("\nExec=");
+    ASSERT_NE(exec, std::string::npos) << text;
+    const std::string line = text.substr(exec + 6, text.find('\n', exec + 1) - exec - 6);
+    EXPECT_EQ(ExecArguments(line),
+              (std::vector<std::string> {desktop::RunningProgram(), "--background", "--root", folder}))
+        << line;
+    {
+        CSettingsDlg dlg(root, clock, prompts);
+        EXPECT_TRUE(dlg.StartAtLogin()->isChecked());
+        dlg.StartAtLogin()->setChecked(false);
+        Button(&dlg, "ok")->click();
+    }
+    EXPECT_FALSE(config.Exists(entry));
+    EXPECT_TRUE(config.Exists("autostart")) << "the user's folder stays";
+
+    // Turned off by the desktop's own list of start-up programs, in place.
+    for (const char* off : {"Hidden=true", "X-GNOME-Autostart-enabled=false"}) {
+        SCOPED_TRACE(off);
+        ASSERT_TRUE(desktop::InstallAutostart("/usr/bin/mirelan", folder, nullptr));
+        config.Write(entry, config.Read(entry) + off + "\n");
+        CSettingsDlg dlg(root, clock, prompts);
+        EXPECT_FALSE(dlg.StartAtLogin()->isChecked());
+        dlg.StartAtLogin()->setChecked(true);
+        Button(&dlg, "ok")->click();
+        EXPECT_EQ(config.Read(entry).find(off), std::string::npos) << "written anew, on";
+        EXPECT_TRUE(desktop::AutostartInstalled(config.Path(entry)));
+    }
+}
+
+TEST(Autostart, RefusesWhatAnExecLineCannotCarry)
+{
+    struct Case {
+        std::string program, folder;
+    };
+    const Case cases[] = {
+        {"mirelan", "/home/a/tasks"},             // not a path the session can find again
+        {"/usr/bin/mirelan", "tasks"},            // nor a folder relative to where it ran
+        {"/usr/bin/mirelan", "/home/a/x\ny"},     // a line break ends the line
+        {"/usr/bin/mirelan", "/home/a/x\ty"},     // nor any other control character
+        {"/usr/bin/mirelan", "/home/a/\xff\xfe"},  // not UTF-8
+        {"/usr/bin/mirelan", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(desktop::AutostartEntry(c.program, c.folder), "") << c.folder;
+    EXPECT_NE(desktop::AutostartEntry("/usr/bin/mirelan", "/home/a/tasks"), "");
+}
+
+TEST_F(DialogsTest, TodaysNoticeTimeGoesToThisComputersFileAndAHandSetTimeIsKept)
+{
+    TempRoot config;
+    const ScopedEnv env {{"XDG_CONFIG_HOME", config.Dir()}};
+    {
+        CSettingsDlg dlg(tmp.Root(), clock, prompts);
+        EXPECT_EQ(dlg.DailyTime()->currentText(), QStringLiteral("起動時"));
+        dlg.DailyTime()->setCurrentIndex(dlg.DailyTime()->findText(QStringLiteral("8:00")));
+        Button(&dlg, "ok")->click();
+    }
+    EXPECT_NE(config.Read("mirelan/reminders.conf").find("\ndaily=08:00\n"), std::string::npos)
+        << config.Read("mirelan/reminders.conf");
+    struct Case {
+        const char* line;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"daily=08:00", "8:00"},
+        {"daily=07:45", "7:45"},  // set by hand: offered as it is
+        {"daily=25:00", "起動時"},
+        {"daily=8:00", "起動時"},
+        {"daily=ab:cd", "起動時"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        config.Write("mirelan/reminders.conf", std::string("reminders=on\n") + c.line + "\n");
+        CSettingsDlg dlg(tmp.Root(), clock, prompts);
+        EXPECT_EQ(dlg.DailyTime()->currentText(), QString::fromUtf8(c.shown));
+        // OK keeps what was shown.
+        Button(&dlg, "ok")->click();
+        CSettingsDlg again(tmp.Root(), clock, prompts);
+        EXPECT_EQ(again.DailyTime()->currentText(), QString::fromUtf8(c.shown));
+    }
 }
 
 TEST_F(DialogsTest, SettingsOkWithNothingSelectedKeepsTheFile)
