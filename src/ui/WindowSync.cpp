@@ -118,7 +118,10 @@ void WindowSync::OpenSetup(QWidget* parent)
 {
     CSyncDlg setup(m_root, m_exchange, m_prompts, parent);
     m_prompts.RunDialog(setup);
-    if (setup.Changed()) AccountChanged(setup.GivenPassword());
+    // Closed while the server was still being asked, the dialog says nothing
+    // changed; the account file tells whether one came or went all the same.
+    std::string error;
+    if (setup.Changed() || m_exchange.HasSyncAccount(m_root, &error) != m_enabled) AccountChanged(setup.GivenPassword());
 }
 
 void WindowSync::AccountChanged(const std::string& password)
