@@ -156,6 +156,7 @@ void mirelan_window_sync_run(const mirelan::DataRoot* root, const mirelan::Clock
     const sync::SyncReport report = sync::RunSync(store, local, sync::StateDirPath(key), *clock, options);
     outcome->ok = report.ok;
     outcome->error = report.error;
+    outcome->loginRefused = !report.ok && store.LoginRefused();
     outcome->sent = report.sent;
     outcome->received = report.received;
     outcome->conflicts = report.conflicts;

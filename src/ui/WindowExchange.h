@@ -44,6 +44,8 @@ struct WindowSyncOutcome {
     // Given a password from the window: a secret store answered that could
     // keep it (and holds none for this account yet).
     bool storeAnswers = false;
+    // When !ok: the server refused the login.
+    bool loginRefused = false;
 };
 
 // An account as the window's sync dialog has it.

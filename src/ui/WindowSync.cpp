@@ -154,7 +154,10 @@ void WindowSync::Begin()
 
 void WindowSync::SyncSoon()
 {
-    if (m_enabled) Start();
+    if (!m_enabled) return;
+    // Asked for by the user ("再表示"): after a refused password, the box once more.
+    if (m_refused) m_asked = m_refused = false;
+    Start();
 }
 
 void WindowSync::SyncSoon(Then then)
@@ -204,6 +207,14 @@ void WindowSync::Start()
         }
         if (outcome->ok && outcome->storeAnswers) OfferToKeepPassword();
         QString error = QString::fromStdString(outcome->error);
+        if (!outcome->ok && outcome->loginRefused && !m_password.empty()) {
+            // Every ten minutes a login the server has refused could have the
+            // account locked: the password is known wrong, so it goes.
+            ForgetPassword();
+            m_refused = true;
+            m_period.stop();
+            error += QStringLiteral("\n入れたパスワードではログインできませんでした。「再表示」でもう一度尋ねます。");
+        }
         if (!outcome->ok && outcome->needsPassword && m_declined)
             error += QStringLiteral("\nパスワードの入力が取り消されたので、この起動中は自動では同期しません"
                                     "（「再表示」で同期できます）。");
@@ -235,6 +246,7 @@ bool WindowSync::AskPassword(const WindowSyncOutcome& outcome)
     }
     ForgetPassword();
     m_password = std::move(*given);
+    if (!m_closing && !m_period.isActive()) m_period.start();
     std::fill(given->begin(), given->end(), '\0');
     return true;
 }

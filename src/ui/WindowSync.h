@@ -128,6 +128,9 @@ private:
     bool m_asked = false;
     bool m_declined = false;
     bool m_offered = false;
+    // The server refused the password from the box: it is forgotten, no sync
+    // of its own tries again, and the next sync the user asks for asks anew.
+    bool m_refused = false;
     QTimer m_period;
 };
 

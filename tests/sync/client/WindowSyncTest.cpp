@@ -521,7 +521,7 @@ TEST_P(WindowPasswordTest, ACancelledBoxIsNotAskedAgainAndTheLineSaysWhy)
     EXPECT_TRUE(sync.FinishAfterClose(10000));
 }
 
-TEST_P(WindowPasswordTest, AWrongPasswordsReasonIsShownNeverThePassword)
+TEST_P(WindowPasswordTest, AWrongPasswordsReasonIsShownNeverThePasswordAndOnlyTheUserAsksAgain)
 {
     UseAccountWithout(GetParam());
     StartWith({u"未牛乳を買う"});
@@ -531,15 +531,26 @@ TEST_P(WindowPasswordTest, AWrongPasswordsReasonIsShownNeverThePassword)
     sync.Begin();
     WaitForEnd(sync, 1);
     EXPECT_FALSE(sync.LastOk());
-    sync.SyncSoon();
-    WaitForEnd(sync, 2);
-    EXPECT_EQ(boxes, 1) << "the box came again";
+    EXPECT_EQ(boxes, 1);
+    // No refused login every ten minutes: a server could lock the account.
+    EXPECT_FALSE(sync.Period().isActive());
     auto* status = qobject_cast<QLabel*>(Widget(ctl::kStatus));
     QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(status);
     const QString heard = reader->text(QAccessible::Name) + "\n" + reader->text(QAccessible::Description);
     EXPECT_TRUE(heard.contains(QStringLiteral("（401）"))) << heard.toStdString();
+    EXPECT_TRUE(heard.contains(QStringLiteral("「再表示」でもう一度尋ねます"))) << heard.toStdString();
     for (const QString& shown : {heard, status->toolTip(), status->text(), sync.LastError()})
         EXPECT_FALSE(shown.contains(QString::fromStdString(given))) << shown.toStdString();
+
+    // "再表示" asks once more; the right password then syncs, and the
+    // ten-minute syncs come back.
+    BoxAnswers(kRadicalePassword);
+    dlg->SetAfterRedisplay([&sync] { sync.SyncSoon(); });
+    dlg->Commands().OnRedisplay();
+    WaitFor(sync, 2);
+    EXPECT_EQ(boxes, 2) << "asked once more, and only once";
+    EXPECT_TRUE(sync.Period().isActive());
+    EXPECT_EQ(status->text(), QString());
     EXPECT_TRUE(sync.FinishAfterClose(10000));
 }
 
