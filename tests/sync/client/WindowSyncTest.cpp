@@ -770,6 +770,10 @@ TEST_F(SyncSetupTest, ATrialThatFailsSaysWhyAndKeepsNothing)
     } cases[] = {
         {"a wrong password", server.Url("/alice/tasks/"), "Wr0ng-Pw-0417", QStringLiteral("（401）")},
         {"a server that is down", "http://127.0.0.1:1/alice/tasks/", kRadicalePassword, QStringLiteral("接続を拒否")},
+        // A password typed into the address would be kept in the account
+        // file in the clear: refused without repeating the address.
+        {"a password in the address", "http://alice:" + std::string(kRadicalePassword) + "@127.0.0.1:1/alice/tasks/",
+         kRadicalePassword, QStringLiteral("パスワード")},
     };
     std::string error;
     ASSERT_TRUE(sync::RemoveTree(file, &error)) << error;
