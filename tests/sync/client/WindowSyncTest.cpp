@@ -791,6 +791,43 @@ TEST_F(SyncSetupTest, ATrialThatFailsSaysWhyAndKeepsNothing)
     }
 }
 
+// The keyboard alone: typed from the first field on, Tab to "探す", Enter
+// on the list found to try and keep it.
+TEST_F(SyncSetupTest, TheKeyboardAloneSetsItUp)
+{
+    std::string error;
+    ASSERT_TRUE(sync::RemoveTree(file, &error)) << error;
+    StartWith({u"未牛乳を買う"});
+    CSyncDlg setup(tmp.Root(), exchange, prompts, nullptr);
+    setup.show();
+    setup.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&setup));
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(server.Url("/alice/")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), "alice");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), kRadicalePassword);
+    EXPECT_EQ(setup.Address()->text().toStdString(), server.Url("/alice/"));
+    EXPECT_EQ(setup.Password()->text().toStdString(), kRadicalePassword);
+    // Past the list, still empty, to "探す", and Space.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), setup.FindButton()) << QApplication::focusWidget()->objectName().toStdString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(setup.Busy());
+    Settle(setup);
+    ASSERT_GT(setup.Lists()->count(), 0) << setup.State()->text().toStdString();
+    // The answer leaves the focus on the list found.
+    EXPECT_EQ(QApplication::focusWidget(), setup.Lists());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    Settle(setup);
+    EXPECT_TRUE(setup.Changed()) << setup.State()->text().toStdString();
+    bool missing = false;
+    const auto account = sync::ReadAccount(file, &missing, &error);
+    ASSERT_TRUE(account) << error;
+    EXPECT_EQ(account->url, server.Url("/alice/tasks/"));
+}
+
 TEST_F(SyncSetupTest, SettingsOpensItAndTheAccountIsForgottenWithItsState)
 {
     StartWith({u"未牛乳を買う"});
