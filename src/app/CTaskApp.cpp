@@ -107,6 +107,7 @@ int CTaskApp::InitInstance(const std::string& screenshotFile)
     // A file dropped on the window is offered for import.
     new ImportDrop(dlg, m_root, m_clock, m_prompts, exchange);
     dlg.SetAfterRedisplay([&windowSync] { windowSync.SyncSoon(); });
+    dlg.Commands().SetSyncSetup([&windowSync](QWidget* parent) { windowSync.OpenSetup(parent); });
     commands.SetSync(&windowSync);
     // Once the start's own work is done: it writes and deletes lists too.
     dlg.Start().SetAfterStartWork([&windowSync] { windowSync.Begin(); });

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <optional>
 
+#include "cli/CommandResult.h"
+#include "cli/SyncCommand.h"
 #include "language/TerminalLanguage.h"
 #include "platform/DataRoot.h"
 #include "sync/CalDavStore.h"
@@ -77,8 +79,51 @@ private:
 
 }  // namespace mirelan
 
-void mirelan_window_sync_run(const mirelan::DataRoot* root, const mirelan::Clock* clock, mirelan::WindowSyncHost* host,
-                             mirelan::WindowSyncOutcome* outcome)
+namespace mirelan {
+namespace {
+
+// Whether the secret store answers for this account without holding its
+// password: it could keep the one the user gave.
+bool StoreCouldKeep(const std::string& key)
+{
+    if (!sync::SecretStore::SessionBusKnown()) return false;
+    std::string error;
+    return !sync::SecretStore::Lookup(key, &error) && error.empty();
+}
+
+// The password to sync with: the one the user gave the window, where the
+// account would have the store give it or the terminal ask; otherwise as the
+// account's file says. Nullopt, with what the window may do about it in
+// `outcome`, when there is none to be had.
+std::optional<std::string> WindowPassword(const sync::SyncAccount& account, const std::string& key,
+                                          const std::string& given, WindowSyncOutcome& outcome)
+{
+    const bool mayAsk = account.passwordFrom == sync::PasswordSource::Store || account.passwordFrom == sync::PasswordSource::Ask;
+    if (mayAsk && !given.empty()) {
+        outcome.storeAnswers = StoreCouldKeep(key);
+        return given;
+    }
+    std::string error;
+    std::optional<std::string> password;
+    if (account.passwordFrom == sync::PasswordSource::Ask) {
+        error = Tr("Terminal", "no password was given");
+    } else {
+        password = sync::AccountPassword(account, key, std::string(), &error);
+    }
+    if (!password) {
+        outcome.needsPassword = mayAsk;
+        outcome.user = account.user;
+        outcome.url = account.url;
+        outcome.error = account.url + ": " + error;
+    }
+    return password;
+}
+
+}  // namespace
+}  // namespace mirelan
+
+void mirelan_window_sync_run(const mirelan::DataRoot* root, const mirelan::Clock* clock, const std::string* given,
+                             mirelan::WindowSyncHost* host, mirelan::WindowSyncOutcome* outcome)
 {
     using namespace mirelan;
     // This library has its own copy of the terminal's texts, in which the
@@ -93,12 +138,8 @@ void mirelan_window_sync_run(const mirelan::DataRoot* root, const mirelan::Clock
         outcome->error = missing ? Tr("Terminal", "the sync account was removed") : error;
         return;
     }
-    // No terminal here: an account that asks each time cannot sync from the window.
-    const auto password = sync::AccountPassword(*account, key, std::string(), &error);
-    if (!password) {
-        outcome->error = account->url + ": " + error;
-        return;
-    }
+    const auto password = WindowPassword(*account, key, *given, *outcome);
+    if (!password) return;
     sync::CalDavStore store({account->url, account->user, *password, account->caFile});
     WindowLocalSide local(*host, *root);
     sync::SyncOptions options;
@@ -115,8 +156,91 @@ void mirelan_window_sync_run(const mirelan::DataRoot* root, const mirelan::Clock
     const sync::SyncReport report = sync::RunSync(store, local, sync::StateDirPath(key), *clock, options);
     outcome->ok = report.ok;
     outcome->error = report.error;
+    outcome->loginRefused = !report.ok && store.LoginRefused();
     outcome->sent = report.sent;
     outcome->received = report.received;
     outcome->conflicts = report.conflicts;
     outcome->notes = report.notes;
+}
+
+bool mirelan_window_keep_password(const mirelan::DataRoot* root, const std::string* password, std::string* error)
+{
+    using namespace mirelan;
+    UseJapaneseTexts();
+    const std::string key = sync::AccountKey(root->Dir());
+    const std::string path = sync::AccountFilePath(key);
+    bool missing = false;
+    auto account = sync::ReadAccount(path, &missing, error);
+    if (!account) {
+        if (missing) *error = Tr("Terminal", "the sync account was removed");
+        return false;
+    }
+    // The same label as the set-up's, so both find and replace one entry.
+    if (!sync::SecretStore::Save(key, "Mirelan sync: " + account->user + " at " + account->url, *password, error)) return false;
+    if (account->passwordFrom == sync::PasswordSource::Store) return true;
+    account->passwordFrom = sync::PasswordSource::Store;
+    return sync::WriteAccount(path, *account, error);
+}
+
+void mirelan_window_account_check(const mirelan::WindowAccountForm* form, mirelan::WindowAccountCheck* check)
+{
+    using namespace mirelan;
+    UseJapaneseTexts();
+    std::string error;
+    if (!sync::CheckServerUrl(form->url, &error)) {
+        check->kind = WindowAccountCheck::Kind::Failed;
+        check->error = error;
+        return;
+    }
+    // The same discovery as `mirelan sync --setup`.
+    sync::CalDavStore store({form->url, form->user, form->password, std::string()});
+    std::vector<sync::TaskCollection> choices;
+    switch (store.Discover(&choices, &error)) {
+    case sync::CalDavStore::Kind::Failed:
+        check->kind = WindowAccountCheck::Kind::Failed;
+        check->error = error;
+        return;
+    case sync::CalDavStore::Kind::Choices:
+        check->kind = WindowAccountCheck::Kind::Choices;
+        for (const sync::TaskCollection& c : choices) check->lists.emplace_back(c.url, c.name);
+        return;
+    case sync::CalDavStore::Kind::Tasks:
+        check->kind = WindowAccountCheck::Kind::Tasks;
+        // Where the list really is, when the server sent us on to it.
+        check->url = store.Describe();
+        return;
+    }
+}
+
+bool mirelan_window_account_save(const mirelan::DataRoot* root, const mirelan::WindowAccountForm* form, std::string* notes,
+                                 std::string* error)
+{
+    using namespace mirelan;
+    UseJapaneseTexts();
+    const std::string key = sync::AccountKey(root->Dir());
+    sync::SyncAccount account;
+    account.url = form->url;
+    account.user = form->user;
+    account.passwordFrom = form->user.empty() ? sync::PasswordSource::None : sync::PasswordSource::Store;
+    account.history = sync::kDefaultHistoryDays;
+    // The same server and user again: what the terminal chose stays.
+    bool missing = false;
+    std::string ignored;
+    if (const auto before = sync::ReadAccount(sync::AccountFilePath(key), &missing, &ignored);
+        before && before->url == account.url && before->user == account.user) {
+        account.history = before->history;
+        account.caFile = before->caFile;
+    }
+    return cli::KeepAccount(key, account, form->password, notes, error);
+}
+
+bool mirelan_window_account_forget(const mirelan::DataRoot* root, std::string* error)
+{
+    using namespace mirelan;
+    UseJapaneseTexts();
+    const cli::CommandResult result = cli::ForgetAccount(sync::AccountKey(root->Dir()), root->Dir());
+    if (result.status == cli::kExitOk) return true;
+    *error = result.err;
+    while (!error->empty() && error->back() == '\n') error->pop_back();
+    return false;
 }

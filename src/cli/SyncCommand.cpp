@@ -135,26 +135,6 @@ CommandResult SyncOnce(const Environment& env, const SyncAccount& account, const
     return {kExitOk, out + ReportLine(report), err};
 }
 
-CommandResult Forget(const std::string& key, const std::string& rootDir)
-{
-    const std::string path = sync::AccountFilePath(key);
-    bool missing = false;
-    std::string error;
-    const auto account = sync::ReadAccount(path, &missing, &error);
-    std::string out;
-    std::string err;
-    if (account && account->passwordFrom == PasswordSource::Store && !sync::SecretStore::Clear(key, &error))
-        err += "mirelan: " + error + "\n";
-    const bool stateThere = QFile::exists(QString::fromStdString(sync::StateDirPath(key)));
-    if (!sync::RemoveTree(sync::StateDirPath(key), &error) || !sync::RemoveTree(path, &error))
-        return CommandResult::Refused(Fill(Tr("Terminal", "cannot remove the sync account: %1"), {error}));
-    if (missing && !stateThere)
-        out = Fill(Tr("Terminal", "no sync account was set up for %1"), {rootDir}) + "\n";
-    else
-        out = Fill(Tr("Terminal", "sync account removed for %1; no task was touched"), {rootDir}) + "\n";
-    return {kExitOk, out, err};
-}
-
 CommandResult Setup(const CommandRequest& request, const Environment& env, const std::string& key)
 {
     SyncAccount account;
@@ -197,28 +177,7 @@ CommandResult Setup(const CommandRequest& request, const Environment& env, const
     account.url = store.Describe();
 
     std::string notes;
-    if (!account.user.empty() && account.passwordFrom != PasswordSource::Command) {
-        std::string why;
-        if (sync::SecretStore::Save(key, "Mirelan sync: " + account.user + " at " + account.url, password, &why)) {
-            account.passwordFrom = PasswordSource::Store;
-        } else {
-            account.passwordFrom = PasswordSource::Ask;
-            notes += "mirelan: " + Fill(Tr("Terminal", "the password is not kept (%1); each sync asks for it"), {why}) + "\n";
-        }
-    }
-
-    // A state agreed with another collection would read as every task gone
-    // from this one: a new server starts from no state.
-    const std::string path = sync::AccountFilePath(key);
-    bool missing = false;
-    std::string ignored;
-    const auto before = sync::ReadAccount(path, &missing, &ignored);
-    if (!before || before->url != account.url || before->user != account.user) {
-        if (!sync::RemoveTree(sync::StateDirPath(key), &error))
-            return CommandResult::Refused(Fill(Tr("Terminal", "cannot remove the old sync state: %1"), {error}));
-    }
-    if (!sync::WriteAccount(path, account, &error))
-        return CommandResult::Refused(Fill(Tr("Terminal", "cannot save the sync account: %1"), {error}));
+    if (!KeepAccount(key, account, password, &notes, &error)) return CommandResult::Refused(error);
     std::string out = Fill(Tr("Terminal", "sync set up with %1"), {store.Describe()}) + "\n";
     CommandResult result = SyncOnce(env, account, password, sync::StateDirPath(key), out);
     result.err = notes + result.err;
@@ -252,6 +211,58 @@ CommandResult ChangeHistory(const Environment& env, int history)
 
 }  // namespace
 
+bool KeepAccount(const std::string& key, SyncAccount& account, const std::string& password, std::string* notes,
+                 std::string* error)
+{
+    if (!account.user.empty() && account.passwordFrom != PasswordSource::Command) {
+        std::string why;
+        if (sync::SecretStore::Save(key, "Mirelan sync: " + account.user + " at " + account.url, password, &why)) {
+            account.passwordFrom = PasswordSource::Store;
+        } else {
+            account.passwordFrom = PasswordSource::Ask;
+            *notes += "mirelan: " + Fill(Tr("Terminal", "the password is not kept (%1); each sync asks for it"), {why}) + "\n";
+        }
+    }
+
+    // A state agreed with another collection would read as every task gone
+    // from this one: a new server starts from no state.
+    const std::string path = sync::AccountFilePath(key);
+    bool missing = false;
+    std::string ignored;
+    const auto before = sync::ReadAccount(path, &missing, &ignored);
+    if (!before || before->url != account.url || before->user != account.user) {
+        if (!sync::RemoveTree(sync::StateDirPath(key), error)) {
+            *error = Fill(Tr("Terminal", "cannot remove the old sync state: %1"), {*error});
+            return false;
+        }
+    }
+    if (!sync::WriteAccount(path, account, error)) {
+        *error = Fill(Tr("Terminal", "cannot save the sync account: %1"), {*error});
+        return false;
+    }
+    return true;
+}
+
+CommandResult ForgetAccount(const std::string& key, const std::string& rootDir)
+{
+    const std::string path = sync::AccountFilePath(key);
+    bool missing = false;
+    std::string error;
+    const auto account = sync::ReadAccount(path, &missing, &error);
+    std::string out;
+    std::string err;
+    if (account && account->passwordFrom == PasswordSource::Store && !sync::SecretStore::Clear(key, &error))
+        err += "mirelan: " + error + "\n";
+    const bool stateThere = QFile::exists(QString::fromStdString(sync::StateDirPath(key)));
+    if (!sync::RemoveTree(sync::StateDirPath(key), &error) || !sync::RemoveTree(path, &error))
+        return CommandResult::Refused(Fill(Tr("Terminal", "cannot remove the sync account: %1"), {error}));
+    if (missing && !stateThere)
+        out = Fill(Tr("Terminal", "no sync account was set up for %1"), {rootDir}) + "\n";
+    else
+        out = Fill(Tr("Terminal", "sync account removed for %1; no task was touched"), {rootDir}) + "\n";
+    return {kExitOk, out, err};
+}
+
 CommandResult RunSyncCommand(const CommandRequest& request, const Environment& env)
 {
     if (!request.operands.empty()) return CommandResult::Usage(Fill(Tr("Terminal", "unexpected operand: %1"), {request.operands.front()}));
@@ -277,7 +288,7 @@ CommandResult RunSyncCommand(const CommandRequest& request, const Environment& e
     if (auto stop = session.Begin(env)) return *stop;
     const std::unique_ptr<QCoreApplication> app = CoreApplicationIfNone();
     const std::string key = sync::AccountKey(env.root.Dir());
-    if (request.forget) return Forget(key, env.root.Dir());
+    if (request.forget) return ForgetAccount(key, env.root.Dir());
     if (request.setup) return Setup(request, env, key);
 
     bool missing = false;

@@ -386,10 +386,11 @@ std::string CalDavStore::Reason(const Answer& answer) const
     const int s = answer.status;
     if (s == 0)
         reason = answer.error;
-    else if (s == 401)
+    else if (s == 401) {
+        m_loginRefused = true;
         reason = m_account.user.empty() ? Tr("Terminal", "the server asks for a login (401); set up with --user")
                                         : Fill(Tr("Terminal", "the server refused the login of %1 (401)"), {m_account.user});
-    else if (s == 403)
+    } else if (s == 403)
         reason = Tr("Terminal", "the server forbids it (403)");
     else if (s == 404)
         reason = Tr("Terminal", "there is nothing at this URL (404)");

@@ -79,6 +79,8 @@ public:
     static constexpr size_t kMaxPutsInFlight = 4;
     static constexpr size_t kProbeBatch = 8;
     size_t PutsInFlight() const { return m_putDepth; }
+    // Whether the server has refused the login (401) to any request so far.
+    bool LoginRefused() const { return m_loginRefused; }
 
     struct Answer;
 
@@ -126,6 +128,7 @@ private:
     // PutMany's requests on their way at once, and what it has learnt: the
     // items a second at the depth it keeps, and whether it tries no further.
     size_t m_putDepth = 1;
+    mutable bool m_loginRefused = false;  // learnt where a refusal is put in words
     double m_putRate = 0;
     bool m_putDepthSettled = false;
     bool m_putProbing = false;

@@ -38,7 +38,8 @@ QString SizeName(int percent) { return QStringLiteral("%1 %").arg(percent); }
 
 }  // namespace
 
-CSettingsDlg::CSettingsDlg(const DataRoot& root, const Clock& clock, Prompts& prompts, QWidget* parent)
+CSettingsDlg::CSettingsDlg(const DataRoot& root, const Clock& clock, Prompts& prompts, QWidget* parent,
+                           std::function<void(QWidget*)> openSync)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint),
       m_files(root),
       m_clock(clock),
@@ -106,7 +107,16 @@ CSettingsDlg::CSettingsDlg(const DataRoot& root, const Clock& clock, Prompts& pr
     m_clearColors = new QCheckBox(QStringLiteral("見やすい配色"), this);
     m_clearColors->setObjectName(QStringLiteral("clearColors"));
     m_clearColors->setChecked(DesktopSettings().Colors() == ColorScheme::Clear);
-    m_clearColors->setGeometry(du.ToPixels(8, 98, 120, 12));
+    m_clearColors->setGeometry(du.ToPixels(8, 98, openSync ? 88 : 120, 12));
+
+    // The sync's account is this computer's too, kept beside the terminal's.
+    if (openSync) {
+        m_syncSetup = new QPushButton(QStringLiteral("同期の設定…"), this);
+        m_syncSetup->setObjectName(QStringLiteral("syncSetup"));
+        m_syncSetup->setAutoDefault(false);
+        m_syncSetup->setGeometry(du.ToPixels(100, 96, 56, 14));
+        connect(m_syncSetup, &QPushButton::clicked, this, [this, openSync] { openSync(this); });
+    }
 
     // This computer's, kept beside the desktop's settings and not in the
     // data folder; they take effect as soon as they are saved.

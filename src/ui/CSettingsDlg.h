@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <string>
 
 #include "storage/TextFiles.h"
@@ -9,6 +10,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QPushButton;
 
 namespace mirelan {
 
@@ -28,7 +30,9 @@ public:
     // The folder as the explanation shows it: long ones lose their middle.
     static constexpr int kShownFolderChars = 56;
 
-    CSettingsDlg(const DataRoot& root, const Clock& clock, Prompts& prompts, QWidget* parent = nullptr);
+    // `openSync`, when given, is what its "同期の設定…" button opens.
+    CSettingsDlg(const DataRoot& root, const Clock& clock, Prompts& prompts, QWidget* parent = nullptr,
+                 std::function<void(QWidget*)> openSync = {});
 
     // Fills the list from the settings file and the info text from the day
     // files; the constructor runs it.
@@ -47,6 +51,7 @@ public:
     QComboBox* ReminderLead() const { return m_reminderLead; }
     QCheckBox* StartAtLogin() const { return m_startAtLogin; }
     QComboBox* DailyTime() const { return m_dailyTime; }
+    QPushButton* SyncSetup() const { return m_syncSetup; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -65,6 +70,7 @@ private:
     QCheckBox* m_startAtLogin = nullptr;
     QComboBox* m_dailyTime = nullptr;
     std::string m_rootDir;
+    QPushButton* m_syncSetup = nullptr;
 };
 
 }  // namespace mirelan

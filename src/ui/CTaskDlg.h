@@ -79,6 +79,7 @@ public:
         return m_list.TakeOutsideChange(change, error);
     }
     void SetSyncNote(const QString& note, const QString& detail) { m_status.SetSyncNote(note, detail); }
+    void SetLastSync(const QString& said) { m_status.SetLastSync(said); }
     void SetAfterRedisplay(std::function<void()> then) { m_commands.SetAfterRedisplay(std::move(then)); }
 
     // The parts, for the features that build on them and for tests.

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/qt/Prompts.h"
+#include "ui/ControlIds.h"
 #include "ui/WindowControls.h"
 
 namespace mirelan {
@@ -34,6 +35,14 @@ void StatusLine::SetSyncNote(const QString& note, const QString& detail)
     line->setAccessibleDescription(detail.isEmpty() ? QStringLiteral("状態") : detail);
     line->setFocusPolicy(note.isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
     if (note.isEmpty() && line->hasFocus()) emit FocusGiven();
+}
+
+void StatusLine::SetLastSync(const QString& said)
+{
+    QWidget* button = m_controls.At(ctl::kRedisplay);
+    if (m_redisplayTip.isNull()) m_redisplayTip = button->toolTip();
+    button->setAccessibleDescription(said);
+    button->setToolTip(m_redisplayTip.isEmpty() ? said : m_redisplayTip + QLatin1Char('\n') + said);
 }
 
 void StatusLine::Show(const QString& text, const QString& tip)

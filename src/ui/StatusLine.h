@@ -29,6 +29,9 @@ public:
     // The note's whole text in a box: the reason and the last sync that
     // went through.
     void ShowSyncDetail();
+    // When the last sync went through, told by "再表示" (which syncs too) to
+    // Tab and a screen reader, and in its tooltip, while no note is up.
+    void SetLastSync(const QString& said);
 
 signals:
     // The note went while the line had the focus: typing goes back to a row.
@@ -42,6 +45,7 @@ private:
     WindowControls& m_controls;
     QString m_syncNote;
     QString m_syncDetail;
+    QString m_redisplayTip;  // the button's own tooltip, before any sync
 };
 
 }  // namespace mirelan

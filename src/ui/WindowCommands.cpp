@@ -95,7 +95,7 @@ void WindowCommands::OnVersion()
 
 void WindowCommands::OnSettings()
 {
-    CSettingsDlg settings(m_seams.root, m_seams.clock, m_seams.prompts, &m_seams.window);
+    CSettingsDlg settings(m_seams.root, m_seams.clock, m_seams.prompts, &m_seams.window, m_syncSetup);
     ChangeScope change(m_seams.root, "settings");
     m_seams.prompts.RunDialog(settings);
     m_list.FocusTitle();

@@ -29,6 +29,8 @@ public:
     void OnThemes();
     // What follows "再表示" (the sync, with an account).
     void SetAfterRedisplay(std::function<void()> then) { m_afterRedisplay = std::move(then); }
+    // What "同期の設定" in "設定" opens; without it "設定" has no such button.
+    void SetSyncSetup(std::function<void(QWidget*)> open) { m_syncSetup = std::move(open); }
 
 private:
     // A day click on `day`, after bringing its month to the calendar.
@@ -39,6 +41,7 @@ private:
     ShownList& m_list;
     CalendarPane& m_calendar;
     std::function<void()> m_afterRedisplay;
+    std::function<void(QWidget*)> m_syncSetup;
 };
 
 }  // namespace mirelan

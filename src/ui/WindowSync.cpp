@@ -1,13 +1,23 @@
 #include "ui/WindowSync.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QThread>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "platform/Clock.h"
 #include "platform/DataRoot.h"
+#include "platform/qt/Prompts.h"
+#include "ui/CSyncDlg.h"
 #include "ui/CTaskDlg.h"
 #include "ui/WindowExchange.h"
 
@@ -43,6 +53,40 @@ private:
     CTaskDlg& m_dlg;
 };
 
+// The box that asks for the account's password: its text is never shown,
+// and it gives the password only on OK with something typed.
+std::optional<std::string> PasswordBox(QWidget* parent, Prompts& prompts, const WindowSyncOutcome& outcome)
+{
+    QDialog box(parent);
+    box.setObjectName(QStringLiteral("SyncPasswordBox"));
+    box.setWindowTitle(QStringLiteral("同期のパスワード"));
+    auto* layout = new QVBoxLayout(&box);
+    auto* text = new QLabel(QStringLiteral("%1 のパスワードを入れてください。\n(%2)\n"
+                                           "この起動中だけ覚えておき、どこにも書きません。")
+                                .arg(QString::fromStdString(outcome.user), QString::fromStdString(outcome.url)),
+                            &box);
+    text->setWordWrap(true);
+    auto* field = new QLineEdit(&box);
+    field->setObjectName(QStringLiteral("password"));
+    field->setEchoMode(QLineEdit::Password);
+    field->setAccessibleName(QStringLiteral("パスワード"));
+    text->setBuddy(field);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    layout->addWidget(text);
+    layout->addWidget(field);
+    layout->addWidget(buttons);
+    field->setFocus();
+    const bool given = prompts.RunDialog(box) == QDialog::Accepted && !field->text().isEmpty();
+    std::optional<std::string> password;
+    if (given) password = field->text().toStdString();
+    field->clear();
+    return password;
+}
+
 }  // namespace
 
 WindowSync::WindowSync(CTaskDlg& dlg, const DataRoot& root, const Clock& clock, Prompts& prompts,
@@ -61,6 +105,43 @@ WindowSync::~WindowSync()
     // Only a finished thread may go; FinishAfterClose has waited for it, or
     // the process ends without running this.
     if (m_thread) m_thread->wait();
+    ForgetPassword();
+}
+
+void WindowSync::ForgetPassword()
+{
+    std::fill(m_password.begin(), m_password.end(), '\0');
+    m_password.clear();
+}
+
+void WindowSync::OpenSetup(QWidget* parent)
+{
+    CSyncDlg setup(m_root, m_exchange, m_prompts, parent);
+    m_prompts.RunDialog(setup);
+    // Closed while the server was still being asked, the dialog says nothing
+    // changed; the account file tells whether one came or went all the same.
+    std::string error;
+    if (setup.Changed() || m_exchange.HasSyncAccount(m_root, &error) != m_enabled) AccountChanged(setup.GivenPassword());
+}
+
+void WindowSync::AccountChanged(const std::string& password)
+{
+    std::string error;
+    m_enabled = m_exchange.HasSyncAccount(m_root, &error);
+    ForgetPassword();
+    m_password = password;
+    // A new account is asked for anew; what was said of the old one goes.
+    m_asked = m_declined = m_offered = false;
+    m_saidFailure = false;
+    m_lastSuccess = QDateTime();
+    m_dlg.SetSyncNote(QString(), QString());
+    m_dlg.SetLastSync(QString());
+    if (!m_enabled) {
+        m_period.stop();
+        return;
+    }
+    m_period.start();
+    Start();
 }
 
 void WindowSync::Begin()
@@ -73,7 +154,10 @@ void WindowSync::Begin()
 
 void WindowSync::SyncSoon()
 {
-    if (m_enabled) Start();
+    if (!m_enabled) return;
+    // Asked for by the user ("再表示"): after a refused password, the box once more.
+    if (m_refused) m_asked = m_refused = false;
+    Start();
 }
 
 void WindowSync::SyncSoon(Then then)
@@ -104,16 +188,37 @@ void WindowSync::Start()
     auto outcome = std::make_shared<WindowSyncOutcome>();
     auto waiters = std::make_shared<std::vector<Then>>(std::move(m_nextWaiters));
     m_nextWaiters.clear();
-    m_thread = QThread::create([this, outcome] {
+    m_thread = QThread::create([this, outcome, password = m_password]() mutable {
         // The sync's code is loaded here, on the worker, when the first sync
         // is due: the window does not wait for it either.
         WindowHost host(*this, m_dlg);
-        m_exchange.Sync(m_root, m_clock, host, *outcome);
+        m_exchange.Sync(m_root, m_clock, password, host, *outcome);
+        std::fill(password.begin(), password.end(), '\0');
     });
     connect(m_thread, &QThread::finished, this, [this, outcome, waiters] {
         m_thread->deleteLater();
         m_thread = nullptr;
-        Done(outcome->ok, QString::fromStdString(outcome->error));
+        if (!outcome->ok && outcome->needsPassword && AskPassword(*outcome)) {
+            // The same sync again with the password given: those waiting for
+            // this one wait for that one.
+            m_nextWaiters.insert(m_nextWaiters.begin(), waiters->begin(), waiters->end());
+            Start();
+            return;
+        }
+        if (outcome->ok && outcome->storeAnswers) OfferToKeepPassword();
+        QString error = QString::fromStdString(outcome->error);
+        if (!outcome->ok && outcome->loginRefused && !m_password.empty()) {
+            // Every ten minutes a login the server has refused could have the
+            // account locked: the password is known wrong, so it goes.
+            ForgetPassword();
+            m_refused = true;
+            m_period.stop();
+            error += QStringLiteral("\n入れたパスワードではログインできませんでした。「再表示」でもう一度尋ねます。");
+        }
+        if (!outcome->ok && outcome->needsPassword && m_declined)
+            error += QStringLiteral("\nパスワードの入力が取り消されたので、この起動中は自動では同期しません"
+                                    "（「再表示」で同期できます）。");
+        Done(outcome->ok, error);
         for (const Then& then : *waiters) then(*outcome);
         if (m_again) {
             m_again = false;
@@ -123,6 +228,43 @@ void WindowSync::Start()
         emit Finished();
     });
     m_thread->start();
+}
+
+bool WindowSync::AskPassword(const WindowSyncOutcome& outcome)
+{
+    if (m_asked || m_closing) return false;
+    // Not over a row being typed into or another box: the next sync asks.
+    if (!m_dlg.SyncMayWriteNow()) return false;
+    m_asked = true;
+    std::optional<std::string> given = PasswordBox(&m_dlg, m_prompts, outcome);
+    if (!given) {
+        // Cancelled: asked no more this session, and no sync every ten
+        // minutes that could only fail the same way.
+        m_declined = true;
+        m_period.stop();
+        return false;
+    }
+    ForgetPassword();
+    m_password = std::move(*given);
+    if (!m_closing && !m_period.isActive()) m_period.start();
+    std::fill(given->begin(), given->end(), '\0');
+    return true;
+}
+
+void WindowSync::OfferToKeepPassword()
+{
+    if (m_offered || m_closing || m_password.empty() || !m_dlg.SyncMayWriteNow()) return;
+    m_offered = true;
+    const PromptAnswer answer = m_prompts.Message(
+        &m_dlg, {QStringLiteral("同期できました。このパスワードをデスクトップの鍵の保管庫に入れて、"
+                                "次からは尋ねないようにしますか？"),
+                 QStringLiteral("Mirelan"), PromptButtons::YesNo, PromptIcon::Question});
+    if (answer != PromptAnswer::Ok) return;
+    std::string error;
+    if (!m_exchange.KeepPassword(m_root, m_password, &error))
+        m_prompts.Message(&m_dlg, {QStringLiteral("パスワードを鍵の保管庫に入れられませんでした。\n理由: %1")
+                                       .arg(QString::fromStdString(error)),
+                                   QStringLiteral("Mirelan"), PromptButtons::Ok, PromptIcon::Exclamation});
 }
 
 void WindowSync::ShowProgress(int moved, int total)
@@ -144,6 +286,7 @@ void WindowSync::Done(bool ok, const QString& error)
     m_showsProgress = false;
     if (ok) {
         m_lastSuccess = QDateTime::currentDateTime();
+        m_dlg.SetLastSync(LastSuccessText(m_lastSuccess));
         if (m_saidFailure || showedProgress) m_dlg.SetSyncNote(QString(), QString());
         m_saidFailure = false;
         return;
@@ -155,16 +298,19 @@ void WindowSync::Done(bool ok, const QString& error)
     if (!m_closing) m_dlg.SetSyncNote(QStringLiteral("同期できません"), FailureDetail(error, m_lastSuccess));
 }
 
+QString WindowSync::LastSuccessText(const QDateTime& lastSuccess)
+{
+    return lastSuccess.isValid() ? QStringLiteral("最後に同期できたのは%1月%2日 %3時%4分です。")
+                                       .arg(lastSuccess.date().month())
+                                       .arg(lastSuccess.date().day())
+                                       .arg(lastSuccess.time().hour())
+                                       .arg(lastSuccess.time().minute(), 2, 10, QLatin1Char('0'))
+                                 : QStringLiteral("起動してから、まだ一度も同期できていません。");
+}
+
 QString WindowSync::FailureDetail(const QString& reason, const QDateTime& lastSuccess)
 {
-    const QString last = lastSuccess.isValid()
-                             ? QStringLiteral("最後に同期できたのは%1月%2日 %3時%4分です。")
-                                   .arg(lastSuccess.date().month())
-                                   .arg(lastSuccess.date().day())
-                                   .arg(lastSuccess.time().hour())
-                                   .arg(lastSuccess.time().minute(), 2, 10, QLatin1Char('0'))
-                             : QStringLiteral("起動してから、まだ一度も同期できていません。");
-    return QStringLiteral("同期できませんでした。\n理由: %1\n%2").arg(reason, last);
+    return QStringLiteral("同期できませんでした。\n理由: %1\n%2").arg(reason, LastSuccessText(lastSuccess));
 }
 
 bool WindowSync::FinishAfterClose(int limitMs)

@@ -12,6 +12,7 @@
 #include <string>
 
 class QThread;
+class QWidget;
 
 namespace mirelan {
 
@@ -40,6 +41,13 @@ public:
     bool Enabled() const { return m_enabled; }
     bool Running() const { return m_thread != nullptr; }
 
+    // "同期の設定" over `parent`; a kept or removed account takes effect
+    // once it is closed: the window syncs with the new one at once.
+    void OpenSetup(QWidget* parent);
+    // The account was set up or removed: syncs with it from now on, with
+    // `password` (given in the dialog) for this session when not empty.
+    void AccountChanged(const std::string& password);
+
     // Arms the first sync (once the first frame is up) and the ten-minute one.
     void Begin();
     // A sync now, or right after the one under way.
@@ -53,6 +61,11 @@ public:
     // server, and the caller must end the process without waiting for it.
     bool FinishAfterClose(int limitMs);
 
+    // Whether the user was asked for the password this session, and whether
+    // the box was cancelled (no more asking, no more syncs of its own).
+    bool AskedForPassword() const { return m_asked; }
+    bool PasswordDeclined() const { return m_declined; }
+
     // The ten-minute timer, for tests that shorten it.
     QTimer& Period() { return m_period; }
 
@@ -63,6 +76,8 @@ public:
     // What the window says of a failed sync: the reason and when the last
     // sync went through (none since the start when invalid).
     static QString FailureDetail(const QString& reason, const QDateTime& lastSuccess);
+    // When the last sync went through, as a sentence.
+    static QString LastSuccessText(const QDateTime& lastSuccess);
     // On the window's thread, while a sync runs: where the sync's state is
     // said, how far it has come, for a sync that moves kProgressFrom items
     // or more (a first sync); cleared when it ends.
@@ -82,6 +97,13 @@ private:
     void Start();
     void OnTick();
     void Done(bool ok, const QString& error);
+    // After a sync that had no password: the box, once a session. True when
+    // the user gave one and the sync is to run again with it.
+    bool AskPassword(const WindowSyncOutcome& outcome);
+    // After a sync that went through with the password from the box: the
+    // offer to keep it in the secret store that answered, once a session.
+    void OfferToKeepPassword();
+    void ForgetPassword();
 
     CTaskDlg& m_dlg;
     const DataRoot& m_root;
@@ -100,6 +122,15 @@ private:
     int m_completed = 0;
     QString m_lastError;
     QDateTime m_lastSuccess;
+    // The password the user gave in the box, for this session only: never
+    // written anywhere unless the user has it kept in the secret store.
+    std::string m_password;
+    bool m_asked = false;
+    bool m_declined = false;
+    bool m_offered = false;
+    // The server refused the password from the box: it is forgotten, no sync
+    // of its own tries again, and the next sync the user asks for asks anew.
+    bool m_refused = false;
     QTimer m_period;
 };
 

@@ -64,14 +64,12 @@ def missing(found):
     return left
 
 
-def main():
-    program, root = sys.argv[1], sys.argv[2]
-    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
-               MIRELAN_TODAY="2026-12-14")
+def watch_window(program, root, env, look, seconds=90):
+    """Starts the window and calls look() every half second until it returns
+    true or the time is up; the window is ended either way."""
     window = subprocess.Popen([program, "--root", root], env=env)
-    found, left = [], EXPECTED
     try:
-        deadline = time.monotonic() + 90
+        deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
             # xvfb-run hands over the display before the server takes
             # clients on a busy machine: a window that could not open it is
@@ -80,14 +78,28 @@ def main():
                 time.sleep(1)
                 window = subprocess.Popen([program, "--root", root], env=env)
                 continue
-            found = window_tree()
-            left = missing(found)
-            if not left:
-                break
+            if look():
+                return True
             time.sleep(0.5)
+        return False
     finally:
         window.terminate()
         window.wait(30)
+
+
+def main():
+    program, root = sys.argv[1], sys.argv[2]
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
+               MIRELAN_TODAY="2026-12-14")
+    found, left = [], EXPECTED
+
+    def look():
+        nonlocal found, left
+        found = window_tree()
+        left = missing(found)
+        return not left
+
+    watch_window(program, root, env, look)
     for role, name, _ in found:
         print(f"{role}\t{name}")
     for role, name in left:

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -131,11 +132,18 @@ TEST(DialogPictures, SettingsThemesAndVersionBox)
     for (const char* d : {"20261101", "20261212", "20261213", "20261214"}) tmp.Write(std::string("TODO/todov") + d + ".txt", "x");
     tmp.Write("TODO/theme.txt", EncodeCp932(u"毎朝の体操を続ける\n家計簿をつける\n\n英語の勉強\n"));
 
-    CSettingsDlg settings(tmp.Root(), clock, prompts);
+    // As the window opens it: with the button to the sync's settings.
+    CSettingsDlg settings(tmp.Root(), clock, prompts, nullptr, [](QWidget*) {});
     EXPECT_TRUE(FontHas(settings.font(), u'設'));
     const QImage s = Picture(settings, "settings-dialog.png");
     EXPECT_EQ(settings.PeriodList()->currentText(), "３ヶ月間");
     ExpectJapaneseTextsDrawn(settings, s);
+    ASSERT_NE(settings.SyncSetup(), nullptr);
+    for (QWidget* w : settings.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!w->isVisible() || w == settings.SyncSetup()) continue;
+        EXPECT_FALSE(w->geometry().intersects(settings.SyncSetup()->geometry())) << w->objectName().toStdString();
+    }
+    EXPECT_TRUE(settings.rect().contains(settings.SyncSetup()->geometry()));
 
     CThemeDlg themes(tmp.Root(), prompts);
     const QImage t = Picture(themes, "theme-dialog.png");

@@ -4,6 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFontMetrics>
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTimer>
+#include <QLabel>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -14,8 +25,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <set>
 
+#include "FilesUnder.h"
 #include "RadicaleServer.h"
 #include "TaskDlgFixture.h"
 #include "app/CommandServer.h"
@@ -25,6 +38,7 @@
 #include "support/Spawn.h"
 #include "sync/CalDavStore.h"
 #include "sync/SyncAccount.h"
+#include "ui/CSyncDlg.h"
 #include "ui/WindowSync.h"
 
 namespace mirelan::test {
@@ -348,16 +362,512 @@ TEST_F(WindowSyncTest, AFailuresReasonAndTheLastGoodSyncAreReachedByKeyboardAndR
 
     // A sync that goes through clears the note; the next failure says when
     // the last one went through.
+    QWidget* redisplay = Widget(ctl::kRedisplay);
+    QAccessibleInterface* redisplayReader = QAccessible::queryAccessibleInterface(redisplay);
+    EXPECT_FALSE(redisplayReader->text(QAccessible::Description).contains(QStringLiteral("同期できた")))
+        << "no sync has gone through yet";
     account(device.url);
     sync.SyncSoon();
     WaitFor(sync, 2);
     EXPECT_EQ(status->text(), QString());
     EXPECT_EQ(status->focusPolicy(), Qt::NoFocus);
+    // With no note up, "再表示", which Tab reaches, tells when the sync went
+    // through, to a reader and in its tooltip beside its key.
+    EXPECT_TRUE(redisplay->focusPolicy() & Qt::TabFocus);
+    for (const QString& said : {redisplayReader->text(QAccessible::Description), redisplay->toolTip()})
+        EXPECT_TRUE(said.contains(QStringLiteral("最後に同期できたのは"))) << said.toStdString();
+    EXPECT_TRUE(redisplay->toolTip().contains("F5")) << redisplay->toolTip().toStdString();
     account(refused);
     failOnce();
     EXPECT_TRUE(reader->text(QAccessible::Description).contains(QStringLiteral("最後に同期できたのは")))
         << reader->text(QAccessible::Description).toStdString();
+    EXPECT_TRUE(redisplayReader->text(QAccessible::Description).contains(QStringLiteral("最後に同期できたのは")));
     EXPECT_TRUE(sync.FinishAfterClose(10000));
+}
+
+
+// An exchange that says a secret store answered for every sync given a
+// password, and keeps what it is handed, for the offer to keep it.
+class StoreThatAnswers final : public WindowExchange {
+public:
+    LoadedExchange real;
+    std::vector<std::string> kept;
+    bool HasSyncAccount(const DataRoot& root, std::string* error) override { return real.HasSyncAccount(root, error); }
+    void Sync(const DataRoot& root, const Clock& clock, const std::string& password, WindowSyncHost& host,
+              WindowSyncOutcome& outcome) override
+    {
+        real.Sync(root, clock, password, host, outcome);
+        if (!password.empty()) outcome.storeAnswers = true;
+    }
+    bool KeepPassword(const DataRoot&, const std::string& password, std::string*) override
+    {
+        kept.push_back(password);
+        return true;
+    }
+    bool ReadAccount(const DataRoot& root, WindowAccountForm& form) override { return real.ReadAccount(root, form); }
+    void CheckAccount(const WindowAccountForm& form, WindowAccountCheck& check) override { real.CheckAccount(form, check); }
+    bool SaveAccount(const DataRoot& root, const WindowAccountForm& form, std::string* notes, std::string* error) override
+    {
+        return real.SaveAccount(root, form, notes, error);
+    }
+    bool ForgetAccount(const DataRoot& root, std::string* error) override { return real.ForgetAccount(root, error); }
+    bool ReadyToImport(std::string* reason) override { return real.ReadyToImport(reason); }
+    void Import(const DataRoot& root, const Clock& clock, const std::string& file, bool dryRun,
+                WindowImportOutcome& outcome) override
+    {
+        real.Import(root, clock, file, dryRun, outcome);
+    }
+};
+
+// With no secret store on the desktop: the account that `--setup` left
+// asking each time, and one whose store has gone, both get their password
+// from a box in the window, once a session.
+class WindowPasswordTest : public WindowSyncTest, public ::testing::WithParamInterface<sync::PasswordSource> {
+protected:
+    TempRoot runtime;
+    // No session bus to find a store on.
+    ScopedEnv noBus {{"DBUS_SESSION_BUS_ADDRESS", std::nullopt}, {"XDG_RUNTIME_DIR", runtime.Dir()}};
+    int boxes = 0;
+    bool echoHidden = true;
+
+    void UseAccountWithout(sync::PasswordSource source)
+    {
+        sync::SyncAccount account;
+        account.url = device.url;
+        account.user = "alice";
+        account.passwordFrom = source;
+        std::string error;
+        ASSERT_TRUE(sync::WriteAccount(sync::AccountFilePath(sync::AccountKey(tmp.Dir())), account, &error)) << error;
+    }
+
+    // The user's part in the box: types `password` and presses OK, or
+    // cancels when it is empty.
+    void BoxAnswers(const std::string& password)
+    {
+        prompts.onDialog = [this, password](QDialog& box) {
+            EXPECT_EQ(box.objectName(), QStringLiteral("SyncPasswordBox"));
+            ++boxes;
+            auto* field = box.findChild<QLineEdit*>(QStringLiteral("password"));
+            EXPECT_NE(field, nullptr);
+            if (!field) return int(QDialog::Rejected);
+            echoHidden = echoHidden && field->echoMode() == QLineEdit::Password;
+            EXPECT_TRUE(box.findChild<QLabel*>()->text().contains("alice"));
+            if (password.empty()) return int(QDialog::Rejected);
+            field->setText(QString::fromStdString(password));
+            return int(QDialog::Accepted);
+        };
+    }
+
+    static void WaitForEnd(WindowSync& sync, int completed)
+    {
+        for (int i = 0; i < 400 && sync.Completed() < completed; ++i) QTest::qWait(50);
+        ASSERT_GE(sync.Completed(), completed) << "the sync did not end";
+    }
+};
+
+TEST_P(WindowPasswordTest, TheBoxAsksOnceAndTheSessionsSyncsThenWork)
+{
+    UseAccountWithout(GetParam());
+    DeviceAdds("call@device", "Call the plumber");
+    StartWith({u"未牛乳を買う"});
+    BoxAnswers(kRadicalePassword);
+    WindowSync sync(*dlg, tmp.Root(), clock, prompts, exchange);
+    ASSERT_TRUE(sync.Enabled());
+    sync.Begin();
+    WaitFor(sync, 1);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_TRUE(echoHidden) << "the password was shown as it was typed";
+    EXPECT_EQ(ShownTexts(), (std::vector<QString> {"牛乳を買う", "Call the plumber"}));
+    EXPECT_EQ(DeviceSees(), (std::vector<std::string> {"Call the plumber NEEDS-ACTION", "牛乳を買う NEEDS-ACTION"}));
+
+    // The ten-minute syncs, made quick, and "再表示" all use the password
+    // kept for the session: no second box.
+    sync.Period().setInterval(100);
+    DeviceAdds("dentist@device", "Dentist");
+    WaitFor(sync, 3);
+    dlg->Commands().OnRedisplay();
+    sync.SyncSoon();
+    WaitFor(sync, 4);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(ShownTexts(), (std::vector<QString> {"牛乳を買う", "Call the plumber", "Dentist"}));
+    // No store answered: nothing was offered.
+    EXPECT_EQ(prompts.asked.size(), 0u);
+    // The password was written nowhere: not in the account file nor the sync's state.
+    for (const std::string& folder : {home.Path("config"), home.Path("state"), tmp.Dir()})
+        EXPECT_EQ(AllBytesUnder(folder).find(kRadicalePassword), std::string::npos) << "the password in the clear under " << folder;
+    EXPECT_TRUE(sync.FinishAfterClose(10000));
+}
+
+TEST_P(WindowPasswordTest, ACancelledBoxIsNotAskedAgainAndTheLineSaysWhy)
+{
+    UseAccountWithout(GetParam());
+    StartWith({u"未牛乳を買う"});
+    BoxAnswers("");
+    WindowSync sync(*dlg, tmp.Root(), clock, prompts, exchange);
+    sync.Begin();
+    WaitForEnd(sync, 1);
+    EXPECT_FALSE(sync.LastOk());
+    EXPECT_TRUE(sync.PasswordDeclined());
+    // No sync of its own every ten minutes after that.
+    EXPECT_FALSE(sync.Period().isActive());
+    const auto* status = qobject_cast<QLabel*>(Widget(ctl::kStatus));
+    EXPECT_EQ(status->text(), QStringLiteral("同期できません"));
+    EXPECT_TRUE(status->toolTip().contains(QStringLiteral("パスワードの入力が取り消された"))) << status->toolTip().toStdString();
+    // A sync asked for does run, and asks nothing.
+    sync.SyncSoon();
+    WaitForEnd(sync, 2);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_FALSE(sync.LastOk());
+    EXPECT_TRUE(sync.FinishAfterClose(10000));
+}
+
+TEST_P(WindowPasswordTest, AWrongPasswordsReasonIsShownNeverThePasswordAndOnlyTheUserAsksAgain)
+{
+    UseAccountWithout(GetParam());
+    StartWith({u"未牛乳を買う"});
+    const std::string given = "Wr0ng-Pw-0417";
+    BoxAnswers(given);
+    WindowSync sync(*dlg, tmp.Root(), clock, prompts, exchange);
+    sync.Begin();
+    WaitForEnd(sync, 1);
+    EXPECT_FALSE(sync.LastOk());
+    EXPECT_EQ(boxes, 1);
+    // No refused login every ten minutes: a server could lock the account.
+    EXPECT_FALSE(sync.Period().isActive());
+    auto* status = qobject_cast<QLabel*>(Widget(ctl::kStatus));
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(status);
+    const QString heard = reader->text(QAccessible::Name) + "\n" + reader->text(QAccessible::Description);
+    EXPECT_TRUE(heard.contains(QStringLiteral("（401）"))) << heard.toStdString();
+    EXPECT_TRUE(heard.contains(QStringLiteral("「再表示」でもう一度尋ねます"))) << heard.toStdString();
+    for (const QString& shown : {heard, status->toolTip(), status->text(), sync.LastError()})
+        EXPECT_FALSE(shown.contains(QString::fromStdString(given))) << shown.toStdString();
+
+    // "再表示" asks once more; the right password then syncs, and the
+    // ten-minute syncs come back.
+    BoxAnswers(kRadicalePassword);
+    dlg->SetAfterRedisplay([&sync] { sync.SyncSoon(); });
+    dlg->Commands().OnRedisplay();
+    WaitFor(sync, 2);
+    EXPECT_EQ(boxes, 2) << "asked once more, and only once";
+    EXPECT_TRUE(sync.Period().isActive());
+    EXPECT_EQ(status->text(), QString());
+    EXPECT_TRUE(sync.FinishAfterClose(10000));
+}
+
+INSTANTIATE_TEST_SUITE_P(NoStore, WindowPasswordTest,
+                         ::testing::Values(sync::PasswordSource::Ask, sync::PasswordSource::Store),
+                         [](const auto& info) { return info.param == sync::PasswordSource::Ask ? "AskedEachTime" : "StoreGone"; });
+
+// Once a sync has gone through with the password from the box, a store that
+// answers is offered it, once; it is handed the password itself.
+TEST_F(WindowSyncTest, APasswordThatWorkedIsOfferedToTheStoreOnce)
+{
+    TempRoot runtime;
+    ScopedEnv noBus {{"DBUS_SESSION_BUS_ADDRESS", std::nullopt}, {"XDG_RUNTIME_DIR", runtime.Dir()}};
+    sync::SyncAccount account;
+    account.url = device.url;
+    account.user = "alice";
+    account.passwordFrom = sync::PasswordSource::Ask;
+    std::string error;
+    ASSERT_TRUE(sync::WriteAccount(sync::AccountFilePath(sync::AccountKey(tmp.Dir())), account, &error)) << error;
+    StartWith({u"未牛乳を買う"});
+    prompts.onDialog = [](QDialog& box) {
+        box.findChild<QLineEdit*>(QStringLiteral("password"))->setText(kRadicalePassword);
+        return int(QDialog::Accepted);
+    };
+    StoreThatAnswers store;
+    WindowSync sync(*dlg, tmp.Root(), clock, prompts, store);
+    sync.SyncSoon();
+    WaitFor(sync, 1);
+    sync.SyncSoon();
+    WaitFor(sync, 2);
+    ASSERT_EQ(prompts.asked.size(), 1u) << "offered more than once";
+    EXPECT_EQ(prompts.asked[0].buttons, PromptButtons::YesNo);
+    EXPECT_EQ(store.kept, (std::vector<std::string> {kRadicalePassword}));
+    EXPECT_TRUE(sync.FinishAfterClose(10000));
+}
+
+// A real secret store on a session bus of this test's own: the password
+// given in the box goes into it on the user's word, the account takes it
+// from there, and the next session asks nothing.
+TEST_F(WindowSyncTest, APasswordKeptFromTheBoxServesTheNextSessionFromARealStore)
+{
+    TempRoot bus;
+    const std::string address = "unix:path=" + bus.Path("bus");
+    const pid_t daemon = Spawn({"/usr/bin/dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + address},
+                               bus.Path("daemon.out"), bus.Path("daemon.err"));
+    ASSERT_GT(daemon, 0);
+    for (int i = 0; i < 200 && ::access(bus.Path("bus").c_str(), F_OK) != 0; ++i) QTest::qWait(25);
+    ScopedEnv onBus {{"DBUS_SESSION_BUS_ADDRESS", address}, {"XDG_RUNTIME_DIR", bus.Dir()},
+                     {"XDG_DATA_HOME", home.Path("data")}};
+    const pid_t keyring = Spawn({"/bin/sh", "-c",
+                                 "printf keyring-password | exec gnome-keyring-daemon --foreground --unlock --components=secrets"},
+                                bus.Path("keyring.out"), bus.Path("keyring.err"));
+    ASSERT_GT(keyring, 0);
+    // The store is there once its name has an owner.
+    bool owned = false;
+    for (int i = 0; i < 100 && !owned; ++i) {
+        const Outcome asked = RunCaptured({"/usr/bin/dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/",
+                                           "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.secrets"},
+                                          bus.Dir());
+        owned = asked.out.find("boolean true") != std::string::npos;
+        if (!owned) QTest::qWait(100);
+    }
+    ASSERT_TRUE(owned) << "gnome-keyring-daemon did not start";
+
+    const std::string file = sync::AccountFilePath(sync::AccountKey(tmp.Dir()));
+    sync::SyncAccount account;
+    account.url = device.url;
+    account.user = "alice";
+    account.passwordFrom = sync::PasswordSource::Ask;
+    std::string error;
+    ASSERT_TRUE(sync::WriteAccount(file, account, &error)) << error;
+    StartWith({u"未牛乳を買う"});
+    int boxes = 0;
+    prompts.onDialog = [&boxes](QDialog& box) {
+        ++boxes;
+        box.findChild<QLineEdit*>(QStringLiteral("password"))->setText(kRadicalePassword);
+        return int(QDialog::Accepted);
+    };
+    {
+        WindowSync sync(*dlg, tmp.Root(), clock, prompts, exchange);
+        sync.SyncSoon();
+        WaitFor(sync, 1);
+        EXPECT_EQ(boxes, 1);
+        // "はい" to the offer.
+        ASSERT_EQ(prompts.asked.size(), 1u);
+        EXPECT_EQ(prompts.asked[0].buttons, PromptButtons::YesNo);
+        EXPECT_TRUE(sync.FinishAfterClose(10000));
+    }
+    const Outcome kept = RunCaptured({"/usr/bin/secret-tool", "lookup", "account", sync::AccountKey(tmp.Dir())}, bus.Dir());
+    EXPECT_EQ(kept.out, kRadicalePassword);
+    bool missing = false;
+    const auto after = sync::ReadAccount(file, &missing, &error);
+    ASSERT_TRUE(after) << error;
+    EXPECT_EQ(after->passwordFrom, sync::PasswordSource::Store);
+    EXPECT_EQ(AllBytesUnder(home.Path("config")).find(kRadicalePassword), std::string::npos);
+
+    // The next session: the store gives it, no box, no offer.
+    DeviceAdds("call@device", "Call the plumber");
+    {
+        WindowSync sync(*dlg, tmp.Root(), clock, prompts, exchange);
+        sync.SyncSoon();
+        WaitFor(sync, 1);
+        EXPECT_EQ(boxes, 1);
+        EXPECT_EQ(prompts.asked.size(), 1u);
+        EXPECT_TRUE(sync.FinishAfterClose(10000));
+    }
+    EXPECT_EQ(ShownTexts(), (std::vector<QString> {"牛乳を買う", "Call the plumber"}));
+    for (const pid_t pid : {keyring, daemon}) {
+        ::kill(pid, SIGTERM);
+        mirelan::test::WaitFor(pid, std::chrono::seconds(10));
+    }
+}
+
+// "同期の設定", played as a user would, against Radicale, with no secret
+// store on the desktop.
+class SyncSetupTest : public WindowSyncTest {
+protected:
+    TempRoot runtime;
+    ScopedEnv noBus {{"DBUS_SESSION_BUS_ADDRESS", std::nullopt}, {"XDG_RUNTIME_DIR", runtime.Dir()}};
+    std::string file;
+
+    void SetUp() override
+    {
+        WindowSyncTest::SetUp();
+        file = sync::AccountFilePath(sync::AccountKey(tmp.Dir()));
+    }
+
+    static void Settle(CSyncDlg& setup)
+    {
+        for (int i = 0; i < 1200 && setup.Busy(); ++i) QTest::qWait(25);
+        ASSERT_FALSE(setup.Busy()) << "the server's answer never came";
+    }
+
+    // Types the form and presses "接続を確かめて保存".
+    static void SaveWith(CSyncDlg& setup, const std::string& url, const std::string& password)
+    {
+        setup.Address()->setText(QString::fromStdString(url));
+        setup.User()->setText("alice");
+        setup.Password()->setText(QString::fromStdString(password));
+        QTest::mouseClick(setup.SaveButton(), Qt::LeftButton);
+        Settle(setup);
+    }
+};
+
+TEST_F(SyncSetupTest, TheListsAtACalendarHomeAreFoundOneIsChosenTriedKeptAndSynced)
+{
+    std::string error;
+    ASSERT_TRUE(sync::RemoveTree(file, &error)) << error;
+    StartWith({u"未牛乳を買う"});
+    WindowSync sync(*dlg, tmp.Root(), clock, prompts, exchange);
+    ASSERT_FALSE(sync.Enabled());
+    bool windowAnswered = false;
+    prompts.onDialog = [&](QDialog& box) {
+        auto* setup = qobject_cast<CSyncDlg*>(&box);
+        EXPECT_NE(setup, nullptr) << box.objectName().toStdString();
+        if (!setup) return int(QDialog::Rejected);
+        EXPECT_FALSE(setup->ForgetButton()->isEnabled()) << "no account to forget yet";
+        EXPECT_EQ(setup->Password()->echoMode(), QLineEdit::Password);
+        setup->Address()->setText(QString::fromStdString(server.Url("/alice/")));
+        setup->User()->setText("alice");
+        setup->Password()->setText(kRadicalePassword);
+        QTest::mouseClick(setup->FindButton(), Qt::LeftButton);
+        // The click is back before the server has answered, and the window
+        // goes on with its events meanwhile.
+        EXPECT_TRUE(setup->Busy());
+        QTimer::singleShot(0, [&windowAnswered] { windowAnswered = true; });
+        Settle(*setup);
+        EXPECT_TRUE(windowAnswered);
+        const int found = setup->Lists()->findData(QString::fromStdString(server.Url("/alice/tasks/")));
+        EXPECT_GE(found, 0) << setup->State()->text().toStdString();
+        setup->Lists()->setCurrentIndex(found);
+        // The dialog as the README shows it, its Japanese in a font that has it.
+        EXPECT_TRUE(QFontMetrics(setup->font()).inFont(QChar(u'同')));
+        setup->show();
+        QApplication::processEvents();
+        if (const QByteArray dir = qgetenv("MIRELAN_PICTURE_DIR"); !dir.isEmpty())
+            setup->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath("sync-dialog.png"), "PNG");
+        QTest::mouseClick(setup->SaveButton(), Qt::LeftButton);
+        Settle(*setup);
+        EXPECT_TRUE(setup->State()->text().contains(QStringLiteral("保存しました"))) << setup->State()->text().toStdString();
+        EXPECT_FALSE(setup->State()->text().contains(kRadicalePassword));
+        return int(QDialog::Accepted);
+    };
+    sync.OpenSetup(dlg.get());
+    ASSERT_TRUE(sync.Enabled());
+    WaitFor(sync, 1);
+    EXPECT_EQ(DeviceSees(), (std::vector<std::string> {"牛乳を買う NEEDS-ACTION"}));
+    // The terminal's account file: the list chosen, and, with no store to
+    // keep the password, one that asks for it (this session has it).
+    bool missing = false;
+    const auto account = sync::ReadAccount(file, &missing, &error);
+    ASSERT_TRUE(account) << error;
+    EXPECT_EQ(account->url, server.Url("/alice/tasks/"));
+    EXPECT_EQ(account->user, "alice");
+    EXPECT_EQ(account->passwordFrom, sync::PasswordSource::Ask);
+    EXPECT_EQ(AllBytesUnder(home.Path("config")).find(kRadicalePassword), std::string::npos);
+    EXPECT_EQ(prompts.asked.size(), 0u) << "the password was asked again";
+    // The terminal reads the same account: its history is changed in it.
+    TempRoot logs;
+    const Outcome terminal = RunCaptured({MIRELAN_BINARY, "--root", tmp.Dir(), "sync", "--history", "30"}, logs.Dir(),
+                                         {"LANG=C.UTF-8"});
+    EXPECT_EQ(terminal.status, 0) << terminal.err;
+    const auto changed = sync::ReadAccount(file, &missing, &error);
+    ASSERT_TRUE(changed) << error;
+    EXPECT_EQ(changed->history, 30);
+    EXPECT_TRUE(sync.FinishAfterClose(10000));
+}
+
+// What the connection's trial refuses keeps nothing: the reason is said in
+// the dialog, never the password, and the account stays as it was.
+TEST_F(SyncSetupTest, ATrialThatFailsSaysWhyAndKeepsNothing)
+{
+    struct Case {
+        const char* what;
+        std::string url, password;
+        QString reason;
+    } cases[] = {
+        {"a wrong password", server.Url("/alice/tasks/"), "Wr0ng-Pw-0417", QStringLiteral("（401）")},
+        {"a server that is down", "http://127.0.0.1:1/alice/tasks/", kRadicalePassword, QStringLiteral("接続を拒否")},
+        // A password typed into the address would be kept in the account
+        // file in the clear: refused without repeating the address.
+        {"a password in the address", "http://alice:" + std::string(kRadicalePassword) + "@127.0.0.1:1/alice/tasks/",
+         kRadicalePassword, QStringLiteral("パスワード")},
+    };
+    std::string error;
+    ASSERT_TRUE(sync::RemoveTree(file, &error)) << error;
+    StartWith({u"未牛乳を買う"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSyncDlg setup(tmp.Root(), exchange, prompts, dlg.get());
+        SaveWith(setup, c.url, c.password);
+        const QString said = setup.State()->text();
+        EXPECT_TRUE(said.contains(c.reason)) << said.toStdString();
+        EXPECT_TRUE(setup.State()->accessibleName().contains(c.reason));
+        EXPECT_FALSE(said.contains(QString::fromStdString(c.password))) << said.toStdString();
+        EXPECT_FALSE(setup.Changed());
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(file))) << "an account was kept";
+    }
+}
+
+// The keyboard alone: typed from the first field on, Tab to "探す", Enter
+// on the list found to try and keep it.
+TEST_F(SyncSetupTest, TheKeyboardAloneSetsItUp)
+{
+    std::string error;
+    ASSERT_TRUE(sync::RemoveTree(file, &error)) << error;
+    StartWith({u"未牛乳を買う"});
+    CSyncDlg setup(tmp.Root(), exchange, prompts, nullptr);
+    setup.show();
+    setup.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&setup));
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(server.Url("/alice/")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), "alice");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), kRadicalePassword);
+    EXPECT_EQ(setup.Address()->text().toStdString(), server.Url("/alice/"));
+    EXPECT_EQ(setup.Password()->text().toStdString(), kRadicalePassword);
+    // Past the list, still empty, to "探す", and Space.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), setup.FindButton()) << QApplication::focusWidget()->objectName().toStdString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(setup.Busy());
+    Settle(setup);
+    ASSERT_GT(setup.Lists()->count(), 0) << setup.State()->text().toStdString();
+    // The answer leaves the focus on the list found.
+    EXPECT_EQ(QApplication::focusWidget(), setup.Lists());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    Settle(setup);
+    EXPECT_TRUE(setup.Changed()) << setup.State()->text().toStdString();
+    bool missing = false;
+    const auto account = sync::ReadAccount(file, &missing, &error);
+    ASSERT_TRUE(account) << error;
+    EXPECT_EQ(account->url, server.Url("/alice/tasks/"));
+}
+
+TEST_F(SyncSetupTest, SettingsOpensItAndTheAccountIsForgottenWithItsState)
+{
+    StartWith({u"未牛乳を買う"});
+    WindowSync sync(*dlg, tmp.Root(), clock, prompts, exchange);
+    ASSERT_TRUE(sync.Enabled());
+    sync.SyncSoon();
+    WaitFor(sync, 1);
+    const std::string state = sync::StateDirPath(sync::AccountKey(tmp.Dir()));
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(state)));
+    dlg->Commands().SetSyncSetup([&sync](QWidget* parent) { sync.OpenSetup(parent); });
+    QString shownAddress;
+    prompts.onDialog = [&](QDialog& box) {
+        if (box.objectName() == "CSettingsDlg") {
+            auto* button = box.findChild<QPushButton*>(QStringLiteral("syncSetup"));
+            EXPECT_NE(button, nullptr);
+            if (button) QTest::mouseClick(button, Qt::LeftButton);
+            return int(QDialog::Rejected);
+        }
+        auto* setup = qobject_cast<CSyncDlg*>(&box);
+        EXPECT_NE(setup, nullptr);
+        if (!setup) return int(QDialog::Rejected);
+        shownAddress = setup->Address()->text();
+        EXPECT_TRUE(setup->ForgetButton()->isEnabled());
+        // "はい" to the question.
+        QTest::mouseClick(setup->ForgetButton(), Qt::LeftButton);
+        Settle(*setup);
+        EXPECT_FALSE(setup->ForgetButton()->isEnabled());
+        EXPECT_TRUE(setup->Changed());
+        return int(QDialog::Rejected);
+    };
+    dlg->Commands().OnSettings();
+    EXPECT_EQ(shownAddress.toStdString(), device.url);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].buttons, PromptButtons::YesNo);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(state)));
+    EXPECT_FALSE(sync.Enabled());
+    EXPECT_FALSE(sync.Period().isActive());
+    // Every task file as it was.
+    EXPECT_NE(tmp.Read(kTodayFile).find(EncodeCp932(u"牛乳を買う")), std::string::npos);
 }
 
 }  // namespace
