@@ -192,6 +192,15 @@ protected:
         return summaries;
     }
 
+    // The summaries shown since `before` was read from Shown().
+    std::vector<std::string> ShownSince(const std::vector<std::string>& before)
+    {
+        std::vector<std::string> now = Shown();
+        for (const std::string& earlier : before)
+            if (const auto it = std::find(now.begin(), now.end(), earlier); it != now.end()) now.erase(it);
+        return now;
+    }
+
     // The notifications on the screen now.
     int Displayed()
     {
@@ -279,9 +288,7 @@ TEST_F(Reminders, ATaskIsRemindedAtItsTimeLessTheLeadWhileOpenOnToday)
         if (c.reminded) expected.push_back(mirelan::Utf8(c.task));
         std::sort(expected.begin(), expected.end());
         // Never the done task, never tomorrow's.
-        std::vector<std::string> now = Shown();
-        for (const std::string& earlier : before) now.erase(std::find(now.begin(), now.end(), earlier));
-        EXPECT_EQ(now, expected);
+        EXPECT_EQ(ShownSince(before), expected);
         // The day's notice again for the next case's start.
         std::filesystem::remove(config.Path("mirelan/reminders.conf"));
     }
@@ -677,9 +684,7 @@ TEST_F(Reminders, AClickOnANoticeBringsTheWindowToTheFrontOnToday)
         std::vector<std::string> shown {"今日のタスク 1件"};
         if (c.reminder) shown.push_back(mirelan::Utf8(c.task));
         std::sort(shown.begin(), shown.end());
-        std::vector<std::string> now = Shown();
-        for (const std::string& earlier : before) now.erase(std::find(now.begin(), now.end(), earlier));
-        EXPECT_EQ(now, shown);
+        EXPECT_EQ(ShownSince(before), shown);
     }
 }
 

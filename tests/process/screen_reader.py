@@ -32,24 +32,29 @@ EXPECTED = [
 ]
 
 
-def walk(node, found, depth=0):
+def heard(node):
+    return (node.getRoleName(), node.name or "", node.getState())
+
+
+def walk(node, found, depth=0, entry=heard):
     if node is None or depth > 12:
         return
     try:
-        found.append((node.getRoleName(), node.name or "", node.getState()))
+        found.append(entry(node))
         for i in range(node.childCount):
-            walk(node.getChildAtIndex(i), found, depth + 1)
+            walk(node.getChildAtIndex(i), found, depth + 1, entry)
     except Exception:  # a node that went away while it was read
         pass
 
 
-def window_tree():
+def window_tree(entry=heard):
+    """What `entry` makes of every node of the window, top down."""
     desktop = pyatspi.Registry.getDesktop(0)
     for i in range(desktop.childCount):
         app = desktop.getChildAtIndex(i)
         if app is not None and app.name == "mirelan":
             found = []
-            walk(app, found)
+            walk(app, found, 0, entry)
             return found
     return []
 

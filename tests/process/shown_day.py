@@ -7,38 +7,31 @@ DAY is the calendar cell's name up to the weekday ("2027年1月4日"), TASK the
 text of the first row. Exits 0 once the calendar's selected day and the first
 row are those, 1 when they are not within half a minute; prints what it read.
 """
+import os
 import sys
 import time
 
 import pyatspi
 
+# The source tree is left as it was: no compiled copy beside the script.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from screen_reader import window_tree  # noqa: E402
 
-def walk(node, found, depth=0):
-    if node is None or depth > 12:
-        return
-    try:
-        text = ""
-        if node.getRoleName() == "text":
-            box = node.queryText()
-            text = box.getText(0, box.characterCount)
-        found.append((node.getRoleName(), node.name or "", node.getState(), text))
-        for i in range(node.childCount):
-            walk(node.getChildAtIndex(i), found, depth + 1)
-    except Exception:  # a node that went away while it was read
-        pass
+
+def heard_with_text(node):
+    text = ""
+    if node.getRoleName() == "text":
+        box = node.queryText()
+        text = box.getText(0, box.characterCount)
+    return (node.getRoleName(), node.name or "", node.getState(), text)
 
 
 def shown():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is not None and app.name == "mirelan":
-            found = []
-            walk(app, found)
-            days = [n for r, n, s, _ in found if r == "table cell" and s.contains(pyatspi.STATE_SELECTED)]
-            rows = [t for r, n, _, t in found if r == "text" and n == "1行目 タスク"]
-            return (days[0] if days else ""), (rows[0] if rows else "")
-    return "", ""
+    found = window_tree(heard_with_text)
+    days = [n for r, n, s, _ in found if r == "table cell" and s.contains(pyatspi.STATE_SELECTED)]
+    rows = [t for r, n, _, t in found if r == "text" and n == "1行目 タスク"]
+    return (days[0] if days else ""), (rows[0] if rows else "")
 
 
 def main():
