@@ -293,12 +293,18 @@ def main():
         print(f"conflict copy {copy[0]} merged and gone on both sides "
               f"in {120 - (DEADLINE - time.monotonic()):.1f} s")
         return 0
-    except Failure as failure:
+    except (Failure, OSError) as failure:
+        # An instance that stopped answering is named with how it ended and
+        # the end of its own log, so that a red run says whose fault it was.
         print("FAILED:", failure, file=sys.stderr)
         for x in (a, b):
             if x:
                 x.log.flush()
                 print(f"--- {x.name}: files {sorted(x.files())}", file=sys.stderr)
+                state = "running" if x.proc and x.proc.poll() is None else f"ended with {x.proc.poll() if x.proc else None}"
+                print(f"--- {x.name}: syncthing {state}; the end of its log:", file=sys.stderr)
+                with open(x.log.name, errors="replace") as log:
+                    print("".join(log.readlines()[-20:]), file=sys.stderr)
         return 1
     finally:
         for x in (a, b):
