@@ -4,10 +4,11 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QFileInfo>
 #include <QVariantMap>
 
 #include <cstdlib>
+
+#include "platform/DataRoot.h"
 
 namespace mirelan::desktop {
 
@@ -25,22 +26,11 @@ constexpr size_t kKeptClosed = 16;
 #define MIRELAN_APP_ID "org.mirelan.Mirelan"
 #endif
 
-// A session bus that is there already: named in the environment, or the
-// user's bus socket in the runtime folder. Without either the bus library
-// would try to start one (through the X display), which is not ours to do.
-bool SessionBusIsThere()
-{
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (address && *address) return true;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    return runtime && *runtime && QFileInfo::exists(QString::fromLocal8Bit(runtime) + QStringLiteral("/bus"));
-}
-
 }  // namespace
 
 Notifier::Notifier(QObject* parent) : QObject(parent)
 {
-    if (!SessionBusIsThere()) return;
+    if (!SessionBusAnnounced()) return;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
     m_hasBus = true;

@@ -55,15 +55,7 @@ bool IsFolderKey(const std::string& s)
 
 std::string ReminderSettingsPath()
 {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::string dir;
-    if (config && *config == '/') {
-        dir = config;
-    } else {
-        const char* home = std::getenv("HOME");
-        dir = std::string(home ? home : "") + "/.config";
-    }
-    return dir + "/mirelan/reminders.conf";
+    return XdgBaseDir("XDG_CONFIG_HOME", ".config") + "/mirelan/reminders.conf";
 }
 
 ReminderSettings ReadReminderSettings(const std::string& path)

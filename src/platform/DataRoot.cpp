@@ -344,6 +344,14 @@ std::string XdgBaseDir(const char* variable, const char* underHome)
     return std::string(home && *home ? home : "/") + "/" + underHome;
 }
 
+bool SessionBusAnnounced()
+{
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address && *address) return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime && *runtime && ::access((std::string(runtime) + "/bus").c_str(), F_OK) == 0;
+}
+
 bool MakeDirectories(const std::string& path, std::string* error)
 {
     std::string partial;

@@ -120,6 +120,12 @@ std::string ChooseDataRootDir(const std::string& rootOption);
 // is unset or empty).
 std::string XdgBaseDir(const char* variable, const char* underHome);
 
+// Whether the desktop session's bus is there already: named in the
+// environment, or the user's bus socket in the runtime folder. Without
+// either, a bus library would try to start one (through the X display),
+// which is not ours to do.
+bool SessionBusAnnounced();
+
 // Creates the folder and its missing parents; false with a reason otherwise.
 bool MakeDirectories(const std::string& path, std::string* error);
 

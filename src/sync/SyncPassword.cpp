@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "language/TerminalLanguage.h"
+#include "platform/DataRoot.h"
 
 namespace mirelan::sync {
 
@@ -71,13 +72,7 @@ std::string TakeError(const Secrets& s, GError* e)
 
 }  // namespace
 
-bool SecretStore::SessionBusKnown()
-{
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (address && *address) return true;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    return runtime && *runtime && ::access((std::string(runtime) + "/bus").c_str(), F_OK) == 0;
-}
+bool SecretStore::SessionBusKnown() { return SessionBusAnnounced(); }
 
 std::optional<std::string> SecretStore::Lookup(const std::string& key, std::string* error)
 {
